@@ -1,0 +1,35 @@
+#!/bin/sh
+# Installs the Debian packages the build, the tests and the benchmarks need.
+# Quiet and quick when everything is already there.
+set -eu
+
+group="${1:-build}"
+
+build_packages="cmake ninja-build g++ pkg-config make
+zlib1g-dev libdeflate-dev libfmt-dev libcli11-dev nlohmann-json3-dev
+libgtest-dev libgmock-dev libbenchmark-dev"
+bench_packages="zip unzip libarchive-tools 7zip hyperfine time"
+
+case "$group" in
+    build) wanted="$build_packages" ;;
+    bench) wanted="$build_packages $bench_packages" ;;
+    *) echo "usage: $0 [build|bench]" >&2; exit 3 ;;
+esac
+
+missing=""
+for package in $wanted; do
+    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+    case "$status" in
+        "install ok installed") ;;
+        *) missing="$missing $package" ;;
+    esac
+done
+
+[ -z "$missing" ] && exit 0
+
+echo "Installing:$missing"
+if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+# shellcheck disable=SC2086
+$sudo apt-get install -y -qq --no-install-recommends $missing >/dev/null

@@ -1,0 +1,34 @@
+#include "cli/CliContext.h"
+
+#include <unistd.h>
+
+#include <fmt/format.h>
+
+namespace zendrel::cli {
+
+CliContext::CliContext(const CommonOptions& options)
+    : codePage_(std::make_unique<CodePage>(options.CodePageName)), quiet_(options.Quiet) {}
+
+bool CliContext::ShowProgress() const { return !quiet_ && ::isatty(STDERR_FILENO) == 1; }
+
+void CliContext::Report(TR3PakMessageKind kind, const std::string& text, std::FILE* stream) {
+    const char* prefix = "Hint: ";
+    if (kind == TR3PakMessageKind::mkError) {
+        prefix = "Error: ";
+        NoteError();
+    } else if (kind == TR3PakMessageKind::mkWarning) {
+        prefix = "Warning: ";
+        NoteWarning();
+    }
+    fmt::print(stream, "{}{}\n", prefix, codePage_->ToUtf8Lossy(text));
+}
+
+void CliContext::Attach(TR3PakVolume& volume, std::FILE* stream) {
+    volume.OnMessage = [this, stream](TR3PakMessageKind kind, const std::string& text) { Report(kind, text, stream); };
+}
+
+void CliContext::NoteStatus(ExitStatus status) {
+    if (status > status_) status_ = status;
+}
+
+}  // namespace zendrel::cli

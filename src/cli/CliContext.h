@@ -1,0 +1,46 @@
+// What every r3pak command shares: the code page, quietness, the exit status.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "platform/CodePage.h"
+#include "volume/R3PakCls.h"
+
+namespace zendrel::cli {
+
+enum ExitStatus : int { kExitClean = 0, kExitWarnings = 1, kExitError = 2, kExitUsage = 3 };
+
+struct CommonOptions {
+    std::string CodePageName = kDefaultCodePage;
+    bool Quiet = false;
+};
+
+class CliContext {
+public:
+    explicit CliContext(const CommonOptions& options);
+
+    const CodePage& Codes() const { return *codePage_; }
+    bool Quiet() const { return quiet_; }
+    // Progress is for a person watching: only on a terminal and never with -q.
+    bool ShowProgress() const;
+
+    // Prints "Error: TEXT" or "Warning: TEXT" and remembers the worst kind.
+    void Report(TR3PakMessageKind kind, const std::string& text, std::FILE* stream);
+    void NoteError() { NoteStatus(kExitError); }
+    void NoteWarning() { NoteStatus(kExitWarnings); }
+    int Status() const { return status_; }
+
+    // Binds a reader's messages to Report on the given stream.
+    void Attach(TR3PakVolume& volume, std::FILE* stream);
+
+private:
+    void NoteStatus(ExitStatus status);
+
+    std::unique_ptr<CodePage> codePage_;
+    bool quiet_;
+    int status_ = kExitClean;
+};
+
+}  // namespace zendrel::cli

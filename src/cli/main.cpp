@@ -1,0 +1,64 @@
+#include <cstdio>
+#include <exception>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+
+#include "cli/Command.h"
+
+using namespace zendrel::cli;
+
+int main(int argc, char** argv) {
+    std::vector<CommandEntry> commands;
+    commands.push_back({"check", "Check a volume and print every fault found", MakeCheckCommand()});
+    commands.push_back({"list", "List the entries of a volume, root first", MakeListCommand()});
+    commands.push_back({"info", "Print the header fields of a volume", MakeInfoCommand()});
+
+    CLI::App app{"r3pak - archive volumes of Ravnor III (.pak, .p00-.p99)", "r3pak"};
+    app.set_version_flag("--version", "r3pak " ZENDREL_VERSION);
+    app.require_subcommand(1, 1);
+    app.fallthrough();
+    CommonOptions common;
+    app.add_option("--codepage", common.CodePageName, "Code page of names and comments")
+        ->capture_default_str();
+    app.add_flag("-q,--quiet", common.Quiet, "No progress and no entry names");
+
+    std::vector<std::pair<CLI::App*, Command*>> registered;
+    for (auto& command : commands) {
+        CLI::App* subcommand = app.add_subcommand(command.Name, command.Description);
+        command.Handler->Register(*subcommand);
+        registered.emplace_back(subcommand, command.Handler.get());
+    }
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& help) {
+        return app.exit(help);
+    } catch (const CLI::CallForAllHelp& help) {
+        return app.exit(help);
+    } catch (const CLI::CallForVersion& version) {
+        return app.exit(version);
+    } catch (const CLI::ParseError& error) {
+        app.exit(error);
+        return kExitUsage;
+    }
+
+    std::unique_ptr<CliContext> context;
+    try {
+        context = std::make_unique<CliContext>(common);
+    } catch (const std::invalid_argument& error) {
+        fmt::print(stderr, "r3pak: {}\n", error.what());
+        return kExitUsage;
+    }
+
+    try {
+        for (auto& [subcommand, handler] : registered) {
+            if (subcommand->parsed()) return handler->Run(*context);
+        }
+    } catch (const std::exception& error) {
+        fmt::print(stderr, "Error: {}\n", error.what());
+        return kExitError;
+    }
+    return kExitUsage;
+}

@@ -1,0 +1,122 @@
+#include "extract/VolumeData.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include <fmt/format.h>
+#include <libdeflate.h>
+#include <zlib.h>
+
+#include "platform/IoError.h"
+
+namespace zendrel {
+
+namespace {
+
+// Blocks up to these sizes are inflated in one call; larger ones stream
+// through buffers of kChunkSize, so memory stays bounded whatever the volume holds.
+constexpr std::uint64_t kWholeBlockLimit = 16 << 20;
+constexpr std::size_t kChunkSize = 1 << 20;
+
+[[noreturn]] void ThrowShortVolume(std::uint64_t size) {
+    throw DataError(fmt::format("the volume ends before {} bytes could be read", size));
+}
+
+}  // namespace
+
+VolumeData::VolumeData(const std::string& volumePath) : path_(volumePath) {
+    OpenResult opened = OpenSharedRead(volumePath);
+    if (!opened.Handle.IsValid()) throw IoError(volumePath, "cannot open the volume", opened.Error);
+    handle_ = std::move(opened.Handle);
+    decompressor_ = libdeflate_alloc_decompressor();
+    if (decompressor_ == nullptr) throw std::bad_alloc();
+}
+
+VolumeData::~VolumeData() { libdeflate_free_decompressor(decompressor_); }
+
+std::size_t VolumeData::ReadChunk(unsigned char* buffer, std::size_t count, std::uint64_t offset) {
+    // Offsets past what a file can hold read as the end of the volume.
+    if (offset > static_cast<std::uint64_t>(INT64_MAX) - count) return 0;
+    int error = 0;
+    const std::size_t got = ReadAt(handle_.Get(), buffer, count, offset, error);
+    if (error != 0) throw IoError(path_, "cannot read", error);
+    return got;
+}
+
+void VolumeData::ReadContent(const TR3PakEntry& entry, const Sink& sink) {
+    if (entry.Size == 0) return;
+    if (!entry.IsCompressed()) return CopyStored(entry.Offset, entry.Size, sink);
+    if (InflateWhole(entry, sink)) return;
+    InflateStreaming(entry.Offset, entry.Size, sink);
+}
+
+void VolumeData::CopyStored(std::uint64_t offset, std::uint64_t size, const Sink& sink) {
+    input_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(size, kChunkSize)));
+    std::uint64_t done = 0;
+    while (done < size) {
+        const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(size - done, input_.size()));
+        const std::size_t got = ReadChunk(input_.data(), want, offset + done);
+        if (got < want) ThrowShortVolume(size);
+        sink(input_.data(), got);
+        done += got;
+    }
+}
+
+// The fast path for blocks that hold one complete, well-formed stream of
+// exactly Size bytes. Anything else is left to the streaming path, which
+// alone decides what the data yields and how it fails.
+bool VolumeData::InflateWhole(const TR3PakEntry& entry, const Sink& sink) {
+    if (entry.StoredSize > kWholeBlockLimit || entry.Size > kWholeBlockLimit) return false;
+    input_.resize(static_cast<std::size_t>(entry.StoredSize));
+    if (ReadChunk(input_.data(), input_.size(), entry.Offset) < input_.size()) return false;
+    output_.resize(static_cast<std::size_t>(entry.Size));
+    std::size_t produced = 0;
+    const libdeflate_result result = libdeflate_zlib_decompress(decompressor_, input_.data(), input_.size(),
+                                                                output_.data(), output_.size(), &produced);
+    if (result != LIBDEFLATE_SUCCESS || produced != output_.size()) return false;
+    sink(output_.data(), produced);
+    return true;
+}
+
+// Reads compressed input from Offset on, as far as the volume goes, and stops
+// as soon as Size bytes have come out.
+void VolumeData::InflateStreaming(std::uint64_t offset, std::uint64_t size, const Sink& sink) {
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) throw std::bad_alloc();
+    struct StreamEnd {
+        z_stream* stream;
+        ~StreamEnd() { inflateEnd(stream); }
+    } streamEnd{&stream};
+
+    input_.resize(kChunkSize);
+    output_.resize(kChunkSize);
+    std::uint64_t inputPosition = offset;
+    std::uint64_t produced = 0;
+    bool volumeEnded = false;
+    while (produced < size) {
+        if (stream.avail_in == 0 && !volumeEnded) {
+            const std::size_t got = ReadChunk(input_.data(), input_.size(), inputPosition);
+            inputPosition += got;
+            volumeEnded = got < input_.size();
+            stream.next_in = input_.data();
+            stream.avail_in = static_cast<uInt>(got);
+        }
+        const auto room = static_cast<uInt>(std::min<std::uint64_t>(size - produced, output_.size()));
+        stream.next_out = output_.data();
+        stream.avail_out = room;
+        const int status = inflate(&stream, Z_NO_FLUSH);
+        const std::size_t got = room - stream.avail_out;
+        if (got > 0) sink(output_.data(), got);
+        produced += got;
+        if (status == Z_DATA_ERROR || status == Z_NEED_DICT) {
+            throw DataError(fmt::format("corrupt compressed data ({})", stream.msg ? stream.msg : "need dictionary"));
+        }
+        if (status == Z_MEM_ERROR) throw std::bad_alloc();
+        if (produced < size && status == Z_STREAM_END) {
+            throw DataError(fmt::format("the compressed data inflates to {} of {} bytes", produced, size));
+        }
+        if (produced < size && stream.avail_in == 0 && volumeEnded && got == 0) ThrowShortVolume(size);
+    }
+}
+
+}  // namespace zendrel

@@ -1,0 +1,48 @@
+// The content of a volume's file entries: stored blocks copied, compressed
+// blocks inflated, always exactly Size bytes, in bounded memory.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/FileHandle.h"
+#include "volume/R3PakCls.h"
+
+struct libdeflate_decompressor;
+
+namespace zendrel {
+
+class VolumeData {
+public:
+    using Sink = std::function<void(const unsigned char* data, std::size_t length)>;
+
+    // Opens the volume for reading, denying writers; throws IoError.
+    explicit VolumeData(const std::string& volumePath);
+    ~VolumeData();
+    VolumeData(const VolumeData&) = delete;
+    VolumeData& operator=(const VolumeData&) = delete;
+
+    const std::string& Path() const { return path_; }
+
+    // Hands the entry's Size bytes of content to Sink in consecutive pieces.
+    // Throws DataError when the volume cannot deliver them, IoError when
+    // reading fails. Inflated output beyond Size is never produced.
+    void ReadContent(const TR3PakEntry& entry, const Sink& sink);
+
+private:
+    void CopyStored(std::uint64_t offset, std::uint64_t size, const Sink& sink);
+    bool InflateWhole(const TR3PakEntry& entry, const Sink& sink);
+    void InflateStreaming(std::uint64_t offset, std::uint64_t size, const Sink& sink);
+    std::size_t ReadChunk(unsigned char* buffer, std::size_t count, std::uint64_t offset);
+
+    std::string path_;
+    FileHandle handle_;
+    libdeflate_decompressor* decompressor_ = nullptr;
+    std::vector<unsigned char> input_;
+    std::vector<unsigned char> output_;
+};
+
+}  // namespace zendrel

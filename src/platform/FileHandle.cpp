@@ -1,0 +1,83 @@
+#include "platform/FileHandle.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zendrel {
+
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
+    if (this != &other) {
+        Reset();
+        fd_ = other.Release();
+    }
+    return *this;
+}
+
+int FileHandle::Release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+}
+
+void FileHandle::Reset() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+namespace {
+
+bool SetWholeFileLock(int fd, short type) {
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 0;
+    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+}  // namespace
+
+OpenResult OpenSharedRead(const std::string& path) {
+    FileHandle handle(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!handle.IsValid()) return {FileHandle(), errno};
+    struct stat info {};
+    if (::fstat(handle.Get(), &info) != 0) return {FileHandle(), errno};
+    if (S_ISDIR(info.st_mode)) return {FileHandle(), EISDIR};
+    if (!SetWholeFileLock(handle.Get(), F_RDLCK)) return {FileHandle(), EAGAIN};
+    return {std::move(handle), 0};
+}
+
+bool LockExclusive(int fd) {
+    if (SetWholeFileLock(fd, F_WRLCK)) return true;
+    errno = EAGAIN;
+    return false;
+}
+
+std::size_t ReadAt(int fd, void* buffer, std::size_t count, std::uint64_t offset, int& error) {
+    auto* out = static_cast<unsigned char*>(buffer);
+    std::size_t done = 0;
+    error = 0;
+    while (done < count) {
+        const ssize_t got = ::pread(fd, out + done, count - done, static_cast<off_t>(offset + done));
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            error = errno;
+            break;
+        }
+        if (got == 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
+std::int64_t FileSizeOf(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return -1;
+    return info.st_size;
+}
+
+}  // namespace zendrel

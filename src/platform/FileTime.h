@@ -1,0 +1,22 @@
+// FILETIME (100 ns units since 1601-01-01 UTC) and its Linux counterparts.
+#pragma once
+
+#include <ctime>
+#include <string>
+
+#include "volume/R3PakDef.h"
+
+namespace zendrel {
+
+// 1970-01-01 in FILETIME units.
+inline constexpr FILETIME kUnixEpochAsFileTime = 116444736000000000ULL;
+
+FILETIME FileTimeFromTimespec(const struct timespec& time);
+// Times before 1970 come out negative, as timespec allows.
+struct timespec TimespecFromFileTime(FILETIME time);
+
+// "2006-10-13 14:05:09,070" in UTC; "<none>" for 0; "<invalid>" where the
+// count has its top bit set.
+std::string FormatFileTime(FILETIME time);
+
+}  // namespace zendrel

@@ -1,0 +1,250 @@
+#include <cstring>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "volume/R3PakCls.h"
+#include "volume/TableSource.h"
+
+namespace zendrel {
+
+namespace {
+
+std::string EntrySuffix(const TR3PakEntry& entry) { return " - \"" + entry.Name + "\")"; }
+
+}  // namespace
+
+void TR3PakVolume::DoMessage(TR3PakMessageKind kind, const std::string& text) const {
+    if (OnMessage) OnMessage(kind, text);
+}
+
+void TR3PakVolume::Close() {
+    root_.Clear();
+    handle_.Reset();
+}
+
+void TR3PakVolume::Open(const std::string& fileName) {
+    Close();
+    header_ = {};
+
+    OpenResult opened = OpenSharedRead(fileName);
+    if (!opened.Handle.IsValid()) {
+        DoMessage(TR3PakMessageKind::mkError,
+                  fmt::format("Failed to open the volume for read access! (0x{:08X})", opened.Error));
+        return;
+    }
+    handle_ = std::move(opened.Handle);
+
+    if (!ReadHeader()) return Close();
+
+    const std::int64_t fileSize = FileSizeOf(handle_.Get());
+    const auto fileTable = static_cast<std::int64_t>(header_.FileTable);
+    const auto comment = static_cast<std::int64_t>(header_.Comment);
+    if (fileTable < kHeaderSize || fileTable > fileSize - 4) {
+        DoMessage(TR3PakMessageKind::mkError,
+                  fmt::format("Invalid file table offset! (0x{:016X})", header_.FileTable));
+        return Close();
+    }
+    if (comment <= fileTable) {
+        DoMessage(TR3PakMessageKind::mkError, fmt::format("Invalid comment offset! (0x{:016X})", header_.Comment));
+        return Close();
+    }
+    if (comment != fileSize - 4) {
+        DoMessage(TR3PakMessageKind::mkWarning,
+                  fmt::format("Unexpected value in Header.Comment! (0x{:016X})", header_.Comment));
+    }
+
+    TableSource source(handle_.Get(), header_.FileTable, static_cast<std::uint64_t>(fileSize));
+    if (!ReadEntryHeader(source, root_)) {
+        DoMessage(TR3PakMessageKind::mkError, "Failed to read the root entry header!");
+        return Close();
+    }
+    if (!root_.IsDirectory()) {
+        DoMessage(TR3PakMessageKind::mkError, "Root entry is not a directory!");
+        return Close();
+    }
+    ReadTree(source);
+}
+
+bool TR3PakVolume::ReadHeader() {
+    TableSource source(handle_.Get(), 0, UINT64_MAX);
+    if (!ReadBuffer(source, &header_, kHeaderSize)) {
+        DoMessage(TR3PakMessageKind::mkError,
+                  fmt::format("Failed to read the volume header! (0x{:08X})", lastError_));
+        return false;
+    }
+    if (header_.Version != 0 || std::memcmp(header_.Signature, kVolumeSignature, 4) != 0) {
+        std::uint32_t signature = 0;
+        std::memcpy(&signature, header_.Signature, 4);
+        DoMessage(TR3PakMessageKind::mkError,
+                  fmt::format("Invalid volume signature! (0x{:08X}{:08X})", signature, header_.Version));
+        return false;
+    }
+    if (header_.Unknown1 != 0) {
+        DoMessage(TR3PakMessageKind::mkWarning,
+                  fmt::format("Unexpected value in Header.Unknown1 (0x{:016X})", header_.Unknown1));
+    }
+    if (header_.Unknown2 != kHeaderUnknown2) {
+        DoMessage(TR3PakMessageKind::mkWarning,
+                  fmt::format("Unexpected value in Header.Unknown2 (0x{:016X})", header_.Unknown2));
+    }
+    if (header_.Unknown3 != header_.FileTable) {
+        DoMessage(TR3PakMessageKind::mkWarning,
+                  fmt::format("Unexpected value in Header.Unknown3 (0x{:016X})", header_.Unknown3));
+    }
+    return true;
+}
+
+bool TR3PakVolume::ReadBuffer(TableSource& source, void* buffer, std::uint32_t count) const {
+    int error = 0;
+    const std::size_t delivered = source.Read(buffer, count, error);
+    lastError_ = error;
+    if (delivered == count) return true;
+    DoMessage(TR3PakMessageKind::mkError,
+              fmt::format("Read only {} of {} requested bytes! (0x{:08X})", delivered, count, error));
+    return false;
+}
+
+bool TR3PakVolume::ReadString(TableSource& source, std::string& text) const {
+    text.clear();
+    std::uint32_t length = 0;
+    if (!ReadBuffer(source, &length, 4)) {
+        DoMessage(TR3PakMessageKind::mkError, "Failed to read string length!");
+        return false;
+    }
+    if (length == 0) return true;
+    // A damaged length must not size a huge string: what the file cannot
+    // hold is reported as the short read it would be.
+    if (length > source.Remaining()) {
+        DoMessage(TR3PakMessageKind::mkError,
+                  fmt::format("Read only {} of {} requested bytes! (0x{:08X})", source.Remaining(), length, 0));
+        DoMessage(TR3PakMessageKind::mkError, "Failed to read string data!");
+        return false;
+    }
+    text.resize(length);
+    if (!ReadBuffer(source, text.data(), length)) {
+        DoMessage(TR3PakMessageKind::mkError, "Failed to read string data!");
+        return false;
+    }
+    unsigned char terminator = 0;
+    if (!ReadBuffer(source, &terminator, 1)) {
+        DoMessage(TR3PakMessageKind::mkError, "Failed to read string terminator!");
+        return false;
+    }
+    if (terminator != 0) {
+        DoMessage(TR3PakMessageKind::mkError, fmt::format("Invalid string terminator! (#{})", terminator));
+        return false;
+    }
+    return true;
+}
+
+bool TR3PakVolume::ReadEntryHeader(TableSource& source, TR3PakEntry& entry) const {
+    TR3PakFileEntry record{};
+    if (!ReadBuffer(source, &record, kEntryHeaderSize)) return false;
+    entry.CreationTime = record.CreationTime;
+    entry.LastAccessTime = record.LastAccessTime;
+    entry.LastWriteTime = record.LastWriteTime;
+    entry.Unknown0 = record.Unknown0;
+    entry.Attributes = record.Attributes;
+    return true;
+}
+
+bool TR3PakVolume::ReadDirectoryHead(TableSource& source, TR3PakEntry& entry, std::uint32_t& directoryCount) const {
+    std::string name;
+    if (!ReadString(source, name) || !ReadBuffer(source, &directoryCount, 4)) return false;
+    entry.Name = std::move(name);
+    return true;
+}
+
+bool TR3PakVolume::ReadFileBody(TableSource& source, TR3PakEntry& entry) const {
+    TR3PakFileEntry record{};
+    std::string name;
+    std::string comment;
+    if (!ReadBuffer(source, &record.Offset, kFileBodySize) || !ReadString(source, name) ||
+        !ReadString(source, comment)) {
+        return false;
+    }
+    entry.Offset = record.Offset;
+    entry.StoredSize = record.StoredSize;
+    entry.Size = record.Size;
+    entry.Name = std::move(name);
+    entry.Comment = std::move(comment);
+
+    if (record.Unknown1 != 0) {
+        DoMessage(TR3PakMessageKind::mkWarning,
+                  fmt::format("Unexpected value in Entry.Unknown1 (0x{:08X}", record.Unknown1) + EntrySuffix(entry));
+    }
+    const std::uint32_t expectedUnknown2 = entry.IsCompressed() ? kCompressedUnknown2 : 0;
+    if (record.Unknown2 != expectedUnknown2) {
+        DoMessage(TR3PakMessageKind::mkWarning,
+                  fmt::format("Unexpected value in Entry.Unknown2 (0x{:08X}", record.Unknown2) + EntrySuffix(entry));
+    }
+    CommonChecks(entry);
+    return true;
+}
+
+void TR3PakVolume::CommonChecks(const TR3PakEntry& entry) const {
+    if (entry.Unknown0 != 0) {
+        DoMessage(TR3PakMessageKind::mkWarning,
+                  fmt::format("Unexpected value in Entry.Unknown0 (0x{:016X}", entry.Unknown0) + EntrySuffix(entry));
+    }
+    if ((entry.Attributes & AttrVirtual) == 0) {
+        DoMessage(TR3PakMessageKind::mkWarning,
+                  fmt::format("Attribute \"virtual\" not set (0x{:08X}", entry.Attributes) + EntrySuffix(entry));
+    }
+    if ((entry.Attributes & ~AttrAcceptedMask) != 0) {
+        DoMessage(TR3PakMessageKind::mkWarning,
+                  fmt::format("Unsupported flags in attributes (0x{:08X}", entry.Attributes) + EntrySuffix(entry));
+    }
+    if ((entry.Attributes & AttrCompressed) != 0 && (entry.Attributes & AttrNoCompression) != 0) {
+        DoMessage(TR3PakMessageKind::mkWarning,
+                  fmt::format("Attributes \"compressed\" and \"no compression\" set (0x{:08X}", entry.Attributes) +
+                      EntrySuffix(entry));
+    }
+}
+
+// Reads the body of the root and everything below it. A directory is added to
+// its parent only once its whole subtree has been read; any failure drops the
+// directories still being read and ends the reading. Pending directories live
+// on an explicit stack, so no nesting depth can exhaust the machine stack.
+bool TR3PakVolume::ReadTree(TableSource& source) {
+    struct PendingDirectory {
+        TR3PakEntry* Entry;
+        std::unique_ptr<TR3PakEntry> Owned;  // empty for the root, which is already in place
+        std::uint32_t Remaining;
+        bool InFileList;
+    };
+
+    std::uint32_t count = 0;
+    if (!ReadDirectoryHead(source, root_, count)) return false;
+    std::vector<PendingDirectory> stack;
+    stack.push_back({&root_, nullptr, count, false});
+
+    while (!stack.empty()) {
+        PendingDirectory& top = stack.back();
+        if (top.Remaining > 0) {
+            --top.Remaining;
+            auto child = std::make_unique<TR3PakEntry>();
+            if (!ReadEntryHeader(source, *child)) return false;
+            if (child->IsDirectory()) {
+                if (!ReadDirectoryHead(source, *child, count)) return false;
+                TR3PakEntry* entry = child.get();
+                stack.push_back({entry, std::move(child), count, false});
+            } else {
+                if (!ReadFileBody(source, *child)) return false;
+                top.Entry->Add(std::move(child));
+            }
+        } else if (!top.InFileList) {
+            if (!ReadBuffer(source, &top.Remaining, 4)) return false;
+            top.InFileList = true;
+        } else {
+            CommonChecks(*top.Entry);
+            std::unique_ptr<TR3PakEntry> finished = std::move(top.Owned);
+            stack.pop_back();
+            if (!stack.empty()) stack.back().Entry->Add(std::move(finished));
+        }
+    }
+    return true;
+}
+
+}  // namespace zendrel

@@ -1,0 +1,49 @@
+#include "volume/TableSource.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/FileHandle.h"
+
+namespace zendrel {
+
+namespace {
+constexpr std::size_t kBufferSize = 1 << 20;
+}
+
+TableSource::TableSource(int fd, std::uint64_t position, std::uint64_t fileSize)
+    : fd_(fd), position_(position), fileSize_(fileSize) {}
+
+bool TableSource::Refill(int& error) {
+    if (buffer_.empty()) buffer_.resize(kBufferSize);
+    bufferStart_ = position_;
+    bufferLength_ = ReadAt(fd_, buffer_.data(), buffer_.size(), position_, error);
+    return bufferLength_ > 0;
+}
+
+std::size_t TableSource::Read(void* buffer, std::size_t count, int& error) {
+    auto* out = static_cast<unsigned char*>(buffer);
+    std::size_t done = 0;
+    error = 0;
+    while (done < count) {
+        const bool inBuffer = position_ >= bufferStart_ && position_ < bufferStart_ + bufferLength_;
+        if (!inBuffer) {
+            // Large strings bypass the buffer instead of passing through it.
+            if (count - done >= kBufferSize) {
+                const std::size_t got = ReadAt(fd_, out + done, count - done, position_, error);
+                done += got;
+                position_ += got;
+                break;
+            }
+            if (!Refill(error)) break;
+        }
+        const std::size_t offset = static_cast<std::size_t>(position_ - bufferStart_);
+        const std::size_t take = std::min(count - done, bufferLength_ - offset);
+        std::memcpy(out + done, buffer_.data() + offset, take);
+        done += take;
+        position_ += take;
+    }
+    return done;
+}
+
+}  // namespace zendrel

@@ -1,0 +1,33 @@
+// Sequential reads of a volume's file table through one large buffer, so
+// that reading a table of many small fields costs few system calls.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace zendrel {
+
+class TableSource {
+public:
+    TableSource(int fd, std::uint64_t position, std::uint64_t fileSize);
+
+    // Delivers up to Count bytes from the current position and advances past
+    // them. Error is the errno of a failed read, 0 when the file ended first.
+    std::size_t Read(void* buffer, std::size_t count, int& error);
+
+    // Bytes between the position and the end of the file.
+    std::uint64_t Remaining() const { return position_ < fileSize_ ? fileSize_ - position_ : 0; }
+
+private:
+    bool Refill(int& error);
+
+    int fd_;
+    std::uint64_t position_;
+    std::uint64_t fileSize_;
+    std::vector<unsigned char> buffer_;
+    std::uint64_t bufferStart_ = 0;  // file position of buffer_[0]
+    std::size_t bufferLength_ = 0;
+};
+
+}  // namespace zendrel

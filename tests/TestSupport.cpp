@@ -1,0 +1,175 @@
+#include "TestSupport.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include <zlib.h>
+
+extern char** environ;
+
+namespace zendrel::test {
+
+ByteWriter& ByteWriter::U32(std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes_ += static_cast<char>((value >> (8 * i)) & 0xFF);
+    return *this;
+}
+
+ByteWriter& ByteWriter::U64(std::uint64_t value) {
+    for (int i = 0; i < 8; ++i) bytes_ += static_cast<char>((value >> (8 * i)) & 0xFF);
+    return *this;
+}
+
+ByteWriter& ByteWriter::Raw(const std::string& bytes) {
+    bytes_ += bytes;
+    return *this;
+}
+
+ByteWriter& ByteWriter::Str(const std::string& text) {
+    U32(static_cast<std::uint32_t>(text.size()));
+    if (!text.empty()) {
+        bytes_ += text;
+        bytes_ += '\0';
+    }
+    return *this;
+}
+
+ByteWriter& ByteWriter::EntryHeader(std::uint32_t attributes, FILETIME creation, FILETIME access, FILETIME write,
+                                    std::uint64_t unknown0) {
+    return U64(creation).U64(access).U64(write).U64(unknown0).U32(attributes);
+}
+
+ByteWriter& ByteWriter::Directory(const std::string& name, std::uint32_t directoryCount, std::uint32_t attributes) {
+    return EntryHeader(attributes).Str(name).U32(directoryCount);
+}
+
+ByteWriter& ByteWriter::File(const std::string& name, std::uint64_t offset, std::uint64_t storedSize,
+                             std::uint64_t size, std::uint32_t attributes, std::uint32_t unknown2,
+                             const std::string& comment, std::uint32_t unknown1) {
+    return EntryHeader(attributes).U64(offset).U64(storedSize).U64(size).U32(unknown1).U32(unknown2).Str(name).Str(
+        comment);
+}
+
+std::string BuildVolume(const std::string& data, const std::string& table, const std::string& volumeComment) {
+    const std::uint64_t fileTable = kHeaderSize + data.size();
+    ByteWriter header;
+    header.U32(0).Raw("R3V0").U64(0).U64(kHeaderUnknown2).U64(fileTable).U64(fileTable).U64(fileTable + table.size());
+    ByteWriter comment;
+    comment.Str(volumeComment);
+    return header.Bytes() + data + table + comment.Bytes();
+}
+
+std::string EmptyVolume() {
+    ByteWriter table;
+    table.Directory("", 0).U32(0);
+    return BuildVolume("", table.Bytes());
+}
+
+void PatchU32(std::string& bytes, std::size_t offset, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+void PatchU64(std::string& bytes, std::size_t offset, std::uint64_t value) {
+    for (int i = 0; i < 8; ++i) bytes[offset + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+std::string ZlibCompress(const std::string& data, int level) {
+    uLongf length = compressBound(static_cast<uLong>(data.size()));
+    std::string out(length, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(out.data()), &length, reinterpret_cast<const Bytef*>(data.data()),
+                  static_cast<uLong>(data.size()), level) != Z_OK) {
+        throw std::runtime_error("compress2 failed");
+    }
+    out.resize(length);
+    return out;
+}
+
+TempDir::TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zendrel-test-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+}
+
+TempDir::~TempDir() {
+    // Read-only files and folders left by a test must not stop the clean-up.
+    std::error_code ignored;
+    for (auto it = std::filesystem::recursive_directory_iterator(path_, ignored);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
+        std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ignored);
+    }
+    std::filesystem::remove_all(path_, ignored);
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path.string());
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+Messages OpenAndCollect(TR3PakVolume& volume, const std::string& path) {
+    Messages messages;
+    volume.OnMessage = [&messages](TR3PakMessageKind kind, const std::string& text) {
+        messages.emplace_back(kind, text);
+    };
+    volume.Open(path);
+    volume.OnMessage = nullptr;
+    return messages;
+}
+
+std::string Render(const Messages& messages) {
+    std::string out;
+    for (const auto& [kind, text] : messages) {
+        out += kind == TR3PakMessageKind::mkError ? "E: " : kind == TR3PakMessageKind::mkWarning ? "W: " : "H: ";
+        out += text;
+        out += '\n';
+    }
+    return out;
+}
+
+RunResult Run(const std::vector<std::string>& arguments, const std::filesystem::path& workingDir) {
+    TempDir capture;
+    const std::string outPath = (capture / "out").string();
+    const std::string errPath = (capture / "err").string();
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (!workingDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingDir.c_str());
+
+    std::vector<char*> argv;
+    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) throw std::runtime_error("cannot run " + arguments[0] + ": " + std::strerror(spawned));
+
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    RunResult result;
+    result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.Out = ReadFile(outPath);
+    result.Err = ReadFile(errPath);
+    return result;
+}
+
+}  // namespace zendrel::test

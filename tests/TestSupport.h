@@ -1,0 +1,76 @@
+// Helpers shared by the tests: volume bytes built in code, temporary folders,
+// running the r3pak binary.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "volume/R3PakCls.h"
+#include "volume/R3PakDef.h"
+
+namespace zendrel::test {
+
+// Little-endian pieces of a volume's table.
+class ByteWriter {
+public:
+    ByteWriter& U32(std::uint32_t value);
+    ByteWriter& U64(std::uint64_t value);
+    ByteWriter& Raw(const std::string& bytes);
+    ByteWriter& Str(const std::string& text);  // length, bytes, and a 0 unless empty
+    ByteWriter& EntryHeader(std::uint32_t attributes, FILETIME creation = 0, FILETIME access = 0, FILETIME write = 0,
+                            std::uint64_t unknown0 = 0);
+    // A directory's header, name and DirectoryCount; its records and the
+    // FileCount follow.
+    ByteWriter& Directory(const std::string& name, std::uint32_t directoryCount,
+                          std::uint32_t attributes = AttrVirtual | AttrDirectory);
+    ByteWriter& File(const std::string& name, std::uint64_t offset, std::uint64_t storedSize, std::uint64_t size,
+                     std::uint32_t attributes = AttrVirtual | AttrArchive, std::uint32_t unknown2 = 0,
+                     const std::string& comment = "", std::uint32_t unknown1 = 0);
+    const std::string& Bytes() const { return bytes_; }
+
+private:
+    std::string bytes_;
+};
+
+// A whole volume: header, data area, table, empty volume comment.
+std::string BuildVolume(const std::string& data, const std::string& table, const std::string& volumeComment = "");
+// The 100-byte volume of an empty folder.
+std::string EmptyVolume();
+
+void PatchU32(std::string& bytes, std::size_t offset, std::uint32_t value);
+void PatchU64(std::string& bytes, std::size_t offset, std::uint64_t value);
+std::string ZlibCompress(const std::string& data, int level = 6);
+
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& Path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+void WriteFile(const std::filesystem::path& path, const std::string& bytes);
+std::string ReadFile(const std::filesystem::path& path);
+
+using Messages = std::vector<std::pair<TR3PakMessageKind, std::string>>;
+// Opens the file with a fresh reader and collects its messages.
+Messages OpenAndCollect(TR3PakVolume& volume, const std::string& path);
+std::string Render(const Messages& messages);  // "E: text\nW: text\n"
+
+struct RunResult {
+    int Status = -1;
+    std::string Out;
+    std::string Err;
+};
+// Runs a program with arguments, standard input closed.
+RunResult Run(const std::vector<std::string>& arguments, const std::filesystem::path& workingDir = {});
+
+}  // namespace zendrel::test
