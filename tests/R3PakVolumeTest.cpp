@@ -319,15 +319,15 @@ TEST_F(ReaderTest, AnOpenVolumeCannotBeLockedForWriting) {
     OpenBytes(SmallVolume());
     FileHandle other(::open(path_.c_str(), O_RDWR));
     ASSERT_TRUE(other.IsValid());
-    EXPECT_FALSE(LockExclusive(other.Get()));
+    EXPECT_FALSE(test::LockForWriting(other.Get()));
     volume_.Close();
-    EXPECT_TRUE(LockExclusive(other.Get()));
+    EXPECT_TRUE(test::LockForWriting(other.Get()));
 }
 
 TEST_F(ReaderTest, AVolumeLockedForWritingIsInUse) {
     test::WriteFile(path_, SmallVolume());
     FileHandle writer(::open(path_.c_str(), O_RDWR));
-    ASSERT_TRUE(LockExclusive(writer.Get()));
+    ASSERT_TRUE(test::LockForWriting(writer.Get()));
     EXPECT_EQ(test::Render(test::OpenAndCollect(volume_, path_.string())),
               "E: Failed to open the volume for read access! (0x0000000B)\n");
 }

@@ -57,6 +57,10 @@ private:
     std::filesystem::path path_;
 };
 
+// Takes a write lock on an open file as another program would; false when
+// some other open file description holds a lock on it.
+bool LockForWriting(int fd);
+
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
 std::string ReadFile(const std::filesystem::path& path);
 

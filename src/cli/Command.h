@@ -23,5 +23,6 @@ struct CommandEntry {
 std::unique_ptr<Command> MakeCheckCommand();
 std::unique_ptr<Command> MakeListCommand();
 std::unique_ptr<Command> MakeInfoCommand();
+std::unique_ptr<Command> MakeCreateCommand();
 
 }  // namespace zendrel::cli

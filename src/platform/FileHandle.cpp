@@ -51,10 +51,14 @@ OpenResult OpenSharedRead(const std::string& path) {
     return {std::move(handle), 0};
 }
 
-bool LockExclusive(int fd) {
-    if (SetWholeFileLock(fd, F_WRLCK)) return true;
-    errno = EAGAIN;
-    return false;
+bool IsLockedElsewhere(int fd) {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 0;
+    if (::fcntl(fd, F_OFD_GETLK, &lock) != 0) return false;
+    return lock.l_type != F_UNLCK;
 }
 
 std::size_t ReadAt(int fd, void* buffer, std::size_t count, std::uint64_t offset, int& error) {

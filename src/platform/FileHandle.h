@@ -36,9 +36,9 @@ struct OpenResult {
 // A file locked for writing elsewhere fails with EAGAIN ("file is in use").
 OpenResult OpenSharedRead(const std::string& path);
 
-// Takes an exclusive lock on an open file; false with errno set when another
-// open file description holds any lock on it.
-bool LockExclusive(int fd);
+// Whether another open file description holds a lock on the file, so that
+// it must not be replaced now ("file is in use").
+bool IsLockedElsewhere(int fd);
 
 // Reads up to Count bytes at Offset, retrying short reads; returns the bytes
 // delivered. Error is 0 when the end of the file cut the read short.

@@ -1,0 +1,59 @@
+#include "platform/ReplacingFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "platform/IoError.h"
+
+namespace zendrel {
+
+namespace {
+
+mode_t CurrentUmask() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+}  // namespace
+
+ReplacingFile::ReplacingFile(std::string target) : target_(std::move(target)) {
+    // A target held open by a reader or writer that locks it is not replaced
+    // under its feet.
+    FileHandle existing(::open(target_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (existing.IsValid()) {
+        struct stat info {};
+        if (::fstat(existing.Get(), &info) == 0 && S_ISDIR(info.st_mode)) {
+            throw IoError(target_, "cannot create", EISDIR);
+        }
+        if (IsLockedElsewhere(existing.Get())) throw IoError(target_, "cannot create", "file is in use");
+    }
+
+    const std::filesystem::path path(target_);
+    std::string temporaryName = path.filename().string();
+    temporaryName.insert(0, 1, '.');
+    temporaryName.append(".zendrel-XXXXXX");
+    std::string pattern = (path.parent_path() / temporaryName).string();
+    temporary_ = FileHandle(::mkostemp(pattern.data(), O_CLOEXEC));
+    if (!temporary_.IsValid()) throw IoError(target_, "cannot create", errno);
+    temporaryPath_ = pattern;
+}
+
+ReplacingFile::~ReplacingFile() {
+    if (!committed_) ::unlink(temporaryPath_.c_str());
+}
+
+void ReplacingFile::Commit(unsigned removedPermissions) {
+    const mode_t mode = static_cast<mode_t>(0666 & ~CurrentUmask() & ~removedPermissions);
+    if (::fchmod(temporary_.Get(), mode) != 0) throw IoError(target_, "cannot write", errno);
+    if (::fdatasync(temporary_.Get()) != 0) throw IoError(target_, "cannot write", errno);
+    if (::rename(temporaryPath_.c_str(), target_.c_str()) != 0) throw IoError(target_, "cannot create", errno);
+    committed_ = true;
+    temporary_.Reset();
+}
+
+}  // namespace zendrel

@@ -1,0 +1,36 @@
+// A new file that replaces its target only once it is complete: the content
+// goes to a temporary file beside the target, which is renamed over the
+// target by Commit. Until then, and on any failure, the target is untouched.
+#pragma once
+
+#include <string>
+
+#include "platform/FileHandle.h"
+
+namespace zendrel {
+
+class ReplacingFile {
+public:
+    // Refuses a target that another open file description holds a lock on
+    // ("file is in use"), then creates the temporary file. Throws IoError.
+    explicit ReplacingFile(std::string target);
+    // Removes the temporary file unless Commit succeeded.
+    ~ReplacingFile();
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+    int Fd() const { return temporary_.Get(); }
+    const std::string& Target() const { return target_; }
+
+    // Gives the file the permissions a newly created file gets (less
+    // Removed), flushes it to disk and renames it over the target.
+    void Commit(unsigned removedPermissions = 0);
+
+private:
+    std::string target_;
+    std::string temporaryPath_;
+    FileHandle temporary_;
+    bool committed_ = false;
+};
+
+}  // namespace zendrel

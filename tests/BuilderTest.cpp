@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "TestSupport.h"
+#include "builder/R3PakDirVolume.h"
+#include "builder/VolumeBuild.h"
+#include "platform/FileInfo.h"
+#include "platform/FileTime.h"
+#include "platform/IoError.h"
+#include "volume/EntryWalk.h"
+
+namespace zendrel {
+namespace {
+
+using test::ByteWriter;
+
+class BuilderTest : public ::testing::Test {
+protected:
+    std::string Build(const BuildOptions& options = {}) {
+        BuildVolumeFromFolder(source_.string(), target_.string(), options, codes_, callbacks_);
+        return test::ReadFile(target_);
+    }
+
+    std::vector<std::string> LeftoverNames() const {
+        std::vector<std::string> names;
+        for (const auto& item : std::filesystem::directory_iterator(dir_.Path())) {
+            if (item.path().filename().string().find(".zendrel-") != std::string::npos) {
+                names.push_back(item.path().filename());
+            }
+        }
+        return names;
+    }
+
+    // Expects the build to fail with a message containing Fragment while an
+    // earlier volume stays byte for byte and no temporary file is left.
+    void ExpectFailureKeepsTarget(const std::string& fragment, const BuildOptions& options = {}) {
+        test::WriteFile(target_, "earlier volume");
+        try {
+            Build(options);
+            ADD_FAILURE() << "the build did not fail";
+        } catch (const IoError& error) {
+            EXPECT_NE(std::string(error.what()).find(fragment), std::string::npos) << error.what();
+        }
+        EXPECT_EQ(test::ReadFile(target_), "earlier volume");
+        EXPECT_EQ(LeftoverNames(), std::vector<std::string>{});
+    }
+
+    test::TempDir dir_;
+    std::filesystem::path source_ = dir_ / "src";
+    std::filesystem::path target_ = dir_ / "out.pak";
+    CodePage codes_;
+    BuildCallbacks callbacks_;
+};
+
+TEST_F(BuilderTest, EmptyFolderGivesThe100ByteVolume) {
+    std::filesystem::create_directories(source_);
+    struct timespec before {};
+    ::clock_gettime(CLOCK_REALTIME, &before);
+    const std::string bytes = Build();
+
+    ByteWriter expected;
+    expected.U32(0).Raw("R3V0").U64(0).U64(kHeaderUnknown2).U64(48).U64(48).U64(96);
+    ASSERT_EQ(bytes.size(), 100u);
+    EXPECT_EQ(bytes.substr(0, 48), expected.Bytes());
+    FILETIME times[3];
+    std::memcpy(times, bytes.data() + 48, sizeof times);
+    EXPECT_EQ(times[0], times[1]);
+    EXPECT_EQ(times[1], times[2]);
+    EXPECT_GE(times[0], FileTimeFromTimespec(before));
+    EXPECT_EQ(bytes.substr(72), ByteWriter().U64(0).U32(0x00020010).U32(0).U32(0).U32(0).U32(0).Bytes());
+}
+
+TEST_F(BuilderTest, OneSmallFileWithoutCommentsGivesThe187ByteVolume) {
+    test::WriteFile(source_ / "a.txt", "hello");
+    const FileInfo info = QueryFileInfo((source_ / "a.txt").string(), "a.txt");
+    const std::string bytes = Build({.NoCompression = false, .NoComments = true});
+
+    ByteWriter table;
+    table.EntryHeader(0x00020010).Str("").U32(0).U32(1);  // root times are checked apart
+    table.EntryHeader(0x00020020, info.CreationTime, info.LastAccessTime, info.LastWriteTime)
+        .U64(48)
+        .U64(5)
+        .U64(5)
+        .U32(0)
+        .U32(0)
+        .Str("a.txt")
+        .Str("");
+    std::string expected = test::BuildVolume("hello", table.Bytes());
+    ASSERT_EQ(bytes.size(), 187u);
+    std::memcpy(expected.data() + 53, bytes.data() + 53, 24);  // the root's three times
+    EXPECT_EQ(bytes, expected);
+}
+
+TEST_F(BuilderTest, CompressionDecisions) {
+    struct Case {
+        const char* Name;
+        std::size_t Size;
+        bool NoCompression;
+        bool Compressed;
+        bool NoCompressionBit;
+    };
+    const Case cases[] = {
+        {"small.txt", 1023, false, false, false},  {"exact.txt", 1024, false, true, false},
+        {"Picture.DdS", 5000, false, false, true}, {"tune.ogg.bak", 5000, false, true, false},
+        {"sound.WAV", 5000, true, false, true},    {"plain.txt", 5000, true, false, false},
+        {"music.ogg", 10, false, false, true},
+    };
+    for (const Case& c : cases) {
+        TR3PakDirEntry entry(nullptr);
+        entry.FileName = "/src/" + std::string(c.Name);
+        entry.Size = c.Size;
+        EXPECT_EQ(entry.NeedsCompression({.NoCompression = c.NoCompression}), c.Compressed) << c.Name;
+        EXPECT_EQ((entry.Attributes & AttrNoCompression) != 0, c.NoCompressionBit) << c.Name;
+    }
+    TR3PakDirEntry folder(nullptr);
+    folder.FileName = "/src/media.dds";
+    folder.Attributes = AttrDirectory;
+    EXPECT_FALSE(folder.NeedsCompression({}));
+    EXPECT_EQ(folder.Attributes, AttrDirectory | AttrNoCompression);
+}
+
+TEST_F(BuilderTest, ScanNamesSortsAndSkipsDotFolders) {
+    test::WriteFile(source_ / "a" / "b" / "c.txt", "c");
+    test::WriteFile(source_ / "B.txt", "B");
+    test::WriteFile(source_ / "a.txt", "a");
+    test::WriteFile(source_ / ".gitignore", "g");
+    test::WriteFile(source_ / ".git" / "config", "x");
+    test::WriteFile(source_ / "10.txt", "1");
+    test::WriteFile(source_ / "_x.txt", "_");
+    ::chmod((source_ / "a.txt").c_str(), 0444);
+
+    TR3PakVolume volume;
+    Build();
+    EXPECT_EQ(test::Render(test::OpenAndCollect(volume, target_.string())), "");
+    std::vector<std::string> names;
+    WalkPreOrder(volume.Root(), [&names](const TR3PakEntry& entry) { names.push_back(entry.Name); });
+    EXPECT_EQ(names, (std::vector<std::string>{"", "a/", "a/b/", "a/b/c.txt", ".gitignore", "_x.txt", "10.txt",
+                                               "a.txt", "B.txt"}));
+    const TR3PakEntry& c = volume.Root().Items(0).Items(0).Items(0);
+    EXPECT_EQ(c.Comment, (source_ / "a" / "b" / "c.txt").string());
+    EXPECT_EQ(volume.Root().Items(0).Attributes, AttrVirtual | AttrDirectory);
+    EXPECT_EQ(volume.Root().Items(1).Attributes, AttrVirtual | AttrArchive | AttrHidden);
+    EXPECT_EQ(volume.Root().Items(4).Attributes, AttrVirtual | AttrArchive | AttrReadOnly);
+}
+
+TEST_F(BuilderTest, RoundTripKeepsEveryScannedValue) {
+    const std::string text(5000, 't');
+    test::WriteFile(source_ / "text.txt", text);
+    test::WriteFile(source_ / "tex" / "wall.dds", std::string(5000, 'd'));
+    test::WriteFile(source_ / "empty.bin", "");
+    const FileInfo info = QueryFileInfo((source_ / "text.txt").string(), "text.txt");
+    std::vector<std::string> written;
+    callbacks_.OnEntry = [&written](const std::string& name) { written.push_back(name); };
+    const std::string bytes = Build();
+    EXPECT_EQ(written, (std::vector<std::string>{"", "tex/", "tex/wall.dds", "empty.bin", "text.txt"}));
+
+    TR3PakVolume volume;
+    EXPECT_EQ(test::Render(test::OpenAndCollect(volume, target_.string())), "");
+    const TR3PakEntry& wall = volume.Root().Items(0).Items(0);
+    EXPECT_EQ(wall.Offset, 48u);
+    EXPECT_EQ(wall.StoredSize, 5000u);
+    EXPECT_EQ(wall.Attributes, AttrVirtual | AttrArchive | AttrNoCompression);
+    const TR3PakEntry& empty = volume.Root().Items(1);
+    EXPECT_EQ(empty.Offset, 5048u);
+    EXPECT_EQ(empty.StoredSize, 0u);
+    const TR3PakEntry& packed = volume.Root().Items(2);
+    EXPECT_EQ(packed.Offset, 5048u);
+    EXPECT_EQ(packed.Attributes, AttrVirtual | AttrArchive | AttrCompressed);
+    EXPECT_TRUE(packed.IsCompressed());
+    EXPECT_EQ(bytes.substr(packed.Offset, packed.StoredSize), test::ZlibCompress(text));
+    EXPECT_EQ(bytes.substr(packed.Offset, 2), "\x78\x9C");
+
+    EXPECT_EQ(packed.LastAccessTime, info.LastAccessTime);
+    EXPECT_EQ(packed.LastWriteTime, info.LastWriteTime);
+    EXPECT_EQ(packed.CreationTime, info.CreationTime);
+    EXPECT_EQ(packed.Comment, (source_ / "text.txt").string());
+}
+
+TEST_F(BuilderTest, AVolumeInsideItsSourceIsLeftOut) {
+    target_ = source_ / "self.pak";
+    test::WriteFile(source_ / "a.txt", "a");
+    Build();
+    Build();  // the second scan finds the first volume
+    TR3PakVolume volume;
+    EXPECT_EQ(test::Render(test::OpenAndCollect(volume, target_.string())), "");
+    ASSERT_EQ(volume.Root().Count(), 1);
+    EXPECT_EQ(volume.Root().Items(0).Name, "a.txt");
+}
+
+TEST_F(BuilderTest, ARootThatCannotBeListedIsReportedAndGivesAnEmptyVolume) {
+    test::WriteFile(source_, "not a folder");
+    std::vector<std::string> warnings;
+    callbacks_.OnWarning = [&warnings](const std::string& text) { warnings.push_back(text); };
+    EXPECT_EQ(Build().size(), 100u);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0], source_.string() + ": cannot list the folder: Not a directory");
+}
+
+TEST_F(BuilderTest, ATargetOpenInTheReaderIsRefused) {
+    test::WriteFile(source_ / "a.txt", "a");
+    test::WriteFile(target_, test::EmptyVolume());
+    TR3PakVolume viewer;
+    test::OpenAndCollect(viewer, target_.string());
+    try {
+        Build();
+        ADD_FAILURE() << "the build did not fail";
+    } catch (const IoError& error) {
+        EXPECT_EQ(std::string(error.what()), target_.string() + ": cannot create: file is in use");
+    }
+    EXPECT_EQ(test::ReadFile(target_), test::EmptyVolume());
+    EXPECT_EQ(LeftoverNames(), std::vector<std::string>{});
+}
+
+TEST_F(BuilderTest, ASourceFileThatVanishedStopsTheBuild) {
+    test::WriteFile(source_ / "gone.txt", "data");
+    callbacks_.OnEntry = [this](const std::string& name) {
+        if (name.empty()) std::filesystem::remove(source_ / "gone.txt");
+    };
+    ExpectFailureKeepsTarget((source_ / "gone.txt").string() + ": cannot open: No such file or directory");
+}
+
+TEST_F(BuilderTest, ASourceFileThatShrankStopsTheBuild) {
+    test::WriteFile(source_ / "short.txt", std::string(4000, 's'));
+    callbacks_.OnEntry = [this](const std::string& name) {
+        if (name.empty()) test::WriteFile(source_ / "short.txt", "s");
+    };
+    ExpectFailureKeepsTarget("short.txt: cannot read: the file is shorter than when it was listed");
+}
+
+TEST_F(BuilderTest, AFileThatGrewGivesItsFirstBytes) {
+    test::WriteFile(source_ / "grow.txt", "abc");
+    callbacks_.OnEntry = [this](const std::string& name) {
+        if (name.empty()) test::WriteFile(source_ / "grow.txt", "abcdef");
+    };
+    const std::string bytes = Build();
+    EXPECT_EQ(bytes.substr(48, 3), "abc");
+}
+
+TEST_F(BuilderTest, ANameTheCodePageCannotHoldStopsTheBuild) {
+    test::WriteFile(source_ / "\xE6\x97\xA5.txt", "x");
+    ExpectFailureKeepsTarget("cannot be stored in the volume: its name has characters that windows-1252 cannot hold");
+    std::filesystem::remove(target_);
+    test::WriteFile(source_ / "\xE6\x97\xA5.txt", "");
+    std::filesystem::remove(source_ / "\xE6\x97\xA5.txt");
+
+    test::WriteFile(source_ / "caf\xC3\xA9.txt", "x");
+    Build();
+    TR3PakVolume volume;
+    test::OpenAndCollect(volume, target_.string());
+    EXPECT_EQ(volume.Root().Items(0).Name, "caf\xE9.txt");
+}
+
+TEST_F(BuilderTest, ATargetFolderThatDoesNotExistFails) {
+    test::WriteFile(source_ / "a.txt", "a");
+    target_ = dir_ / "missing" / "out.pak";
+    EXPECT_THROW(Build(), IoError);
+}
+
+}  // namespace
+}  // namespace zendrel
