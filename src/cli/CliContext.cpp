@@ -11,7 +11,11 @@ CliContext::CliContext(const CommonOptions& options)
 
 bool CliContext::ShowProgress() const { return !quiet_ && ::isatty(STDERR_FILENO) == 1; }
 
-void CliContext::Report(TR3PakMessageKind kind, const std::string& text, std::FILE* stream) {
+void CliContext::Report(TR3PakMessageKind kind, const std::string& volumeText, std::FILE* stream) {
+    ReportUtf8(kind, codePage_->ToUtf8Lossy(volumeText), stream);
+}
+
+void CliContext::ReportUtf8(TR3PakMessageKind kind, const std::string& text, std::FILE* stream) {
     const char* prefix = "Hint: ";
     if (kind == TR3PakMessageKind::mkError) {
         prefix = "Error: ";
@@ -20,7 +24,7 @@ void CliContext::Report(TR3PakMessageKind kind, const std::string& text, std::FI
         prefix = "Warning: ";
         NoteWarning();
     }
-    fmt::print(stream, "{}{}\n", prefix, codePage_->ToUtf8Lossy(text));
+    fmt::print(stream, "{}{}\n", prefix, text);
 }
 
 void CliContext::Attach(TR3PakVolume& volume, std::FILE* stream) {

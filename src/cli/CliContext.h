@@ -27,7 +27,9 @@ public:
     bool ShowProgress() const;
 
     // Prints "Error: TEXT" or "Warning: TEXT" and remembers the worst kind.
-    void Report(TR3PakMessageKind kind, const std::string& text, std::FILE* stream);
+    // Messages about a volume are in its code page; others are UTF-8 already.
+    void Report(TR3PakMessageKind kind, const std::string& volumeText, std::FILE* stream);
+    void ReportUtf8(TR3PakMessageKind kind, const std::string& text, std::FILE* stream);
     void NoteError() { NoteStatus(kExitError); }
     void NoteWarning() { NoteStatus(kExitWarnings); }
     int Status() const { return status_; }

@@ -24,5 +24,6 @@ std::unique_ptr<Command> MakeCheckCommand();
 std::unique_ptr<Command> MakeListCommand();
 std::unique_ptr<Command> MakeInfoCommand();
 std::unique_ptr<Command> MakeCreateCommand();
+std::unique_ptr<Command> MakeExtractCommand();
 
 }  // namespace zendrel::cli

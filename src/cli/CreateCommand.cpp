@@ -26,7 +26,7 @@ public:
             };
         }
         callbacks.OnWarning = [&context](const std::string& text) {
-            context.Report(TR3PakMessageKind::mkWarning, text, stderr);
+            context.ReportUtf8(TR3PakMessageKind::mkWarning, text, stderr);
         };
         BuildVolumeFromFolder(folder_, volumePath_, options_, context.Codes(), callbacks);
         return context.Status();

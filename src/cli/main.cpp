@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
     std::vector<CommandEntry> commands;
     commands.push_back({"check", "Check a volume and print every fault found", MakeCheckCommand()});
     commands.push_back({"list", "List the entries of a volume, root first", MakeListCommand()});
+    commands.push_back({"extract", "Extract volumes into a root folder", MakeExtractCommand()});
     commands.push_back({"create", "Build a volume from a folder", MakeCreateCommand()});
     commands.push_back({"info", "Print the header fields of a volume", MakeInfoCommand()});
 

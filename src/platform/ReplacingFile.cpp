@@ -21,7 +21,7 @@ mode_t CurrentUmask() {
 
 }  // namespace
 
-ReplacingFile::ReplacingFile(std::string target) : target_(std::move(target)) {
+ReplacingFile::ReplacingFile(std::string target, Flush flush) : target_(std::move(target)), flush_(flush) {
     // A target held open by a reader or writer that locks it is not replaced
     // under its feet.
     FileHandle existing(::open(target_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -50,7 +50,7 @@ ReplacingFile::~ReplacingFile() {
 void ReplacingFile::Commit(unsigned removedPermissions) {
     const mode_t mode = static_cast<mode_t>(0666 & ~CurrentUmask() & ~removedPermissions);
     if (::fchmod(temporary_.Get(), mode) != 0) throw IoError(target_, "cannot write", errno);
-    if (::fdatasync(temporary_.Get()) != 0) throw IoError(target_, "cannot write", errno);
+    if (flush_ == Flush::BeforeRename && ::fdatasync(temporary_.Get()) != 0) throw IoError(target_, "cannot write", errno);
     if (::rename(temporaryPath_.c_str(), target_.c_str()) != 0) throw IoError(target_, "cannot create", errno);
     committed_ = true;
     temporary_.Reset();

@@ -11,9 +11,13 @@ namespace zendrel {
 
 class ReplacingFile {
 public:
+    // Whether Commit flushes the content to disk before the rename: worth its
+    // cost for one volume, not for every file of an extraction.
+    enum class Flush { BeforeRename, No };
+
     // Refuses a target that another open file description holds a lock on
     // ("file is in use"), then creates the temporary file. Throws IoError.
-    explicit ReplacingFile(std::string target);
+    explicit ReplacingFile(std::string target, Flush flush = Flush::BeforeRename);
     // Removes the temporary file unless Commit succeeded.
     ~ReplacingFile();
     ReplacingFile(const ReplacingFile&) = delete;
@@ -23,11 +27,12 @@ public:
     const std::string& Target() const { return target_; }
 
     // Gives the file the permissions a newly created file gets (less
-    // Removed), flushes it to disk and renames it over the target.
+    // Removed) and renames it over the target.
     void Commit(unsigned removedPermissions = 0);
 
 private:
     std::string target_;
+    Flush flush_;
     std::string temporaryPath_;
     FileHandle temporary_;
     bool committed_ = false;

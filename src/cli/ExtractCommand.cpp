@@ -1,0 +1,87 @@
+#include <fnmatch.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/Command.h"
+#include "cli/ProgressLine.h"
+#include "extract/EntryExtractor.h"
+#include "extract/TargetPath.h"
+
+namespace zendrel::cli {
+
+namespace {
+
+class CliSink : public ExtractSink {
+public:
+    CliSink(CliContext& context, ProgressLine& progress) : context_(context), progress_(progress) {}
+    void Warning(const std::string& text) override { context_.Report(TR3PakMessageKind::mkWarning, text, stderr); }
+    void Advance(std::uint64_t bytes) override { progress_.Advance(bytes); }
+
+private:
+    CliContext& context_;
+    ProgressLine& progress_;
+};
+
+class ExtractCommand : public Command {
+public:
+    void Register(CLI::App& subcommand) override {
+        subcommand.add_option("VOLUME", volumePaths_, "Volumes, extracted in this order (a base, then its patches)")
+            ->required();
+        subcommand.add_option("-C,--directory", rootPath_,
+                              "Root folder (default: the first volume's path without its extension)");
+        subcommand.add_option("-i,--include", patterns_, "Only entries whose name matches this shell pattern");
+    }
+
+    int Run(CliContext& context) override {
+        const std::string root = rootPath_.empty() ? DefaultRootPath(volumePaths_.front()) : rootPath_;
+        for (const std::string& volumePath : volumePaths_) {
+            if (!ExtractVolume(volumePath, root, context)) break;
+        }
+        return context.Status();
+    }
+
+private:
+    bool Matches(const TR3PakEntry& entry, const CodePage& codes) const {
+        if (patterns_.empty()) return true;
+        const std::string name = codes.ToUtf8Lossy(entry.Name);
+        for (const std::string& pattern : patterns_) {
+            if (::fnmatch(pattern.c_str(), name.c_str(), 0) == 0) return true;
+        }
+        return false;
+    }
+
+    // What the reader could read is extracted even when it reported faults.
+    // False when the walk had to stop.
+    bool ExtractVolume(const std::string& volumePath, const std::string& root, CliContext& context) {
+        TR3PakVolume volume;
+        context.Attach(volume, stderr);
+        volume.Open(volumePath);
+        if (!volume.IsOpen()) return false;
+
+        const CodePage& codes = context.Codes();
+        const auto filter = [this, &codes](const TR3PakEntry& entry) { return Matches(entry, codes); };
+        ProgressLine progress(context.ShowProgress(), CountFilesToExtract(volume.Root(), filter));
+        CliSink sink(context, progress);
+        try {
+            VolumeData data(volumePath);
+            EntryExtractor extractor(data, root, codes, sink);
+            extractor.Filter = filter;
+            extractor.Extract(volume.Root());
+        } catch (const std::exception& error) {
+            context.ReportUtf8(TR3PakMessageKind::mkError, error.what(), stderr);
+            return false;
+        }
+        return true;
+    }
+
+    std::vector<std::string> volumePaths_;
+    std::string rootPath_;
+    std::vector<std::string> patterns_;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> MakeExtractCommand() { return std::make_unique<ExtractCommand>(); }
+
+}  // namespace zendrel::cli

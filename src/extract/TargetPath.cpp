@@ -1,0 +1,52 @@
+#include "extract/TargetPath.h"
+
+namespace zendrel {
+
+namespace {
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+bool LeadsOutside(const std::string& rootPath, const std::string& name) {
+    if (name.empty()) return false;
+    if (name.find('\0') != std::string::npos) return true;
+    const bool driveLetter = (name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z');
+    if (name.size() >= 2 && driveLetter && name[1] == ':') return true;
+    if (rootPath.empty() && IsSeparator(name[0])) return true;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t end = start;
+        while (end < name.size() && !IsSeparator(name[end])) ++end;
+        if (name.compare(start, end - start, "..") == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<std::string> BuildTargetPath(const std::string& rootPath, const std::string& name) {
+    if (LeadsOutside(rootPath, name)) return std::nullopt;
+
+    std::string joined = rootPath;
+    if (!joined.empty() && joined.back() != '/') joined += '/';
+    joined += name;
+    for (char& c : joined) {
+        if (c == '\\') c = '/';
+    }
+    std::string path;
+    path.reserve(joined.size());
+    for (std::size_t i = 0; i < joined.size(); ++i) {
+        path += joined[i];
+        if (joined[i] == '/' && i + 1 < joined.size() && joined[i + 1] == '/') ++i;
+    }
+    return path;
+}
+
+std::string DefaultRootPath(const std::string& volumePath) {
+    const std::size_t dot = volumePath.rfind('.');
+    const std::size_t slash = volumePath.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return volumePath;
+    return volumePath.substr(0, dot);
+}
+
+}  // namespace zendrel

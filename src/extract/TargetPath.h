@@ -1,0 +1,22 @@
+// Where an entry lands on disk, and whether it may land there at all.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace zendrel {
+
+// The root path and the entry's name joined: a "/" added to a non-empty root
+// that does not end in one, every "\" turned into "/", then one left-to-right
+// pass that folds each "//" into "/" ("////" gives "//").
+//   "/out" + "Data/a.tga" -> "/out/Data/a.tga";  "/out/" + "/Data\a.tga" -> "/out/Data/a.tga"
+// Empty when the name would lead outside the root: a ".." component, a drive
+// prefix ("C:"), a NUL byte, or a leading separator when the root is empty.
+std::optional<std::string> BuildTargetPath(const std::string& rootPath, const std::string& name);
+
+// The root folder a volume is extracted into when none is named: its path
+// without the extension, taken from the last "." after the last "/".
+//   "/g/data/templates.pak" -> "/g/data/templates";  "/x.y/vol" -> "/x.y/vol"
+std::string DefaultRootPath(const std::string& volumePath);
+
+}  // namespace zendrel

@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "TestSupport.h"
+#include "builder/VolumeBuild.h"
+#include "extract/EntryExtractor.h"
+#include "platform/FileTime.h"
+
+namespace zendrel {
+namespace {
+
+using test::ByteWriter;
+
+constexpr std::uint32_t kFile = AttrVirtual | AttrArchive;
+constexpr FILETIME kTime = kUnixEpochAsFileTime + 15'000'000'000'000'000ULL + 1234567;  // 100 ns precision
+
+class RecordingSink : public ExtractSink {
+public:
+    void Warning(const std::string& text) override { Warnings.push_back(text); }
+    void Advance(std::uint64_t bytes) override {
+        ++Advances;
+        Bytes += bytes;
+    }
+    std::vector<std::string> Warnings;
+    int Advances = 0;
+    std::uint64_t Bytes = 0;
+};
+
+class ExtractTest : public ::testing::Test {
+protected:
+    // Opens the volume bytes and extracts the whole of it into root_.
+    void ExtractBytes(const std::string& bytes) {
+        test::WriteFile(volumePath_, bytes);
+        ExtractVolume();
+    }
+
+    void ExtractVolume() {
+        TR3PakVolume volume;
+        const test::Messages messages = test::OpenAndCollect(volume, volumePath_.string());
+        ASSERT_EQ(test::Render(messages), "");
+        VolumeData data(volumePath_.string());
+        EntryExtractor extractor(data, root_.string(), codes_, sink_);
+        extractor.Extract(volume.Root());
+    }
+
+    static struct stat Stat(const std::filesystem::path& path) {
+        struct stat info {};
+        EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+        return info;
+    }
+
+    test::TempDir dir_;
+    std::filesystem::path volumePath_ = dir_ / "v.pak";
+    std::filesystem::path root_ = dir_ / "out";
+    CodePage codes_;
+    RecordingSink sink_;
+};
+
+TEST_F(ExtractTest, WritesContentTimesAndReadOnlyBit) {
+    const std::string text(3000, 'q');
+    const std::string packed = test::ZlibCompress(text);
+    ByteWriter table;
+    table.Directory("", 1).Directory("d/", 0).U32(1);
+    table.EntryHeader(kFile | AttrReadOnly, 1, kTime + 10, kTime)
+        .U64(48)
+        .U64(5)
+        .U64(5)
+        .U32(0)
+        .U32(0)
+        .Str("d/ro.txt")
+        .Str("");
+    table.U32(1).File("packed.txt", 53, packed.size(), text.size(), kFile | AttrCompressed, 2);
+    ExtractBytes(test::BuildVolume("hello" + packed, table.Bytes()));
+
+    const struct stat readOnly = Stat(root_ / "d" / "ro.txt");  // before reading moves the access time
+    EXPECT_EQ(test::ReadFile(root_ / "d" / "ro.txt"), "hello");
+    EXPECT_EQ(test::ReadFile(root_ / "packed.txt"), text);
+    EXPECT_EQ(readOnly.st_mode & 0222, 0u);
+    EXPECT_EQ(FileTimeFromTimespec(readOnly.st_mtim), kTime);
+    EXPECT_EQ(FileTimeFromTimespec(readOnly.st_atim), kTime + 10);
+    EXPECT_NE(Stat(root_ / "packed.txt").st_mode & S_IWUSR, 0u);
+    EXPECT_EQ(sink_.Advances, 2);
+    EXPECT_EQ(sink_.Bytes, 3005u);
+    EXPECT_EQ(sink_.Warnings, std::vector<std::string>{});
+}
+
+TEST_F(ExtractTest, DeletionEntriesDeleteTheirTargetOrWarnOnce) {
+    test::WriteFile(root_ / "gone.txt", "old");
+    ::chmod((root_ / "gone.txt").c_str(), 0444);
+    ByteWriter table;
+    table.Directory("", 1).Directory("dir/", 0, AttrVirtual | AttrDirectory | AttrDeleted).U32(0).U32(2);
+    table.File("gone.txt", 48, 0, 0, kFile | AttrDeleted);
+    table.File("missing.txt", 48, 0, 0, kFile | AttrDeleted);
+    test::WriteFile(root_ / "dir" / "keep", "k");
+    ExtractBytes(test::BuildVolume("", table.Bytes()));
+
+    EXPECT_FALSE(std::filesystem::exists(root_ / "gone.txt"));
+    EXPECT_TRUE(std::filesystem::exists(root_ / "dir" / "keep"));
+    EXPECT_EQ(sink_.Warnings, std::vector<std::string>{
+                                  "Entry is marked for deletion, but target file does not exist. (missing.txt)"});
+    EXPECT_EQ(sink_.Advances, 2);
+}
+
+TEST_F(ExtractTest, EmptyFilesAndDirectories) {
+    test::WriteFile(root_ / "empty.txt", "earlier content");
+    ByteWriter table;
+    table.Directory("", 1).Directory("hollow/", 0).U32(0).U32(1);
+    table.EntryHeader(kFile | AttrReadOnly, 0, kTime, kTime).U64(48).U64(0).U64(0).U32(0).U32(0).Str("empty.txt").Str(
+        "");
+    ExtractBytes(test::BuildVolume("", table.Bytes()));
+
+    EXPECT_EQ(test::ReadFile(root_ / "empty.txt"), "");
+    const struct stat empty = Stat(root_ / "empty.txt");
+    EXPECT_NE(FileTimeFromTimespec(empty.st_mtim), kTime);
+    EXPECT_NE(empty.st_mode & S_IWUSR, 0u);
+    EXPECT_FALSE(std::filesystem::exists(root_ / "hollow"));
+    EXPECT_EQ(sink_.Advances, 0);
+}
+
+TEST_F(ExtractTest, ReplacesAnEarlierReadOnlyFile) {
+    test::WriteFile(root_ / "a.txt", "older and longer");
+    ::chmod((root_ / "a.txt").c_str(), 0444);
+    ByteWriter table;
+    table.Directory("", 0).U32(1).File("a.txt", 48, 5, 5);
+    ExtractBytes(test::BuildVolume("fresh", table.Bytes()));
+    EXPECT_EQ(test::ReadFile(root_ / "a.txt"), "fresh");
+}
+
+TEST_F(ExtractTest, SizeDecidesHowManyBytesAreWritten) {
+    // A stored block is copied for Size bytes whatever StoredSize says; an
+    // inflated block longer than Size is cut at Size.
+    const std::string packed = test::ZlibCompress(std::string(4000, 'x'));
+    ByteWriter table;
+    table.Directory("", 0).U32(2);
+    table.File("stored.txt", 48, 2, 6);
+    table.File("cut.txt", 54, packed.size(), 1000, kFile | AttrCompressed, 2);
+    ExtractBytes(test::BuildVolume("abcdef" + packed, table.Bytes()));
+    EXPECT_EQ(test::ReadFile(root_ / "stored.txt"), "abcdef");
+    EXPECT_EQ(test::ReadFile(root_ / "cut.txt"), std::string(1000, 'x'));
+}
+
+TEST_F(ExtractTest, DataBeyondFourGigabytesIsReadFromItsTruePosition) {
+    constexpr std::uint64_t kFar = (5ULL << 30) + 3;
+    ByteWriter table;
+    table.Directory("", 0).U32(1).File("far.txt", kFar, 3, 3);
+    std::string volume = test::BuildVolume("", table.Bytes());
+    const std::uint64_t tableAt = kFar + 3;
+    test::PatchU64(volume, 24, tableAt);
+    test::PatchU64(volume, 32, tableAt);
+    test::PatchU64(volume, 40, tableAt + table.Bytes().size());
+
+    // A sparse file: the header, a hole, the data, then the table.
+    const int fd = ::open(volumePath_.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, volume.data(), 48, 0), 48);
+    ASSERT_EQ(::pwrite(fd, "far", 3, static_cast<off_t>(kFar)), 3);
+    const std::string rest = volume.substr(48);
+    ASSERT_EQ(::pwrite(fd, rest.data(), rest.size(), static_cast<off_t>(tableAt)), static_cast<ssize_t>(rest.size()));
+    ::close(fd);
+    ExtractVolume();
+    EXPECT_EQ(test::ReadFile(root_ / "far.txt"), "far");
+}
+
+TEST_F(ExtractTest, DamagedDataEndsTheWalkAndKeepsWhatWasDone) {
+    struct Case {
+        const char* Title;
+        std::string Data;
+        std::uint64_t Offset, StoredSize, Size;
+        bool Compressed;
+        const char* Reason;
+    };
+    const std::string packed = test::ZlibCompress(std::string(2000, 'p'));
+    std::string corrupt = packed;
+    corrupt[5] = static_cast<char>(corrupt[5] ^ 0x55);
+    const Case cases[] = {
+        {"beyond", "", 1 << 20, 5, 5, false, "the volume ends before 5 bytes could be read"},
+        {"corrupt", corrupt, 0, corrupt.size(), 2000, true, "corrupt compressed data"},
+        {"short inflate", packed, 0, packed.size(), 2500, true, "the compressed data inflates to 2000 of 2500 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Title);
+        std::filesystem::remove_all(root_);
+        test::WriteFile(root_ / "bad.txt", "earlier");
+        ByteWriter table;
+        table.Directory("", 0).U32(3).File("first.txt", 48, 2, 2);
+        table.File("bad.txt", 50 + c.Offset, c.StoredSize, c.Size, kFile | (c.Compressed ? AttrCompressed : 0),
+                   c.Compressed ? 2 : 0);
+        table.File("after.txt", 48, 2, 2);
+        test::WriteFile(volumePath_, test::BuildVolume("ok" + c.Data, table.Bytes()));
+        TR3PakVolume volume;
+        test::OpenAndCollect(volume, volumePath_.string());
+        VolumeData data(volumePath_.string());
+        EntryExtractor extractor(data, root_.string(), codes_, sink_);
+        try {
+            extractor.Extract(volume.Root());
+            ADD_FAILURE() << "no error";
+        } catch (const ExtractError& error) {
+            const std::string expected =
+                "Cannot extract \"bad.txt\" to " + (root_ / "bad.txt").string() + ": " + c.Reason;
+            EXPECT_EQ(std::string(error.what()).substr(0, expected.size()), expected);
+        }
+        EXPECT_EQ(test::ReadFile(root_ / "first.txt"), "ok");
+        EXPECT_EQ(test::ReadFile(root_ / "bad.txt"), "earlier");
+        EXPECT_FALSE(std::filesystem::exists(root_ / "after.txt"));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root_), {}), 2);
+    }
+}
+
+TEST_F(ExtractTest, NamesLeadingOutsideAreSkippedWithOneWarningEach) {
+    ByteWriter table;
+    table.Directory("", 0).U32(6);
+    table.File("../x.txt", 48, 1, 1);
+    table.File("a/../../x.txt", 48, 1, 1);
+    table.File("C:/x.txt", 48, 1, 1);
+    table.File(std::string("n\0ul", 4), 48, 1, 1);
+    table.File("../del.txt", 48, 0, 0, kFile | AttrDeleted);
+    table.File("inside.txt", 48, 1, 1);
+    test::WriteFile(dir_ / "del.txt", "must stay");
+    ExtractBytes(test::BuildVolume("i", table.Bytes()));
+
+    const std::string suffix = ", entry skipped. (";
+    EXPECT_EQ(sink_.Warnings,
+              (std::vector<std::string>{
+                  "Entry would be written outside the root folder" + suffix + "../x.txt)",
+                  "Entry would be written outside the root folder" + suffix + "a/../../x.txt)",
+                  "Entry would be written outside the root folder" + suffix + "C:/x.txt)",
+                  "Entry would be written outside the root folder" + suffix + std::string("n\0ul", 4) + ")",
+                  "Entry would be written outside the root folder" + suffix + "../del.txt)",
+              }));
+    EXPECT_EQ(test::ReadFile(root_ / "inside.txt"), "i");
+    EXPECT_EQ(test::ReadFile(dir_ / "del.txt"), "must stay");
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "x.txt"));
+}
+
+TEST_F(ExtractTest, ATargetBlockedByAFolderIsAnError) {
+    std::filesystem::create_directories(root_ / "a.txt");
+    ByteWriter table;
+    table.Directory("", 0).U32(1).File("a.txt", 48, 1, 1);
+    test::WriteFile(volumePath_, test::BuildVolume("a", table.Bytes()));
+    EXPECT_THROW(ExtractVolume(), ExtractError);
+}
+
+TEST_F(ExtractTest, RoundTripGivesTheSameTree) {
+    const std::filesystem::path source = dir_ / "src";
+    test::WriteFile(source / "scripts" / "main.lua", std::string(5000, 'l'));
+    test::WriteFile(source / "tex" / "stone.dds", std::string(3000, 'd'));
+    test::WriteFile(source / "tex" / "ui" / "caf\xC3\xA9.txt", "small");
+    test::WriteFile(source / "empty", "");
+    BuildVolumeFromFolder(source.string(), volumePath_.string(), {}, codes_, {});
+    ExtractVolume();
+
+    for (const auto& item : std::filesystem::recursive_directory_iterator(source)) {
+        if (!item.is_regular_file()) continue;
+        const auto extracted = root_ / std::filesystem::relative(item.path(), source);
+        EXPECT_EQ(test::ReadFile(extracted), test::ReadFile(item.path())) << extracted;
+        if (item.file_size() > 0) {
+            EXPECT_EQ(FileTimeFromTimespec(Stat(extracted).st_mtim), FileTimeFromTimespec(Stat(item.path()).st_mtim));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zendrel
