@@ -1,0 +1,2 @@
+-- loads the AI scripts
+require('ai/patrol')

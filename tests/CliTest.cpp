@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+
+namespace zendrel {
+namespace {
+
+using test::ByteWriter;
+using test::RunResult;
+
+constexpr std::uint32_t kFile = AttrVirtual | AttrArchive;
+constexpr FILETIME k2006 = 128052219090700000ULL;  // 2006-10-13 14:05:09,070
+
+class CliTest : public ::testing::Test {
+protected:
+    RunResult R3pak(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), R3PAK_BINARY);
+        return test::Run(arguments, dir_.Path());
+    }
+
+    std::string Volume(const std::string& name, const std::string& bytes) {
+        test::WriteFile(dir_ / name, bytes);
+        return (dir_ / name).string();
+    }
+
+    // d/ holding a.txt, then b.txt in the root.
+    std::string SmallVolume(const std::string& name = "v.pak") {
+        ByteWriter table;
+        table.Directory("", 1).Directory("d/", 0).U32(1);
+        table.EntryHeader(kFile, 0, 0, k2006).U64(48).U64(5).U64(5).U32(0).U32(0).Str("d/a.txt").Str("");
+        table.U32(1).File("b.txt", 53, 2, 2, kFile | AttrReadOnly, 0, "C:\\src\\b.txt");
+        return Volume(name, test::BuildVolume("helloB!", table.Bytes()));
+    }
+
+    test::TempDir dir_;
+};
+
+TEST_F(CliTest, CheckPrintsTheReadersLinesAndExitStatus) {
+    struct Case {
+        std::string Bytes;
+        std::string Out;
+        int Status;
+    };
+    std::string warned = test::EmptyVolume();
+    test::PatchU64(warned, 8, 1);
+    std::string rejected = test::EmptyVolume();
+    test::PatchU32(rejected, 0, 1);
+    const Case cases[] = {
+        {test::EmptyVolume(), "", 0},
+        {warned, "Warning: Unexpected value in Header.Unknown1 (0x0000000000000001)\n", 1},
+        {rejected, "Error: Invalid volume signature! (0x3056335200000001)\n", 2},
+        {"0123456789",
+         "Error: Read only 10 of 48 requested bytes! (0x00000000)\n"
+         "Error: Failed to read the volume header! (0x00000000)\n",
+         2},
+    };
+    for (const Case& c : cases) {
+        const RunResult result = R3pak({"check", Volume("c.pak", c.Bytes)});
+        EXPECT_EQ(result.Out, c.Out);
+        EXPECT_EQ(result.Status, c.Status) << c.Out;
+    }
+    const RunResult missing = R3pak({"check", "missing.pak"});
+    EXPECT_EQ(missing.Out, "Error: Failed to open the volume for read access! (0x00000002)\n");
+    EXPECT_EQ(missing.Status, 2);
+}
+
+TEST_F(CliTest, CheckDataReportsDamagedBlocks) {
+    const std::string packed = test::ZlibCompress(std::string(3000, 'c'));
+    std::string corrupt = packed;
+    corrupt[4] = static_cast<char>(corrupt[4] ^ 0x5A);
+    ByteWriter table;
+    table.Directory("", 0).U32(2);
+    table.File("good.txt", 48, packed.size(), 3000, kFile | AttrCompressed, 2);
+    table.File("bad.txt", 48 + packed.size(), corrupt.size(), 3000, kFile | AttrCompressed, 2);
+    const std::string volume = Volume("d.pak", test::BuildVolume(packed + corrupt, table.Bytes()));
+    EXPECT_EQ(R3pak({"check", volume}).Status, 0);
+    const RunResult result = R3pak({"check", "--data", volume});
+    EXPECT_EQ(result.Status, 2);
+    EXPECT_EQ(result.Out.rfind("Error: Damaged data (corrupt compressed data (", 0), 0u) << result.Out;
+    EXPECT_NE(result.Out.find(" - \"bad.txt\")\n"), std::string::npos) << result.Out;
+}
+
+TEST_F(CliTest, ListShowsEntriesRootFirst) {
+    const std::string volume = SmallVolume();
+    RunResult result = R3pak({"list", volume});
+    EXPECT_EQ(result.Out, "\nd/\nd/a.txt\nb.txt\n");
+    EXPECT_EQ(result.Status, 0);
+
+    result = R3pak({"list", "--long", volume});
+    EXPECT_EQ(result.Out,
+              "VD                   0            0 <none>                  \n"
+              "VD                   0            0 <none>                  d/\n"
+              "VA                   5            5 2006-10-13 14:05:09,070 d/a.txt\n"
+              "VRA                  2            2 <none>                  b.txt\n");
+}
+
+TEST_F(CliTest, ListJsonAfterAFatalFaultIsTheClearedRoot) {
+    RunResult result = R3pak({"list", "--json", Volume("bad.pak", "short")});
+    EXPECT_EQ(result.Status, 2);
+    EXPECT_EQ(result.Out,
+              "[\n  {\n    \"name\": \"\",\n    \"directory\": false,\n    \"attributes\": 0,\n    \"offset\": 0,\n"
+              "    \"stored_size\": 0,\n    \"size\": 0,\n    \"creation_time\": 0,\n    \"last_access_time\": 0,\n"
+              "    \"last_write_time\": 0,\n    \"unknown0\": 0,\n    \"comment\": \"\",\n    \"compressed\": false,\n"
+              "    \"deleted\": false\n  }\n]\n");
+    EXPECT_EQ(result.Err,
+              "Error: Read only 5 of 48 requested bytes! (0x00000000)\n"
+              "Error: Failed to read the volume header! (0x00000000)\n");
+
+    result = R3pak({"list", "--json", SmallVolume()});
+    EXPECT_NE(result.Out.find("\"comment\": \"C:\\\\src\\\\b.txt\""), std::string::npos) << result.Out;
+    EXPECT_NE(result.Out.find("\"last_write_time\": 128052219090700000"), std::string::npos);
+}
+
+TEST_F(CliTest, NamesAreDecodedFromTheCodePage) {
+    ByteWriter table;
+    table.Directory("", 0).U32(1).File("caf\xE9", 48, 0, 0);
+    const std::string volume = Volume("cp.pak", test::BuildVolume("", table.Bytes()));
+    EXPECT_EQ(R3pak({"list", volume}).Out, "\ncaf\xC3\xA9\n");
+    EXPECT_EQ(R3pak({"list", volume, "--codepage", "KOI8-R"}).Out, "\ncaf\xD0\x98\n");
+}
+
+TEST_F(CliTest, UsageErrorsExitWithThree) {
+    EXPECT_EQ(R3pak({}).Status, 3);
+    EXPECT_EQ(R3pak({"list"}).Status, 3);
+    EXPECT_EQ(R3pak({"frobnicate", "x"}).Status, 3);
+    const RunResult codePage = R3pak({"list", SmallVolume(), "--codepage", "no-such-page"});
+    EXPECT_EQ(codePage.Status, 3);
+    EXPECT_EQ(codePage.Err, "r3pak: unknown code page: no-such-page\n");
+    EXPECT_EQ(R3pak({"--help"}).Status, 0);
+    EXPECT_EQ(R3pak({"--version"}).Out, "r3pak " ZENDREL_VERSION "\n");
+}
+
+TEST_F(CliTest, InfoPrintsTheHeader) {
+    const RunResult result = R3pak({"info", SmallVolume()});
+    EXPECT_EQ(result.Status, 0);
+    EXPECT_EQ(result.Out,
+              "Version:     0\n"
+              "Signature:   R3V0\n"
+              "Unknown1:    0x0000000000000000\n"
+              "Unknown2:    0x100067F800000001\n"
+              "Unknown3:    0x0000000000000037\n"
+              "FileTable:   0x0000000000000037\n"
+              "Comment:     0x000000000000014D\n"
+              "Directories: 2\n"
+              "Files:       2\n"
+              "Bytes:       7\n");
+}
+
+TEST_F(CliTest, CreatePrintsEachEntryAndWarnsAboutAMissingFolder) {
+    test::WriteFile(dir_ / "src" / "sub" / "x.txt", "x");
+    RunResult result = R3pak({"create", "src", "-o", "out.pak"});
+    EXPECT_EQ(result.Out, "\nsub/\nsub/x.txt\n");
+    EXPECT_EQ(result.Status, 0);
+    EXPECT_EQ(R3pak({"check", "out.pak"}).Status, 0);
+    EXPECT_EQ(R3pak({"create", "-q", "src", "-o", "out.pak"}).Out, "");
+
+    result = R3pak({"create", "nothing", "-o", "empty.pak"});
+    EXPECT_EQ(result.Status, 1);
+    EXPECT_EQ(result.Err, "Warning: nothing: cannot list the folder: No such file or directory\n");
+    EXPECT_EQ(test::ReadFile(dir_ / "empty.pak").size(), 100u);
+
+    result = R3pak({"create", "src", "-o", "no/such/dir/out.pak"});
+    EXPECT_EQ(result.Status, 2);
+    EXPECT_EQ(result.Err.rfind("Error: no/such/dir/out.pak: cannot create: No such file or directory", 0), 0u)
+        << result.Err;
+}
+
+TEST_F(CliTest, ExtractAppliesPatchesInOrder) {
+    const std::string base = SmallVolume("game.pak");
+    ByteWriter patchTable;
+    patchTable.Directory("", 0).U32(2);
+    patchTable.File("b.txt", 48, 0, 0, kFile | AttrDeleted);
+    patchTable.File("never.txt", 48, 0, 0, kFile | AttrDeleted);
+    const std::string patch = Volume("game.p00", test::BuildVolume("", patchTable.Bytes()));
+
+    RunResult result = R3pak({"extract", base, patch});
+    EXPECT_EQ(result.Status, 1);
+    EXPECT_EQ(result.Err, "Warning: Entry is marked for deletion, but target file does not exist. (never.txt)\n");
+    EXPECT_EQ(test::ReadFile(dir_ / "game" / "d" / "a.txt"), "hello");
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "game" / "b.txt"));
+
+    result = R3pak({"extract", base, "-C", "only", "-i", "*.txt", "-i", "nothing"});
+    EXPECT_EQ(result.Status, 0);
+    result = R3pak({"extract", base, "-C", "some", "-i", "b*"});
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "some" / "b.txt"));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "some" / "d"));
+}
+
+TEST_F(CliTest, ExtractErrorsExitWithTwo) {
+    ByteWriter table;
+    table.Directory("", 0).U32(1).File("beyond.txt", 4096, 4, 4);
+    const RunResult result = R3pak({"extract", Volume("b.pak", test::BuildVolume("", table.Bytes())), "-C", "out"});
+    EXPECT_EQ(result.Status, 2);
+    EXPECT_EQ(result.Err, "Error: Cannot extract \"beyond.txt\" to out/beyond.txt: the volume ends before 4 bytes "
+                          "could be read\n");
+    EXPECT_EQ(R3pak({"extract", "missing.pak"}).Status, 2);
+}
+
+}  // namespace
+}  // namespace zendrel
