@@ -95,6 +95,8 @@ struct HeaderCase {
     bool StaysOpen;
 };
 
+void PrintTo(const HeaderCase& c, std::ostream* out) { *out << c.Title; }
+
 class HeaderCases : public ReaderTest, public ::testing::WithParamInterface<HeaderCase> {};
 
 TEST_P(HeaderCases, GiveThePartsMessages) {
