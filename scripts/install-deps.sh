@@ -7,13 +7,16 @@ group="${1:-build}"
 
 build_packages="cmake ninja-build g++ pkg-config make
 zlib1g-dev libdeflate-dev libfmt-dev libcli11-dev nlohmann-json3-dev
-libgtest-dev libgmock-dev libbenchmark-dev"
+libgtest-dev libgmock-dev libbenchmark-dev
+qt6-base-dev libgl-dev"
 bench_packages="zip unzip libarchive-tools 7zip hyperfine time"
+screenshot_packages="xvfb xauth imagemagick x11-utils"
 
 case "$group" in
     build) wanted="$build_packages" ;;
     bench) wanted="$build_packages $bench_packages" ;;
-    *) echo "usage: $0 [build|bench]" >&2; exit 3 ;;
+    screenshot) wanted="$build_packages $screenshot_packages" ;;
+    *) echo "usage: $0 [build|bench|screenshot]" >&2; exit 3 ;;
 esac
 
 missing=""

@@ -1,0 +1,13 @@
+#include <QApplication>
+
+#include "ui/MainForm.h"
+#include "ui/RunTimeStrings.h"
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    application.setApplicationName("Zendrel");
+    application.setApplicationDisplayName(zendrel::ui::kApplicationTitle);
+    zendrel::ui::TfrmMain window(application.arguments().mid(1));
+    window.show();
+    return application.exec();
+}

@@ -1,0 +1,663 @@
+#include "ui/MainForm.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QSettings>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QVBoxLayout>
+#include <optional>
+
+#include "builder/VolumeBuild.h"
+#include "extract/EntryExtractor.h"
+#include "ui/NumberFormat.h"
+#include "volume/EntryWalk.h"
+
+namespace zendrel::ui {
+
+namespace {
+
+constexpr const char* kSettingsOrganization = "R3Zendrel";
+constexpr const char* kSettingsApplication = "Zendrel";
+constexpr int kListProgressThreshold = 1000;
+
+std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+std::unique_ptr<CodePage> CodePageFromSettings() {
+    const QString name = QSettings(kSettingsOrganization, kSettingsApplication)
+                             .value("CodePage", QString(kDefaultCodePage))
+                             .toString();
+    try {
+        return std::make_unique<CodePage>(name.toStdString());
+    } catch (const std::invalid_argument&) {
+        return std::make_unique<CodePage>();
+    }
+}
+
+// Reports the walk's warnings into the log and moves the bar after each
+// file, letting the window repaint and take input meanwhile.
+class WindowSink : public ExtractSink {
+public:
+    WindowSink(TfrmMain& window, QProgressBar& bar) : window_(window), bar_(bar) {}
+    void Warning(const std::string& text) override { window_.LogMessage(TR3PakMessageKind::mkWarning, text); }
+    void Advance(std::uint64_t) override {
+        bar_.setValue(bar_.value() + 1);
+        QCoreApplication::processEvents();
+    }
+
+private:
+    TfrmMain& window_;
+    QProgressBar& bar_;
+};
+
+}  // namespace
+
+TfrmMain::TfrmMain(const QStringList& arguments, QWidget* parent) : QMainWindow(parent) {
+    setObjectName("frmMain");
+    setWindowTitle(kApplicationTitle);
+    codes_ = CodePageFromSettings();
+    treeModel_ = new DirectoryTreeModel(this);
+    listModel_ = new EntryListModel(this);
+
+    BuildMenu();
+    auto* central = new QWidget(this);
+    auto* panels = new QVBoxLayout(central);
+    panels->setContentsMargins(0, 0, 0, 0);
+    BuildViewPanel();
+    BuildCreatePanel();
+    panels->addWidget(ViewPanel);
+    panels->addWidget(CreatePanel);
+    setCentralWidget(central);
+    statusBar()->setObjectName("stbStatus");
+    status_ = new QLabel(this);
+    statusBar()->addWidget(status_, 1);
+    statusBar()->setSizeGripEnabled(true);
+
+    dlgFileName = new QFileDialog(this);
+    dlgFileName->setObjectName("dlgFileName");
+    dlgFileName->setFileMode(QFileDialog::ExistingFile);
+    dlgFileName->setDefaultSuffix("pak");
+    dlgFileName->setFilter(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    SaveDialog1 = new QFileDialog(this);
+    SaveDialog1->setObjectName("SaveDialog1");
+    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+    SaveDialog1->setDefaultSuffix("pak");
+    ChooseVolumeFile = [this] {
+        return dlgFileName->exec() == QDialog::Accepted ? dlgFileName->selectedFiles().value(0) : QString();
+    };
+    ChooseSaveFile = [this] {
+        return SaveDialog1->exec() == QDialog::Accepted ? SaveDialog1->selectedFiles().value(0) : QString();
+    };
+    ChooseFolder = [this](const QString& initialFolder) {
+        return QFileDialog::getExistingDirectory(this, QString(), initialFolder);
+    };
+
+    resize(640, 480);
+    setMinimumSize(640, 480);
+
+    ApplyStoredLanguage();
+    CreatePanel->setEnabled(false);
+    CreatePanel->hide();
+    STV->setCurrentIndex(folderModel_->index(QDir::homePath()));
+    Volume.OnMessage = [this](TR3PakMessageKind kind, const std::string& text) { LogMessage(kind, text); };
+    ResetLog();
+    FolderPath.clear();
+    ProposeRootFromInstallDir();
+    Options = ParseCommandLine(arguments);
+    dlgLog = new TdlgLog(this);
+    QMetaObject::invokeMethod(this, &TfrmMain::OnWmDoLoad, Qt::QueuedConnection);
+}
+
+TfrmMain::~TfrmMain() {
+    // The models point into the reader's tree; empty them before it goes.
+    treeModel_->Clear();
+    listModel_->Clear();
+}
+
+void TfrmMain::BuildMenu() {
+    auto action = [this](const char* name, void (TfrmMain::*slot)()) {
+        auto* item = new QAction(this);
+        item->setObjectName(name);
+        connect(item, &QAction::triggered, this, slot);
+        return item;
+    };
+    QMenu* file = menuBar()->addMenu(QString());
+    file->setObjectName("mmiFile");
+    mmiOpen = action("mmiOpen", &TfrmMain::mmiOpenClick);
+    mmiOpen->setShortcut(QKeySequence("Ctrl+O"));
+    mmiClose = action("mmiClose", &TfrmMain::mmiCloseClick);
+    CtrlS1 = action("CtrlS1", &TfrmMain::Button1Click);
+    CtrlS1->setShortcut(QKeySequence("Ctrl+S"));
+    CtrlS1->setEnabled(false);
+    file->addAction(mmiOpen);
+    file->addAction(mmiClose);
+    file->addSeparator();
+    file->addAction(CtrlS1);
+    file->addSeparator();
+    QMenu* language = file->addMenu("Язык [Language]");
+    language->setObjectName("Language1");
+    auto* russian = action("N6", &TfrmMain::N6Click);
+    russian->setText("Русский");
+    auto* english = action("English1", &TfrmMain::English1Click);
+    english->setText("English");
+    language->addAction(russian);
+    language->addAction(english);
+    file->addSeparator();
+    file->addAction(action("mmiExit", &TfrmMain::mmiExitClick));
+
+    N1 = action("N1", &TfrmMain::N1Click);
+    N1->setEnabled(false);
+    N2 = action("N2", &TfrmMain::N2Click);
+    menuBar()->addAction(N1);
+    menuBar()->addAction(N2);
+    QMenu* help = menuBar()->addMenu(QString());
+    help->setObjectName("mmiHelp");
+    help->addAction(action("mmiAbout", &TfrmMain::mmiAboutClick));
+}
+
+void TfrmMain::BuildViewPanel() {
+    ViewPanel = new QWidget(this);
+    ViewPanel->setObjectName("ViewPanel");
+    auto button = [this](const char* name, const QString& text) {
+        auto* created = new QPushButton(text, ViewPanel);
+        created->setObjectName(name);
+        return created;
+    };
+    lblFileName = new QLabel(ViewPanel);
+    lblFileName->setObjectName("lblFileName");
+    edtFileName = new QLineEdit(ViewPanel);
+    edtFileName->setObjectName("edtFileName");
+    edtFileName->setReadOnly(true);
+    edtFileName->setFocusPolicy(Qt::ClickFocus);
+    edtFileName->setFrame(false);
+    edtFileName->setStyleSheet("QLineEdit { background: palette(button); }");
+    btnFileName = button("btnFileName", "...");
+    btnFileName->setFixedWidth(25);
+    connect(btnFileName, &QPushButton::clicked, this, [this] { btnFileNameClick(btnFileName); });
+
+    trvFileView = new QTreeView(ViewPanel);
+    trvFileView->setObjectName("trvFileView");
+    trvFileView->setModel(treeModel_);
+    trvFileView->setHeaderHidden(true);
+    trvFileView->setIndentation(19);
+    trvFileView->setUniformRowHeights(true);
+    trvFileView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(trvFileView->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { trvFileViewChange(current); });
+
+    livFileView = new QTreeView(ViewPanel);
+    livFileView->setObjectName("livFileView");
+    livFileView->setModel(listModel_);
+    livFileView->setRootIsDecorated(false);
+    livFileView->setUniformRowHeights(true);
+    livFileView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    livFileView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    livFileView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    livFileView->setAllColumnsShowFocus(true);
+    livFileView->header()->setSectionsClickable(false);
+    livFileView->header()->setStretchLastSection(false);
+    const int widths[EntryListModel::kColumns] = {250, 100, 60, 150, 150, 150, 500};
+    for (int column = 0; column < EntryListModel::kColumns; ++column) {
+        livFileView->header()->resizeSection(column, widths[column]);
+    }
+    livFileView->header()->setMinimumSectionSize(5);
+    connect(livFileView, &QTreeView::doubleClicked, this, [this] { livFileViewDblClick(); });
+
+    auto* splitter = new QSplitter(Qt::Horizontal, ViewPanel);
+    splitter->setObjectName("splFileView");
+    splitter->setChildrenCollapsible(false);
+    splitter->addWidget(trvFileView);
+    splitter->addWidget(livFileView);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({225, 392});
+
+    lblRootPath = new QLabel(ViewPanel);
+    lblRootPath->setObjectName("lblRootPath");
+    edtRootPath = new QLineEdit(ViewPanel);
+    edtRootPath->setObjectName("edtRootPath");
+    btnRootPath = button("btnRootPath", "...");
+    btnRootPath->setFixedWidth(25);
+    connect(btnRootPath, &QPushButton::clicked, this, &TfrmMain::btnRootPathClick);
+
+    btnExtractAll = button("btnExtractAll", QString());
+    connect(btnExtractAll, &QPushButton::clicked, this, [this] { btnExtractAllClick(); });
+    btnExtractDir = button("btnExtractDir", QString());
+    connect(btnExtractDir, &QPushButton::clicked, this, [this] { btnExtractDirClick(); });
+    btnExtractSel = button("btnExtractSel", QString());
+    connect(btnExtractSel, &QPushButton::clicked, this, [this] { btnExtractSelClick(); });
+    prbExtract = new QProgressBar(ViewPanel);
+    prbExtract->setObjectName("prbExtract");
+    prbExtract->setTextVisible(false);
+    prbExtract->setValue(0);
+
+    auto* grid = new QGridLayout(ViewPanel);
+    grid->setContentsMargins(8, 8, 8, 8);
+    grid->addWidget(lblFileName, 0, 0);
+    grid->addWidget(edtFileName, 0, 1);
+    grid->addWidget(btnFileName, 0, 2);
+    grid->addWidget(splitter, 1, 0, 1, 3);
+    grid->addWidget(lblRootPath, 2, 0);
+    grid->addWidget(edtRootPath, 2, 1);
+    grid->addWidget(btnRootPath, 2, 2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btnExtractAll);
+    buttons->addWidget(btnExtractDir);
+    buttons->addWidget(prbExtract, 1);
+    buttons->addWidget(btnExtractSel);
+    grid->addLayout(buttons, 3, 0, 1, 3);
+    grid->setRowStretch(1, 1);
+}
+
+void TfrmMain::BuildCreatePanel() {
+    CreatePanel = new QWidget(this);
+    CreatePanel->setObjectName("CreatePanel");
+    folderModel_ = new QFileSystemModel(this);
+    folderModel_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+    folderModel_->setRootPath("/");
+    STV = new QTreeView(CreatePanel);
+    STV->setObjectName("STV");
+    STV->setModel(folderModel_);
+    STV->setHeaderHidden(true);
+    for (int column = 1; column < folderModel_->columnCount(); ++column) STV->hideColumn(column);
+    STV->setIndentation(19);
+    STV->setMinimumWidth(265);
+    STV->setMaximumWidth(265);
+    STV->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    cb_Comment = new QCheckBox(CreatePanel);
+    cb_Comment->setObjectName("cb_Comment");
+    cb_Szat = new QCheckBox(CreatePanel);
+    cb_Szat->setObjectName("cb_Szat");
+    Button1 = new QPushButton(CreatePanel);
+    Button1->setObjectName("Button1");
+    connect(Button1, &QPushButton::clicked, this, &TfrmMain::Button1Click);
+
+    auto* options = new QVBoxLayout;
+    options->setContentsMargins(7, 8, 0, 0);
+    options->addWidget(cb_Comment);
+    options->addWidget(cb_Szat);
+    options->addWidget(Button1, 0, Qt::AlignLeft);
+    options->addStretch(1);
+    auto* row = new QHBoxLayout(CreatePanel);
+    row->setContentsMargins(8, 8, 8, 8);
+    row->addWidget(STV);
+    row->addLayout(options, 1);
+    setTabOrder(STV, cb_Szat);
+    setTabOrder(cb_Szat, cb_Comment);
+    setTabOrder(cb_Comment, Button1);
+}
+
+QStringList TfrmMain::QtFilters(const QString& filterText) {
+    const QStringList parts = filterText.split('|');
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns = parts[i + 1].split(';', Qt::SkipEmptyParts);
+        filters << parts[i] + " (" + patterns.join(' ') + ")";
+    }
+    return filters;
+}
+
+void TfrmMain::ApplyLanguage(Language language) {
+    QSettings(kSettingsOrganization, kSettingsApplication)
+        .setValue("Language", language == Language::English ? "EN" : "RU");
+    for (const CaptionRow& row : kCaptionTable) {
+        const QString text = CaptionText(row, language);
+        switch (row.Target) {
+            case CaptionTarget::ListColumn:
+                listModel_->setHeaderData(row.Column, Qt::Horizontal, text, Qt::DisplayRole);
+                break;
+            case CaptionTarget::OpenFilter:
+            case CaptionTarget::SaveFilter: {
+                QFileDialog* dialog = row.Target == CaptionTarget::OpenFilter ? dlgFileName : SaveDialog1;
+                dialog->setNameFilters(QtFilters(text));
+                dialog->setProperty("Filter", text);
+                break;
+            }
+            case CaptionTarget::Text: {
+                QObject* target = findChild<QObject*>(row.ObjectName);
+                if (auto* item = qobject_cast<QAction*>(target)) item->setText(text);
+                if (auto* menu = qobject_cast<QMenu*>(target)) menu->setTitle(text);
+                if (auto* label = qobject_cast<QLabel*>(target)) label->setText(text);
+                if (auto* button = qobject_cast<QAbstractButton*>(target)) button->setText(text);
+                break;
+            }
+        }
+    }
+    language_ = language;
+    Strings = StringsOf(language);
+}
+
+void TfrmMain::ApplyStoredLanguage() {
+    const QVariant stored = QSettings(kSettingsOrganization, kSettingsApplication).value("Language");
+    if (stored.typeId() == QMetaType::QString && stored.toString() == "EN") {
+        English1Click();
+    } else {
+        N6Click();
+    }
+}
+
+void TfrmMain::N6Click() { ApplyLanguage(Language::Russian); }
+void TfrmMain::English1Click() { ApplyLanguage(Language::English); }
+
+void TfrmMain::ProposeRootFromInstallDir() {
+    QSettings user(QSettings::UserScope, "Quenmark", "Ravnor III");
+    user.setFallbacksEnabled(false);
+    QSettings system(QSettings::SystemScope, "Quenmark", "Ravnor III");
+    QSettings& source = user.contains("INSTALL_DIR") ? user : system;
+    if (!source.contains("INSTALL_DIR")) return;
+    QString folder = source.value("INSTALL_DIR").toString();
+    if (!folder.endsWith('/')) folder += '/';
+    edtRootPath->setText(folder + "Data");
+}
+
+void TfrmMain::EnableControls(bool enabled) {
+    for (QWidget* control : std::initializer_list<QWidget*>{btnFileName, trvFileView, livFileView, edtRootPath,
+                                                            btnRootPath, btnExtractAll, btnExtractDir, btnExtractSel}) {
+        control->setEnabled(enabled);
+    }
+}
+
+void TfrmMain::mmiOpenClick() { btnFileNameClick(this); }
+
+void TfrmMain::btnFileNameClick(QObject* sender) {
+    if (extracting_) return;
+    EnableControls(false);
+    const bool ok = RunGuarded([&] {
+        QString path;
+        if (sender != nullptr) {
+            path = ChooseVolumeFile();
+            if (path.isEmpty()) return;
+            edtRootPath->setText(RootPathAfterOpen(edtRootPath->text(), edtFileName->text(), path));
+        } else {
+            path = Options.FileName;
+            if (path.isEmpty()) return;
+            edtRootPath->setText(Options.RootPath);
+            if (!QFileInfo(path).isFile()) return;
+        }
+        status_->clear();
+        edtFileName->setText(path);
+        trvFileView->setUpdatesEnabled(false);
+        livFileView->setUpdatesEnabled(false);
+        treeModel_->Clear();
+        listModel_->Clear();
+        ResetLog();
+        Volume.Open(LocalPath(path));
+        FillTree();
+        ShowLog();
+    });
+    trvFileView->setUpdatesEnabled(true);
+    livFileView->setUpdatesEnabled(true);
+    EnableControls(true);
+    if (ok) SelectFirstNode();
+}
+
+void TfrmMain::SelectFirstNode() {
+    const QModelIndex first = treeModel_->index(0, 0);
+    if (!first.isValid()) return;
+    trvFileView->expandRecursively(first);
+    trvFileView->setCurrentIndex(first);
+}
+
+void TfrmMain::mmiCloseClick() {
+    if (extracting_) return;
+    trvFileView->setUpdatesEnabled(false);
+    livFileView->setUpdatesEnabled(false);
+    treeModel_->Clear();
+    trvFileViewChange(QModelIndex());
+    ResetLog();
+    Volume.Close();
+    edtRootPath->setText(RootPathAfterClose(edtRootPath->text(), edtFileName->text()));
+    edtFileName->clear();
+    trvFileView->setUpdatesEnabled(true);
+    livFileView->setUpdatesEnabled(true);
+}
+
+void TfrmMain::FillTree() { treeModel_->Fill(Volume.Root(), Strings, *codes_); }
+
+void TfrmMain::trvFileViewChange(const QModelIndex& node) {
+    listModel_->Clear();
+    const TR3PakEntry* entry = treeModel_->EntryAt(node);
+    if (entry == nullptr) {
+        status_->clear();
+        return;
+    }
+    const EntryTotals totals = CountEntries(*entry);
+    status_->setText(Strings.sDirectories +
+                     QString::fromStdString(FormatNumber(static_cast<std::uint64_t>(totals.Directories - 1))) +
+                     " | " + Strings.sFiles +
+                     QString::fromStdString(FormatNumber(static_cast<std::uint64_t>(totals.Files))) + " | " +
+                     Strings.sBytes + QString::fromStdString(FormatNumber(totals.Bytes)));
+    FillList(*entry);
+}
+
+void TfrmMain::FillList(const TR3PakEntry& directory) {
+    const int count = directory.Count();
+    const bool showProgress = count >= kListProgressThreshold;
+    if (showProgress) {
+        prbExtract->setValue(0);
+        prbExtract->setMaximum(count);
+    }
+    livFileView->setUpdatesEnabled(false);
+    std::function<void()> step;
+    if (showProgress) {
+        // The bar counts every row; repainting it for each would cost more than the rows.
+        const int repaintEvery = std::max(1, count / 50);
+        step = [this, repaintEvery] {
+            prbExtract->setValue(prbExtract->value() + 1);
+            if (prbExtract->value() % repaintEvery == 0) prbExtract->repaint();
+        };
+    }
+    try {
+        listModel_->Fill(directory, Strings, *codes_, step);
+    } catch (...) {
+        livFileView->setUpdatesEnabled(true);
+        if (showProgress) prbExtract->setValue(0);
+        throw;
+    }
+    livFileView->setUpdatesEnabled(true);
+    if (showProgress) prbExtract->setValue(0);
+}
+
+void TfrmMain::livFileViewDblClick() {
+    const QModelIndex focused = livFileView->currentIndex();
+    if (!focused.isValid()) return;
+    const TR3PakEntry* entry = listModel_->EntryAt(focused.row());
+    if (entry == nullptr || !entry->IsDirectory()) return;
+    const QModelIndex node = treeModel_->IndexOf(entry);
+    if (node.isValid()) trvFileView->setCurrentIndex(node);
+}
+
+void TfrmMain::LogMessage(TR3PakMessageKind kind, const std::string& text) {
+    QString prefix;
+    switch (kind) {
+        case TR3PakMessageKind::mkError: prefix = Strings.sError; break;
+        case TR3PakMessageKind::mkWarning: prefix = Strings.sWarning; break;
+        case TR3PakMessageKind::mkHint: prefix = Strings.sHint; break;
+    }
+    Log.append(prefix + QString::fromStdString(codes_->ToUtf8Lossy(text)));
+}
+
+void TfrmMain::ResetLog() { Log.clear(); }
+
+void TfrmMain::ShowLog() {
+    if (Log.isEmpty()) return;
+    dlgLog->redLog->setPlainText(Log.join('\n'));
+    dlgLog->exec();
+}
+
+bool TfrmMain::ExtractCommand(const std::function<void(VolumeData& data)>& body, const std::function<bool()>& check) {
+    EnableControls(false);
+    prbExtract->setValue(0);
+    extracting_ = true;
+    std::optional<QString> error;
+    try {
+        if (check()) {
+            ResetLog();
+            VolumeData data(LocalPath(edtFileName->text()));
+            body(data);
+            ShowLog();
+        }
+    } catch (const std::exception& failure) {
+        error = QString::fromStdString(failure.what());
+    }
+    extracting_ = false;
+    EnableControls(true);
+    prbExtract->setValue(0);
+    if (error) ShowError(*error);
+    if (closeRequested_) close();
+    return !error;
+}
+
+void TfrmMain::ExtractEntry(const TR3PakEntry& entry, VolumeData& data) {
+    WindowSink sink(*this, *prbExtract);
+    EntryExtractor extractor(data, LocalPath(edtRootPath->text()), *codes_, sink);
+    extractor.Extract(entry);
+}
+
+bool TfrmMain::btnExtractAllClick() {
+    const TR3PakEntry& root = Volume.Root();
+    return ExtractCommand([&](VolumeData& data) { ExtractEntry(root, data); },
+                          [&] {
+                              if (root.Count() == 0) {
+                                  ShowMessage(Strings.sNothingToDo);
+                                  return false;
+                              }
+                              prbExtract->setMaximum(static_cast<int>(std::max<std::int64_t>(1, CountFilesToExtract(root))));
+                              return true;
+                          });
+}
+
+bool TfrmMain::btnExtractDirClick() {
+    const TR3PakEntry* entry = treeModel_->EntryAt(trvFileView->selectionModel()->currentIndex());
+    return ExtractCommand([&](VolumeData& data) { ExtractEntry(*entry, data); },
+                          [&] {
+                              if (entry == nullptr) {
+                                  ShowMessage(Strings.sNoDirectorySelected);
+                                  return false;
+                              }
+                              prbExtract->setMaximum(static_cast<int>(std::max<std::int64_t>(1, CountFilesToExtract(*entry))));
+                              return true;
+                          });
+}
+
+bool TfrmMain::btnExtractSelClick() {
+    std::vector<const TR3PakEntry*> selected;
+    QModelIndexList rows = livFileView->selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    for (const QModelIndex& row : rows) {
+        if (const TR3PakEntry* entry = listModel_->EntryAt(row.row())) selected.push_back(entry);
+    }
+    return ExtractCommand(
+        [&](VolumeData& data) {
+            for (const TR3PakEntry* entry : selected) ExtractEntry(*entry, data);
+        },
+        [&] {
+            if (rows.isEmpty()) {
+                ShowMessage(Strings.sNoEntrySelected);
+                return false;
+            }
+            std::int64_t total = 0;
+            for (const TR3PakEntry* entry : selected) total += CountFilesToExtract(*entry);
+            if (total <= 0) {
+                ShowMessage(Strings.sNothingToDo);
+                return false;
+            }
+            prbExtract->setMaximum(static_cast<int>(total));
+            return true;
+        });
+}
+
+void TfrmMain::btnRootPathClick() {
+    const QString chosen = ChooseFolder(FolderPath);
+    if (chosen.isEmpty()) return;
+    FolderPath = chosen;
+    edtRootPath->setText(FolderPath);
+}
+
+void TfrmMain::N2Click() {
+    if (extracting_) return;
+    N1->setEnabled(true);
+    N2->setEnabled(false);
+    mmiOpen->setEnabled(false);
+    mmiClose->setEnabled(false);
+    CtrlS1->setEnabled(true);
+    ViewPanel->setEnabled(false);
+    ViewPanel->hide();
+    CreatePanel->setEnabled(true);
+    CreatePanel->show();
+}
+
+void TfrmMain::N1Click() {
+    if (extracting_) return;
+    N2->setEnabled(true);
+    N1->setEnabled(false);
+    mmiOpen->setEnabled(true);
+    mmiClose->setEnabled(true);
+    CtrlS1->setEnabled(false);
+    ViewPanel->setEnabled(true);
+    ViewPanel->show();
+    CreatePanel->setEnabled(false);
+    CreatePanel->hide();
+}
+
+void TfrmMain::Button1Click() {
+    if (extracting_ || !CtrlS1->isEnabled()) return;
+    const QModelIndex selected = STV->currentIndex();
+    const QString folder = selected.isValid() ? folderModel_->filePath(selected) : QString();
+    const QString target = ChooseSaveFile();
+    if (target.isEmpty()) return;
+    BuilderFlags.NoCompression = cb_Szat->isChecked();
+    BuilderFlags.NoComments = cb_Comment->isChecked();
+    RunGuarded([&] { BuildVolumeFromFolder(LocalPath(folder), LocalPath(target), BuilderFlags, *codes_, {}); });
+}
+
+void TfrmMain::mmiAboutClick() {
+    QMessageBox box(QMessageBox::NoIcon, kApplicationTitle, AboutText(Strings), QMessageBox::Ok, this);
+    box.exec();
+}
+
+void TfrmMain::mmiExitClick() { close(); }
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+    // The walk holds on to the tree and the window: the close waits for its end.
+    if (extracting_) {
+        closeRequested_ = true;
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void TfrmMain::OnWmDoLoad() {
+    btnFileNameClick(nullptr);
+    if (Options.ExtractAll && btnExtractAllClick()) close();
+}
+
+void TfrmMain::ShowMessage(const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, this);
+    box.exec();
+}
+
+void TfrmMain::ShowError(const QString& text) {
+    QMessageBox box(QMessageBox::Critical, kApplicationTitle, text, QMessageBox::Ok, this);
+    box.exec();
+}
+
+bool TfrmMain::RunGuarded(const std::function<void()>& body) {
+    try {
+        body();
+        return true;
+    } catch (const std::exception& failure) {
+        ShowError(QString::fromStdString(failure.what()));
+        return false;
+    }
+}
+
+}  // namespace zendrel::ui

@@ -1,0 +1,143 @@
+// The main window: view mode (open, browse, extract) and creation mode.
+#pragma once
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStringList>
+#include <QTreeView>
+#include <functional>
+#include <memory>
+
+#include "builder/R3PakDirEntry.h"
+#include "platform/CodePage.h"
+#include "ui/EntryModels.h"
+#include "ui/LogDlg.h"
+#include "ui/RootPathRules.h"
+#include "ui/RunTimeStrings.h"
+#include "volume/R3PakCls.h"
+
+namespace zendrel {
+class VolumeData;
+}
+
+namespace zendrel::ui {
+
+class TfrmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    // Arguments without the program itself. Runs the start-up and posts the
+    // deferred load of a volume named there.
+    explicit TfrmMain(const QStringList& arguments, QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    // The window's questions to the user; tests answer them instead.
+    // An empty answer is a cancel.
+    std::function<QString()> ChooseVolumeFile;
+    std::function<QString()> ChooseSaveFile;
+    std::function<QString(const QString& initialFolder)> ChooseFolder;
+
+    TR3PakVolume Volume;
+    QStringList Log;
+    TCommandLineOptions Options;
+    QString FolderPath;
+    RunTimeStrings Strings;
+    BuildOptions BuilderFlags;  // NoCompression and NoComments, set by each create command
+
+    QString StatusText() const { return status_->text(); }
+    DirectoryTreeModel& TreeModel() { return *treeModel_; }
+    EntryListModel& ListModel() { return *listModel_; }
+
+public slots:
+    void btnFileNameClick(QObject* sender);
+    void mmiOpenClick();
+    void mmiCloseClick();
+    void EnableControls(bool enabled);
+
+    void trvFileViewChange(const QModelIndex& node);
+    void livFileViewDblClick();
+
+    void LogMessage(TR3PakMessageKind kind, const std::string& text);
+    void ResetLog();
+    void ShowLog();
+
+    // Each answers whether it ended without an error.
+    bool btnExtractAllClick();
+    bool btnExtractDirClick();
+    bool btnExtractSelClick();
+    void btnRootPathClick();
+
+    void N1Click();
+    void N2Click();
+    void Button1Click();
+    void N6Click();
+    void English1Click();
+    void mmiAboutClick();
+    void mmiExitClick();
+
+    void OnWmDoLoad();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildViewPanel();
+    void BuildCreatePanel();
+    void BuildMenu();
+    void ApplyLanguage(Language language);
+    void ApplyStoredLanguage();
+    void ProposeRootFromInstallDir();
+    void FillTree();
+    void FillList(const TR3PakEntry& directory);
+    void SelectFirstNode();
+    bool ExtractCommand(const std::function<void(VolumeData& data)>& body,
+                        const std::function<bool()>& check);
+    void ExtractEntry(const TR3PakEntry& entry, VolumeData& data);
+    void ShowMessage(const QString& text);
+    void ShowError(const QString& text);
+    bool RunGuarded(const std::function<void()>& body);
+    static QStringList QtFilters(const QString& filterText);
+
+    std::unique_ptr<CodePage> codes_;
+    Language language_ = Language::Russian;
+    bool extracting_ = false;
+    bool closeRequested_ = false;
+
+    QWidget* ViewPanel = nullptr;
+    QWidget* CreatePanel = nullptr;
+    QLabel* lblFileName = nullptr;
+    QLineEdit* edtFileName = nullptr;
+    QPushButton* btnFileName = nullptr;
+    QTreeView* trvFileView = nullptr;
+    QTreeView* livFileView = nullptr;
+    QLabel* lblRootPath = nullptr;
+    QLineEdit* edtRootPath = nullptr;
+    QPushButton* btnRootPath = nullptr;
+    QPushButton* btnExtractAll = nullptr;
+    QPushButton* btnExtractDir = nullptr;
+    QPushButton* btnExtractSel = nullptr;
+    QProgressBar* prbExtract = nullptr;
+    QLabel* status_ = nullptr;
+    QTreeView* STV = nullptr;
+    QFileSystemModel* folderModel_ = nullptr;
+    QCheckBox* cb_Comment = nullptr;
+    QCheckBox* cb_Szat = nullptr;
+    QPushButton* Button1 = nullptr;
+    QFileDialog* dlgFileName = nullptr;
+    QFileDialog* SaveDialog1 = nullptr;
+    QAction* mmiOpen = nullptr;
+    QAction* mmiClose = nullptr;
+    QAction* CtrlS1 = nullptr;
+    QAction* N1 = nullptr;
+    QAction* N2 = nullptr;
+    TdlgLog* dlgLog = nullptr;
+    DirectoryTreeModel* treeModel_ = nullptr;
+    EntryListModel* listModel_ = nullptr;
+};
+
+}  // namespace zendrel::ui

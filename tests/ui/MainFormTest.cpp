@@ -1,0 +1,382 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QTreeView>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+
+#include "ModalWatcher.h"
+#include "TestSupport.h"
+#include "ui/MainForm.h"
+
+namespace zendrel::ui {
+namespace {
+
+using zendrel::test::ByteWriter;
+
+constexpr std::uint32_t kFile = AttrVirtual | AttrArchive;
+
+class MainFormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QSettings(QSettings::UserScope, "R3Zendrel", "Zendrel").clear();
+        QSettings(QSettings::UserScope, "Quenmark", "Ravnor III").clear();
+        QSettings(QSettings::SystemScope, "Quenmark", "Ravnor III").clear();
+    }
+
+    // Creates the window and lets its deferred load run.
+    std::unique_ptr<TfrmMain> Start(const QStringList& arguments = {}) {
+        auto window = std::make_unique<TfrmMain>(arguments);
+        window->show();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        return window;
+    }
+
+    // textures/ with a.dds (stored) and ui/, then deleted.txt and packed.txt
+    // (compressed) in the root.
+    QString SampleVolume() {
+        const std::string packed = zendrel::test::ZlibCompress(std::string(2000, 'p'));
+        ByteWriter table;
+        table.Directory("", 1).Directory("textures/", 1).Directory("textures/ui/", 0).U32(0);
+        table.U32(1).File("textures/a.dds", 48, 5, 5, kFile | AttrNoCompression);
+        table.U32(2).File("deleted.txt", 48, 0, 0, kFile | AttrDeleted);
+        table.File("packed.txt", 53, packed.size(), 2000, kFile | AttrCompressed, 2);
+        return Write("sample.pak", zendrel::test::BuildVolume("ddddd" + packed, table.Bytes()));
+    }
+
+    QString Write(const std::string& name, const std::string& bytes) {
+        zendrel::test::WriteFile(dir_ / name, bytes);
+        return QString::fromStdString((dir_ / name).string());
+    }
+
+    template <typename T>
+    static T* Find(TfrmMain& window, const char* name) {
+        T* found = window.findChild<T*>(name);
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    static QString Cell(TfrmMain& window, int row, int column) {
+        return window.ListModel().data(window.ListModel().index(row, column), Qt::DisplayRole).toString();
+    }
+
+    static void ExpectPanelIdle(TfrmMain& window) {
+        for (const char* name : {"btnFileName", "trvFileView", "livFileView", "edtRootPath", "btnRootPath",
+                                 "btnExtractAll", "btnExtractDir", "btnExtractSel"}) {
+            EXPECT_TRUE(window.findChild<QWidget*>(name)->isEnabled()) << name;
+        }
+        EXPECT_EQ(window.findChild<QProgressBar*>("prbExtract")->value(), 0);
+    }
+
+    zendrel::test::TempDir dir_;
+    test::ModalWatcher modals_;
+};
+
+TEST_F(MainFormTest, StartUpLanguageFollowsTheStoredValue) {
+    struct Case {
+        QVariant Stored;
+        const char* Caption;
+        const char* Rewritten;
+    };
+    const Case cases[] = {
+        {QVariant(), "Извлечь все", "RU"},
+        {QVariant("EN"), "Extract All", "EN"},
+        {QVariant("en"), "Извлечь все", "RU"},
+        {QVariant(7), "Извлечь все", "RU"},
+    };
+    for (const Case& c : cases) {
+        QSettings settings("R3Zendrel", "Zendrel");
+        if (c.Stored.isValid()) {
+            settings.setValue("Language", c.Stored);
+        } else {
+            settings.remove("Language");
+        }
+        settings.sync();
+        auto window = Start();
+        EXPECT_EQ(Find<QPushButton>(*window, "btnExtractAll")->text(), QString::fromUtf8(c.Caption));
+        EXPECT_EQ(QSettings("R3Zendrel", "Zendrel").value("Language").toString(), c.Rewritten);
+    }
+}
+
+TEST_F(MainFormTest, ALanguageSwitchChangesEveryCaption) {
+    auto window = Start();
+    for (const Language language : {Language::English, Language::Russian}) {
+        if (language == Language::English) {
+            window->English1Click();
+        } else {
+            window->N6Click();
+        }
+        for (const CaptionRow& row : kCaptionTable) {
+            const QString expected = CaptionText(row, language);
+            QString actual;
+            switch (row.Target) {
+                case CaptionTarget::ListColumn:
+                    actual = window->ListModel().headerData(row.Column, Qt::Horizontal, Qt::DisplayRole).toString();
+                    break;
+                case CaptionTarget::OpenFilter:
+                case CaptionTarget::SaveFilter:
+                    actual = window->findChild<QObject*>(row.ObjectName)->property("Filter").toString();
+                    break;
+                case CaptionTarget::Text: {
+                    QObject* target = window->findChild<QObject*>(row.ObjectName);
+                    ASSERT_NE(target, nullptr) << row.ObjectName;
+                    if (auto* menu = qobject_cast<QMenu*>(target)) {
+                        actual = menu->title();
+                    } else {
+                        actual = target->property("text").toString();
+                    }
+                }
+            }
+            EXPECT_EQ(actual, expected) << row.ObjectName;
+        }
+        EXPECT_EQ(window->Strings.sError, StringsOf(language).sError);
+    }
+}
+
+TEST_F(MainFormTest, InstallDirProposesTheRootFolder) {
+    auto empty = Start();
+    EXPECT_EQ(Find<QLineEdit>(*empty, "edtRootPath")->text(), "");
+
+    QSettings(QSettings::SystemScope, "Quenmark", "Ravnor III").setValue("INSTALL_DIR", "/games/system");
+    EXPECT_EQ(Find<QLineEdit>(*Start(), "edtRootPath")->text(), "/games/system/Data");
+    QSettings(QSettings::UserScope, "Quenmark", "Ravnor III").setValue("INSTALL_DIR", "/games/user/");
+    EXPECT_EQ(Find<QLineEdit>(*Start(), "edtRootPath")->text(), "/games/user/Data");
+}
+
+TEST_F(MainFormTest, CommandLineOpenShowsTreeListAndStatus) {
+    const QString volume = SampleVolume();
+    auto window = Start({volume});
+    EXPECT_EQ(Find<QLineEdit>(*window, "edtFileName")->text(), volume);
+    EXPECT_EQ(Find<QLineEdit>(*window, "edtRootPath")->text(), volume.chopped(4));
+    EXPECT_TRUE(modals_.Seen.isEmpty());
+
+    DirectoryTreeModel& tree = window->TreeModel();
+    const QModelIndex root = tree.index(0, 0);
+    EXPECT_EQ(tree.data(root, Qt::DisplayRole).toString(), QString::fromUtf8("<корень>"));
+    EXPECT_EQ(tree.data(tree.index(0, 0, root), Qt::DisplayRole).toString(), "textures");
+    EXPECT_EQ(tree.data(tree.index(0, 0, tree.index(0, 0, root)), Qt::DisplayRole).toString(), "ui");
+    EXPECT_EQ(window->StatusText(), QString::fromUtf8("Подпапок: 2 | Файлов: 3 | Байт: 2005"));
+
+    EXPECT_EQ(window->ListModel().rowCount(), 3);
+    EXPECT_EQ(Cell(*window, 0, 0), "textures");
+    EXPECT_EQ(Cell(*window, 0, 1), QString::fromUtf8("1 файла(ов)"));
+    EXPECT_EQ(Cell(*window, 0, 2), "VD");
+    EXPECT_EQ(Cell(*window, 1, 0), "deleted.txt");
+    EXPECT_EQ(Cell(*window, 1, 2), "-VA");
+    EXPECT_EQ(Cell(*window, 1, 3), "");
+    EXPECT_EQ(Cell(*window, 2, 1), QString::fromUtf8("2000 байт"));
+    EXPECT_EQ(Cell(*window, 2, 2), "VAC");
+    EXPECT_EQ(Cell(*window, 2, 4), "<none>");
+    const auto colour = [&](int row) {
+        return window->ListModel().data(window->ListModel().index(row, 0), Qt::ForegroundRole).value<QBrush>().color();
+    };
+    EXPECT_EQ(colour(1), QColor(255, 0, 0));
+    EXPECT_EQ(colour(2), QColor(0, 0, 255));
+    EXPECT_FALSE(window->ListModel().data(window->ListModel().index(0, 0), Qt::ForegroundRole).isValid());
+}
+
+TEST_F(MainFormTest, DoubleClickOnADirectoryRowSelectsItsNode) {
+    auto window = Start({SampleVolume()});
+    auto* list = Find<QTreeView>(*window, "livFileView");
+    list->setCurrentIndex(window->ListModel().index(0, 0));
+    window->livFileViewDblClick();
+    EXPECT_EQ(window->StatusText(), QString::fromUtf8("Подпапок: 1 | Файлов: 1 | Байт: 5"));
+    EXPECT_EQ(Cell(*window, 0, 0), "ui");
+    list->setCurrentIndex(window->ListModel().index(1, 0));
+    window->livFileViewDblClick();  // a file: nothing happens
+    EXPECT_EQ(Cell(*window, 0, 0), "ui");
+}
+
+TEST_F(MainFormTest, AFaultyVolumeShowsTheLogOnceAndAnEmptyTree) {
+    auto window = Start({Write("bad.pak", "0123456789")});
+    ASSERT_EQ(modals_.Seen.size(), 1);
+    EXPECT_EQ(modals_.Seen[0], QString::fromUtf8("Log|Ошибка: Read only 10 of 48 requested bytes! (0x00000000)\n"
+                                                 "Ошибка: Failed to read the volume header! (0x00000000)"));
+    EXPECT_EQ(window->TreeModel().rowCount(), 0);
+    EXPECT_EQ(window->StatusText(), "");
+}
+
+TEST_F(MainFormTest, InteractiveOpenAndCloseFollowTheRootRules) {
+    const QString first = SampleVolume();
+    const QString second = Write("other.p01", zendrel::test::EmptyVolume());
+    auto window = Start();
+    auto* root = Find<QLineEdit>(*window, "edtRootPath");
+    root->setText("/out");
+    QString answer = first;
+    window->ChooseVolumeFile = [&answer] { return answer; };
+    window->mmiOpenClick();
+    EXPECT_EQ(root->text(), "/out/sample");
+    answer = second;
+    window->mmiOpenClick();
+    EXPECT_EQ(root->text(), "/out/other");
+    EXPECT_EQ(window->TreeModel().data(window->TreeModel().index(0, 0), Qt::DisplayRole).toString(),
+              QString::fromUtf8("<корень>"));
+    answer.clear();
+    window->mmiOpenClick();  // cancelled: the shown volume stays
+    EXPECT_EQ(Find<QLineEdit>(*window, "edtFileName")->text(), second);
+
+    window->mmiCloseClick();
+    EXPECT_EQ(root->text(), "/out");
+    EXPECT_EQ(Find<QLineEdit>(*window, "edtFileName")->text(), "");
+    EXPECT_EQ(window->TreeModel().rowCount(), 0);
+    EXPECT_FALSE(window->Volume.IsOpen());
+    ExpectPanelIdle(*window);
+}
+
+TEST_F(MainFormTest, ExtractionCommandsCheckTheirInput) {
+    auto window = Start();
+    window->English1Click();
+    EXPECT_TRUE(window->btnExtractAllClick());
+    EXPECT_TRUE(window->btnExtractDirClick());
+    EXPECT_TRUE(window->btnExtractSelClick());
+    EXPECT_EQ(modals_.Seen, (QStringList{"|Nothing to do.", "|No directory selected.", "|No entry selected."}));
+    ExpectPanelIdle(*window);
+
+    // Only directories: extract all walks, writes nothing, shows nothing.
+    ByteWriter table;
+    table.Directory("", 1).Directory("d/", 0).U32(0).U32(0);
+    modals_.Seen.clear();
+    auto dirsOnly = Start({Write("dirs.pak", zendrel::test::BuildVolume("", table.Bytes())),
+                          QString::fromStdString((dir_ / "out").string())});
+    EXPECT_TRUE(dirsOnly->btnExtractAllClick());
+    EXPECT_EQ(Find<QProgressBar>(*dirsOnly, "prbExtract")->maximum(), 1);
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "out"));
+    // The selection of an empty directory has nothing to do.
+    Find<QTreeView>(*dirsOnly, "livFileView")->selectAll();
+    EXPECT_TRUE(dirsOnly->btnExtractSelClick());
+    EXPECT_EQ(modals_.Seen, QStringList{"|Nothing to do."});  // English was chosen above and stored
+}
+
+TEST_F(MainFormTest, ExtractionWritesFilesAndShowsItsLog) {
+    const QString volume = SampleVolume();
+    const auto out = dir_ / "out";
+    auto window = Start({volume, QString::fromStdString(out.string())});
+    EXPECT_TRUE(window->btnExtractAllClick());
+    EXPECT_EQ(zendrel::test::ReadFile(out / "textures" / "a.dds"), "ddddd");
+    EXPECT_EQ(zendrel::test::ReadFile(out / "packed.txt"), std::string(2000, 'p'));
+    EXPECT_EQ(modals_.Seen, QStringList{QString::fromUtf8(
+                                "Log|Предупреждение: Entry is marked for deletion, but target file does not exist. "
+                                "(deleted.txt)")});
+    EXPECT_EQ(Find<QProgressBar>(*window, "prbExtract")->maximum(), 3);
+    ExpectPanelIdle(*window);
+
+    // Two selected files give a maximum of 2.
+    std::filesystem::remove_all(out);
+    auto* list = Find<QTreeView>(*window, "livFileView");
+    list->selectionModel()->select(window->ListModel().index(1, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    list->selectionModel()->select(window->ListModel().index(2, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_TRUE(window->btnExtractSelClick());
+    EXPECT_EQ(Find<QProgressBar>(*window, "prbExtract")->maximum(), 2);
+    EXPECT_TRUE(std::filesystem::exists(out / "packed.txt"));
+    EXPECT_FALSE(std::filesystem::exists(out / "textures"));
+}
+
+TEST_F(MainFormTest, AFailingExtractionShowsTheErrorAndFreesThePanel) {
+    ByteWriter table;
+    table.Directory("", 0).U32(2).File("ok.txt", 48, 2, 2).File("beyond.txt", 4096, 4, 4);
+    const auto out = dir_ / "out";
+    auto window = Start({Write("b.pak", zendrel::test::BuildVolume("ok", table.Bytes())),
+                         QString::fromStdString(out.string())});
+    EXPECT_FALSE(window->btnExtractAllClick());
+    ASSERT_EQ(modals_.Seen.size(), 1);
+    EXPECT_TRUE(modals_.Seen[0].startsWith("Ravnor III - Zendrel|Cannot extract \"beyond.txt\"")) << modals_.Seen[0].toStdString();
+    EXPECT_EQ(zendrel::test::ReadFile(out / "ok.txt"), "ok");
+    ExpectPanelIdle(*window);
+}
+
+TEST_F(MainFormTest, ModeSwitchSetsMenuAndPanels) {
+    auto window = Start();
+    const auto state = [&] {
+        std::string s;
+        for (const char* name : {"N1", "N2", "mmiOpen", "mmiClose", "CtrlS1"}) {
+            s += Find<QAction>(*window, name)->isEnabled() ? '1' : '0';
+        }
+        s += Find<QWidget>(*window, "ViewPanel")->isVisible() ? 'V' : '-';
+        s += Find<QWidget>(*window, "CreatePanel")->isVisible() ? 'C' : '-';
+        return s;
+    };
+    EXPECT_EQ(state(), "01110V-");
+    window->N2Click();
+    EXPECT_EQ(state(), "10001-C");
+    window->N1Click();
+    EXPECT_EQ(state(), "01110V-");
+}
+
+TEST_F(MainFormTest, CreateFollowsTheBoxesAndRefusesTheOpenVolume) {
+    zendrel::test::WriteFile(dir_ / "src" / "big.txt", std::string(5000, 'b'));
+    const QString target = QString::fromStdString((dir_ / "new.pak").string());
+    auto window = Start();
+    window->N2Click();
+    Find<QTreeView>(*window, "STV")->setCurrentIndex(
+        qobject_cast<QFileSystemModel*>(Find<QTreeView>(*window, "STV")->model())
+            ->index(QString::fromStdString((dir_ / "src").string())));
+    window->ChooseSaveFile = [&target] { return target; };
+
+    Find<QCheckBox>(*window, "cb_Szat")->setChecked(true);
+    Find<QCheckBox>(*window, "cb_Comment")->setChecked(true);
+    window->Button1Click();
+    TR3PakVolume volume;
+    zendrel::test::OpenAndCollect(volume, target.toStdString());
+    ASSERT_EQ(volume.Root().Count(), 1);
+    EXPECT_FALSE(volume.Root().Items(0).IsCompressed());
+    EXPECT_EQ(volume.Root().Items(0).Comment, "");
+    volume.Close();
+
+    Find<QCheckBox>(*window, "cb_Szat")->setChecked(false);
+    Find<QCheckBox>(*window, "cb_Comment")->setChecked(false);
+    window->Button1Click();
+    zendrel::test::OpenAndCollect(volume, target.toStdString());
+    EXPECT_TRUE(volume.Root().Items(0).IsCompressed());
+    EXPECT_EQ(volume.Root().Items(0).Comment, (dir_ / "src" / "big.txt").string());
+    volume.Close();
+    EXPECT_TRUE(modals_.Seen.isEmpty());
+
+    // Building onto the volume open in the view mode fails and changes nothing.
+    window->N1Click();
+    window->ChooseVolumeFile = [&target] { return target; };
+    window->mmiOpenClick();
+    const std::string before = zendrel::test::ReadFile(target.toStdString());
+    window->N2Click();
+    window->Button1Click();
+    ASSERT_EQ(modals_.Seen.size(), 1);
+    EXPECT_TRUE(modals_.Seen[0].endsWith("cannot create: file is in use")) << modals_.Seen[0].toStdString();
+    EXPECT_EQ(zendrel::test::ReadFile(target.toStdString()), before);
+    EXPECT_EQ(window->TreeModel().rowCount(), 1);
+}
+
+TEST_F(MainFormTest, ExtractAllFromTheCommandLineEndsTheProgram) {
+    const auto out = dir_ / "batch";
+    auto window = std::make_unique<TfrmMain>(QStringList{"--extract-all", SampleVolume(),
+                                                         QString::fromStdString(out.string())});
+    QSignalSpy destroyed(window.get(), &QObject::destroyed);
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
+    EXPECT_EQ(zendrel::test::ReadFile(out / "packed.txt"), std::string(2000, 'p'));
+    EXPECT_EQ(modals_.Seen.size(), 1);  // the deletion warning's log, closed by the user
+}
+
+TEST_F(MainFormTest, ACloseDuringExtractionWaitsForItsEnd) {
+    auto window = Start({SampleVolume(), QString::fromStdString((dir_ / "out").string())});
+    bool closedInside = true;
+    QTimer::singleShot(0, window.get(), [&] {
+        window->close();
+        closedInside = !window->isVisible();
+    });
+    window->btnExtractAllClick();
+    EXPECT_FALSE(closedInside);
+    EXPECT_FALSE(window->isVisible());
+}
+
+}  // namespace
+}  // namespace zendrel::ui

@@ -1,0 +1,38 @@
+// Closes every modal window the code under test opens, noting what it showed.
+#pragma once
+
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <ostream>
+
+// Readable QString values in test failures.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace zendrel::ui::test {
+
+class ModalWatcher {
+public:
+    ModalWatcher() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr) return;
+            if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
+                Seen.push_back(box->windowTitle() + "|" + box->text());
+            } else if (auto* log = dialog->findChild<QPlainTextEdit*>("redLog")) {
+                Seen.push_back(dialog->windowTitle() + "|" + log->toPlainText());
+            }
+            dialog->reject();
+        });
+        timer_.start(5);
+    }
+
+    QStringList Seen;
+
+private:
+    QTimer timer_;
+};
+
+}  // namespace zendrel::ui::test

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include "ui/EntryModels.h"
+#include "ui/NumberFormat.h"
+#include "ui/RootPathRules.h"
+#include "ui/RunTimeStrings.h"
+
+namespace zendrel::ui {
+namespace {
+
+TEST(FormatNumber, GroupsLikeTheLocaleSays) {
+    struct Case {
+        const char* Digits;
+        const char* Grouping;
+        const char* Expected;
+    };
+    const Case cases[] = {
+        {"1234567", "3;0", "1,234,567"},     {"1234567", "3", "1234,567"},
+        {"1234567", "0", "1234567"},         {"1234567", "", "1234567"},
+        {"1234567890", "3;2;0", "1,23,45,67,890"}, {"1234567", "12;0", "1234567"},
+        {"123", "3;0", "123"},               {"0", "3;0", "0"},
+        {"1234567", "3;x", "1234567"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FormatNumber(c.Digits, c.Grouping, ","), c.Expected) << c.Digits << " " << c.Grouping;
+    }
+    EXPECT_EQ(FormatNumber("1234567", "3;0", "\xC2\xA0"), "1\xC2\xA0" "234\xC2\xA0" "567");
+}
+
+TEST(RootPathRules, OpenKeepsTheRootNamedAfterTheVolume) {
+    struct Case {
+        const char* Root;
+        const char* Shown;
+        const char* Chosen;
+        const char* Expected;
+    };
+    const Case cases[] = {
+        {"/out", "", "/g/a.pak", "/out/a"},         {"/out/", "", "/g/a.pak", "/out/a"},
+        {"/out/a", "/g/a.pak", "/g/b.p01", "/out/b"}, {"/out/A/", "/g/a.pak", "/g/b.pak", "/out/b"},
+        {"/out/x", "/g/a.pak", "/g/b.pak", "/out/x/b"}, {"/out/a", "/g/a.pak", "/g/a.pak", "/out/a"},
+        {"", "", "/g/a.pak", "a"},                  {"/", "", "/g/a.pak", "/a"},
+        {"/out", "", "/g/patch.p03", "/out/patch"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RootPathAfterOpen(c.Root, c.Shown, c.Chosen), c.Expected) << c.Root << " " << c.Chosen;
+    }
+}
+
+TEST(RootPathRules, CloseDropsTheVolumesFolder) {
+    EXPECT_EQ(RootPathAfterClose("/out/a", "/g/a.pak"), "/out");
+    EXPECT_EQ(RootPathAfterClose("/out/a/", "/g/a.pak"), "/out");
+    EXPECT_EQ(RootPathAfterClose("/out/x", "/g/a.pak"), "/out/x");
+    EXPECT_EQ(RootPathAfterClose("/a", "/g/a.pak"), "/");
+    EXPECT_EQ(RootPathAfterClose("a", "/g/a.pak"), "");
+    EXPECT_EQ(RootPathAfterClose("/out", ""), "/out");
+}
+
+TEST(RootPathRules, CommandLine) {
+    struct Case {
+        QStringList Arguments;
+        bool ExtractAll;
+        const char* FileName;
+        const char* RootPath;
+    };
+    const Case cases[] = {
+        {{}, false, "", ""},
+        {{"--extract-all"}, true, "", ""},
+        {{"--extract-all", "/g/Data/templates.pak"}, true, "/g/Data/templates.pak", "/g/Data/templates"},
+        {{"/g/a.pak", "--extract-all"}, false, "/g/a.pak", "--extract-all"},
+        {{"--EXTRACT-ALL", "/g/a.pak"}, false, "--EXTRACT-ALL", "/g/a.pak"},
+        {{"/x.y/vol"}, false, "/x.y/vol", "/x.y/vol"},
+        {{"/g/a.pak", "/out", "ignored"}, false, "/g/a.pak", "/out"},
+    };
+    for (const Case& c : cases) {
+        const TCommandLineOptions options = ParseCommandLine(c.Arguments);
+        EXPECT_EQ(options.ExtractAll, c.ExtractAll) << c.Arguments.join(' ').toStdString();
+        EXPECT_EQ(options.FileName, c.FileName);
+        EXPECT_EQ(options.RootPath, c.RootPath);
+    }
+}
+
+TEST(EntryCaption, DropsTheParentPrefixAndTheFinalSlash) {
+    const std::string parent = "textures/";
+    EXPECT_EQ(EntryCaption("textures/ui/", &parent, true), "ui");
+    EXPECT_EQ(EntryCaption("textures/a.dds", &parent, false), "a.dds");
+    EXPECT_EQ(EntryCaption("other/b.dds", &parent, false), "other/b.dds");
+    EXPECT_EQ(EntryCaption("Textures/ui/", &parent, true), "Textures/ui");
+    EXPECT_EQ(EntryCaption("top/", nullptr, true), "top");
+    EXPECT_EQ(EntryCaption("file/", &parent, false), "file/");
+}
+
+TEST(RunTimeStrings, FiltersAndLabels) {
+    const CaptionRow& open = kCaptionTable[24];
+    EXPECT_EQ(CaptionText(open, Language::English),
+              "Ravnor 3 Volumes and Patches|*.pak;*.p0?;*.p1?;*.p2?;*.p3?;*.p4?;*.p5?;*.p6?;*.p7?;*.p8?;*.p9?|"
+              "Ravnor 3 Volumes|*.pak|Ravnor 3 Patches|*.p0?;*.p1?;*.p2?;*.p3?;*.p4?;*.p5?;*.p6?;*.p7?;*.p8?;*.p9?|"
+              "All Files (*.*)|*.*");
+    EXPECT_EQ(CaptionText(kCaptionTable[25], Language::Russian), QString::fromUtf8("Ravnor 3 архивы|*.pak;"));
+    for (const Language language : {Language::Russian, Language::English}) {
+        const RunTimeStrings& s = StringsOf(language);
+        for (const QString* label : {&s.sDirectories, &s.sFiles, &s.sBytes, &s.sError, &s.sWarning, &s.sHint}) {
+            EXPECT_TRUE(label->endsWith(": ")) << label->toStdString();
+        }
+        for (const QString* box : {&s.sNothingToDo, &s.sNoDirectorySelected, &s.sNoEntrySelected}) {
+            EXPECT_TRUE(box->endsWith('.'));
+        }
+    }
+    EXPECT_EQ(AboutText(StringsOf(Language::English)).split("\r\n")[1], "Version 1.1 ");
+}
+
+}  // namespace
+}  // namespace zendrel::ui
