@@ -390,6 +390,10 @@ void TfrmMain::btnFileNameClick(QObject* sender) {
         ResetLog();
         Volume.Open(LocalPath(path));
         FillTree();
+        // Qt paints a frozen view black behind a modal window, so the views
+        // resume before the log rather than after it.
+        trvFileView->setUpdatesEnabled(true);
+        livFileView->setUpdatesEnabled(true);
         ShowLog();
     });
     trvFileView->setUpdatesEnabled(true);
