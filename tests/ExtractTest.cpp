@@ -235,6 +235,20 @@ TEST_F(ExtractTest, NamesLeadingOutsideAreSkippedWithOneWarningEach) {
     EXPECT_FALSE(std::filesystem::exists(dir_ / "x.txt"));
 }
 
+TEST_F(ExtractTest, AVolumeCutShortAfterOpeningIsAnError) {
+    ByteWriter table;
+    table.Directory("", 0).U32(2).File("a.txt", 48, 2, 2).File("b.txt", 50, 3000, 3000);
+    test::WriteFile(volumePath_, test::BuildVolume("aa" + std::string(3000, 'b'), table.Bytes()));
+    TR3PakVolume volume;
+    test::OpenAndCollect(volume, volumePath_.string());
+    std::filesystem::resize_file(volumePath_, 1000);
+    VolumeData data(volumePath_.string());
+    EntryExtractor extractor(data, root_.string(), codes_, sink_);
+    EXPECT_THROW(extractor.Extract(volume.Root()), ExtractError);
+    EXPECT_EQ(test::ReadFile(root_ / "a.txt"), "aa");
+    EXPECT_FALSE(std::filesystem::exists(root_ / "b.txt"));
+}
+
 TEST_F(ExtractTest, ATargetBlockedByAFolderIsAnError) {
     std::filesystem::create_directories(root_ / "a.txt");
     ByteWriter table;

@@ -1,0 +1,140 @@
+// Faults injected for real: a small file size limit standing in for a full
+// disk, permissions enforced for an ordinary user, files changed under a
+// running command.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <random>
+
+#include "TestSupport.h"
+
+namespace zendrel {
+namespace {
+
+using test::ByteWriter;
+using test::RunResult;
+
+class FaultTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // An ordinary user must reach the folder when the test drops privileges.
+        ::chmod(dir_.Path().c_str(), 0777);
+    }
+
+    // r3pak with the file size limited to Blocks of 512 bytes and SIGXFSZ
+    // ignored, so that writes fail with EFBIG as on a full disk.
+    RunResult R3pakWithFileLimit(int blocks, const std::string& arguments) {
+        return test::Run({"/bin/sh", "-c",
+                          "trap '' XFSZ; ulimit -f " + std::to_string(blocks) + "; exec " R3PAK_BINARY " " + arguments},
+                         dir_.Path());
+    }
+
+    // r3pak as an ordinary user, for whom permissions count.
+    RunResult R3pakAsUser(const std::string& arguments) {
+        const std::string prefix =
+            ::geteuid() == 0 ? "exec setpriv --reuid=nobody --regid=nogroup --clear-groups " : "exec ";
+        return test::Run({"/bin/sh", "-c", prefix + R3PAK_BINARY " " + arguments}, dir_.Path());
+    }
+
+    std::vector<std::string> Leftovers() const {
+        std::vector<std::string> names;
+        for (const auto& item : std::filesystem::recursive_directory_iterator(dir_.Path())) {
+            if (item.path().filename().string().find(".zendrel-") != std::string::npos) names.push_back(item.path());
+        }
+        return names;
+    }
+
+    static std::string RandomBytes(std::size_t size) {
+        std::mt19937 random(7);
+        std::string bytes(size, '\0');
+        for (char& c : bytes) c = static_cast<char>(random());
+        return bytes;
+    }
+
+    test::TempDir dir_;
+};
+
+TEST_F(FaultTest, AFullDiskDuringABuildKeepsTheEarlierVolume) {
+    test::WriteFile(dir_ / "src" / "noise.bin", RandomBytes(200000));
+    test::WriteFile(dir_ / "out.pak", "the earlier volume");
+    const RunResult result = R3pakWithFileLimit(16, "create -q src -o out.pak");
+    EXPECT_EQ(result.Status, 2);
+    EXPECT_EQ(result.Err, "Error: out.pak: cannot write: File too large\n");
+    EXPECT_EQ(test::ReadFile(dir_ / "out.pak"), "the earlier volume");
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+}
+
+TEST_F(FaultTest, AFullDiskDuringAnExtractionKeepsTheEarlierFiles) {
+    const std::string big = RandomBytes(100000);
+    ByteWriter table;
+    table.Directory("", 0).U32(2).File("small.txt", 48, 5, 5).File("big.bin", 53, big.size(), big.size());
+    test::WriteFile(dir_ / "v.pak", test::BuildVolume("small" + big, table.Bytes()));
+    test::WriteFile(dir_ / "out" / "small.txt", "old small");
+    test::WriteFile(dir_ / "out" / "big.bin", "old big");
+    const RunResult result = R3pakWithFileLimit(16, "extract v.pak -C out");
+    EXPECT_EQ(result.Status, 2);
+    EXPECT_EQ(result.Err, "Error: Cannot extract \"big.bin\" to out/big.bin: out/big.bin: cannot write: File too large\n");
+    EXPECT_EQ(test::ReadFile(dir_ / "out" / "small.txt"), "small");
+    EXPECT_EQ(test::ReadFile(dir_ / "out" / "big.bin"), "old big");
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+}
+
+TEST_F(FaultTest, PermissionsStopOrNarrowABuild) {
+    test::WriteFile(dir_ / "src" / "open.txt", "o");
+    test::WriteFile(dir_ / "src" / "locked" / "inside.txt", "i");
+    ::chmod((dir_ / "src" / "locked").c_str(), 0700);
+    ::chmod((dir_ / "src").c_str(), 0777);
+    RunResult result = R3pakAsUser("create -q src -o out.pak");
+    if (::geteuid() == 0) {
+        EXPECT_EQ(result.Status, 1);
+        EXPECT_EQ(result.Err, "Warning: src/locked: cannot list the folder: Permission denied\n");
+        EXPECT_EQ(test::Run({R3PAK_BINARY, "list", (dir_ / "out.pak").string()}).Out, "\nlocked/\nopen.txt\n");
+    }
+
+    test::WriteFile(dir_ / "src2" / "secret.txt", "s");
+    ::chmod((dir_ / "src2").c_str(), 0777);
+    ::chmod((dir_ / "src2" / "secret.txt").c_str(), 0600);
+    result = R3pakAsUser("create -q src2 -o out2.pak");
+    if (::geteuid() == 0) {
+        EXPECT_EQ(result.Status, 2);
+        EXPECT_EQ(result.Err, "Error: src2/secret.txt: cannot open: Permission denied\n");
+        EXPECT_FALSE(std::filesystem::exists(dir_ / "out2.pak"));
+    }
+
+    std::filesystem::create_directories(dir_ / "closed");
+    ::chmod((dir_ / "closed").c_str(), 0755);
+    result = R3pakAsUser("create -q src -o closed/out.pak");
+    if (::geteuid() == 0) {
+        EXPECT_EQ(result.Status, 2);
+        EXPECT_NE(result.Err.find("Error: closed/out.pak: cannot create: Permission denied\n"), std::string::npos)
+            << result.Err;
+    }
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+}
+
+TEST_F(FaultTest, AnExtractionIntoAPlaceItCannotWrite) {
+    ByteWriter table;
+    table.Directory("", 0).U32(1).File("a/b.txt", 48, 1, 1);
+    test::WriteFile(dir_ / "v.pak", test::BuildVolume("b", table.Bytes()));
+    test::WriteFile(dir_ / "plain", "a file, not a folder");
+    RunResult result = R3pakAsUser("extract v.pak -C plain");
+    EXPECT_EQ(result.Status, 2);
+    EXPECT_EQ(result.Err, "Error: Cannot extract \"a/b.txt\" to plain/a/b.txt: plain/a/b.txt: cannot create: Not a "
+                          "directory\n");
+    EXPECT_EQ(test::ReadFile(dir_ / "plain"), "a file, not a folder");
+
+    std::filesystem::create_directories(dir_ / "ro" / "a");
+    ::chmod((dir_ / "ro" / "a").c_str(), 0755);
+    test::WriteFile(dir_ / "ro" / "a" / "b.txt", "kept");
+    result = R3pakAsUser("extract v.pak -C ro");
+    if (::geteuid() == 0) {
+        EXPECT_EQ(result.Status, 2);
+        EXPECT_EQ(test::ReadFile(dir_ / "ro" / "a" / "b.txt"), "kept");
+    }
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace zendrel
