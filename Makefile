@@ -1,7 +1,10 @@
 # make        installs what is missing and builds
-# make test   ... and runs every test
+# make test   ... and runs every test, in the normal and the sanitizer build
 # make run    ... and opens the demo volume
-.PHONY: all deps build test run bench clean
+# make fuzz   runs each fuzz target (FUZZ_SECONDS, default 60)
+.PHONY: all deps build test test-asan run bench fuzz clean
+
+FUZZ_SECONDS ?= 60
 
 all: build
 
@@ -12,8 +15,13 @@ build: deps
 	@cmake --preset default >/dev/null
 	@cmake --build --preset default
 
-test: build
+test: build test-asan
 	@ctest --preset default -j2
+
+test-asan: deps
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan
+	@ctest --preset asan -j2
 
 run: build
 	@scripts/run-demo.sh
@@ -22,5 +30,9 @@ bench: build
 	@scripts/install-deps.sh bench
 	@bench/run-all.sh
 
+fuzz: build
+	@scripts/install-deps.sh fuzz
+	@scripts/run-fuzz.sh $(FUZZ_SECONDS)
+
 clean:
-	rm -rf build
+	rm -rf build build-asan build-fuzz

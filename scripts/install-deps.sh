@@ -11,12 +11,14 @@ libgtest-dev libgmock-dev libbenchmark-dev
 qt6-base-dev libgl-dev"
 bench_packages="zip unzip libarchive-tools 7zip hyperfine time"
 screenshot_packages="xvfb xauth imagemagick x11-utils"
+fuzz_packages="clang libclang-rt-14-dev"
 
 case "$group" in
     build) wanted="$build_packages" ;;
     bench) wanted="$build_packages $bench_packages" ;;
     screenshot) wanted="$build_packages $screenshot_packages" ;;
-    *) echo "usage: $0 [build|bench|screenshot]" >&2; exit 3 ;;
+    fuzz) wanted="$build_packages $fuzz_packages" ;;
+    *) echo "usage: $0 [build|bench|screenshot|fuzz]" >&2; exit 3 ;;
 esac
 
 missing=""

@@ -23,13 +23,13 @@ public:
 
         const TR3PakFileHeader& header = volume.Header();
         const EntryTotals totals = CountEntries(volume.Root());
-        fmt::print("Version:     {}\n", header.Version);
+        fmt::print("Version:     {}\n", std::uint32_t{header.Version});
         fmt::print("Signature:   {}\n", std::string(header.Signature, sizeof header.Signature));
-        fmt::print("Unknown1:    0x{:016X}\n", header.Unknown1);
-        fmt::print("Unknown2:    0x{:016X}\n", header.Unknown2);
-        fmt::print("Unknown3:    0x{:016X}\n", header.Unknown3);
-        fmt::print("FileTable:   0x{:016X}\n", header.FileTable);
-        fmt::print("Comment:     0x{:016X}\n", header.Comment);
+        fmt::print("Unknown1:    0x{:016X}\n", std::uint64_t{header.Unknown1});
+        fmt::print("Unknown2:    0x{:016X}\n", std::uint64_t{header.Unknown2});
+        fmt::print("Unknown3:    0x{:016X}\n", std::uint64_t{header.Unknown3});
+        fmt::print("FileTable:   0x{:016X}\n", std::uint64_t{header.FileTable});
+        fmt::print("Comment:     0x{:016X}\n", std::uint64_t{header.Comment});
         fmt::print("Directories: {}\n", totals.Directories);
         fmt::print("Files:       {}\n", totals.Files);
         fmt::print("Bytes:       {}\n", totals.Bytes);

@@ -29,10 +29,9 @@ std::optional<std::string> BuildTargetPath(const std::string& rootPath, const st
 
     std::string joined = rootPath;
     if (!joined.empty() && joined.back() != '/') joined += '/';
-    joined += name;
-    for (char& c : joined) {
-        if (c == '\\') c = '/';
-    }
+    // Backslashes separate only inside the volume's names; on Linux they may
+    // be part of the root folder's own name.
+    for (const char c : name) joined += c == '\\' ? '/' : c;
     std::string path;
     path.reserve(joined.size());
     for (std::size_t i = 0; i < joined.size(); ++i) {

@@ -7,7 +7,7 @@
 namespace zendrel {
 
 // The root path and the entry's name joined: a "/" added to a non-empty root
-// that does not end in one, every "\" turned into "/", then one left-to-right
+// that does not end in one, every "\" of the name turned into "/", then one left-to-right
 // pass that folds each "//" into "/" ("////" gives "//").
 //   "/out" + "Data/a.tga" -> "/out/Data/a.tga";  "/out/" + "/Data\a.tga" -> "/out/Data/a.tga"
 // Empty when the name would lead outside the root: a ".." component, a drive

@@ -77,7 +77,7 @@ public:
 
 private:
     void DoMessage(TR3PakMessageKind kind, const std::string& text) const;
-    bool ReadHeader();
+    bool ReadHeader(std::uint64_t fileSize);
     bool ReadBuffer(TableSource& source, void* buffer, std::uint32_t count) const;
     bool ReadString(TableSource& source, std::string& text) const;
     bool ReadEntryHeader(TableSource& source, TR3PakEntry& entry) const;

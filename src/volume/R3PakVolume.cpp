@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -35,23 +36,23 @@ void TR3PakVolume::Open(const std::string& fileName) {
     }
     handle_ = std::move(opened.Handle);
 
-    if (!ReadHeader()) return Close();
-
     const std::int64_t fileSize = FileSizeOf(handle_.Get());
+    if (!ReadHeader(static_cast<std::uint64_t>(std::max<std::int64_t>(fileSize, 0)))) return Close();
+
     const auto fileTable = static_cast<std::int64_t>(header_.FileTable);
     const auto comment = static_cast<std::int64_t>(header_.Comment);
     if (fileTable < kHeaderSize || fileTable > fileSize - 4) {
         DoMessage(TR3PakMessageKind::mkError,
-                  fmt::format("Invalid file table offset! (0x{:016X})", header_.FileTable));
+                  fmt::format("Invalid file table offset! (0x{:016X})", std::uint64_t{header_.FileTable}));
         return Close();
     }
     if (comment <= fileTable) {
-        DoMessage(TR3PakMessageKind::mkError, fmt::format("Invalid comment offset! (0x{:016X})", header_.Comment));
+        DoMessage(TR3PakMessageKind::mkError, fmt::format("Invalid comment offset! (0x{:016X})", std::uint64_t{header_.Comment}));
         return Close();
     }
     if (comment != fileSize - 4) {
         DoMessage(TR3PakMessageKind::mkWarning,
-                  fmt::format("Unexpected value in Header.Comment! (0x{:016X})", header_.Comment));
+                  fmt::format("Unexpected value in Header.Comment! (0x{:016X})", std::uint64_t{header_.Comment}));
     }
 
     TableSource source(handle_.Get(), header_.FileTable, static_cast<std::uint64_t>(fileSize));
@@ -66,8 +67,8 @@ void TR3PakVolume::Open(const std::string& fileName) {
     ReadTree(source);
 }
 
-bool TR3PakVolume::ReadHeader() {
-    TableSource source(handle_.Get(), 0, UINT64_MAX);
+bool TR3PakVolume::ReadHeader(std::uint64_t fileSize) {
+    TableSource source(handle_.Get(), 0, fileSize);
     if (!ReadBuffer(source, &header_, kHeaderSize)) {
         DoMessage(TR3PakMessageKind::mkError,
                   fmt::format("Failed to read the volume header! (0x{:08X})", lastError_));
@@ -77,20 +78,20 @@ bool TR3PakVolume::ReadHeader() {
         std::uint32_t signature = 0;
         std::memcpy(&signature, header_.Signature, 4);
         DoMessage(TR3PakMessageKind::mkError,
-                  fmt::format("Invalid volume signature! (0x{:08X}{:08X})", signature, header_.Version));
+                  fmt::format("Invalid volume signature! (0x{:08X}{:08X})", signature, std::uint32_t{header_.Version}));
         return false;
     }
     if (header_.Unknown1 != 0) {
         DoMessage(TR3PakMessageKind::mkWarning,
-                  fmt::format("Unexpected value in Header.Unknown1 (0x{:016X})", header_.Unknown1));
+                  fmt::format("Unexpected value in Header.Unknown1 (0x{:016X})", std::uint64_t{header_.Unknown1}));
     }
     if (header_.Unknown2 != kHeaderUnknown2) {
         DoMessage(TR3PakMessageKind::mkWarning,
-                  fmt::format("Unexpected value in Header.Unknown2 (0x{:016X})", header_.Unknown2));
+                  fmt::format("Unexpected value in Header.Unknown2 (0x{:016X})", std::uint64_t{header_.Unknown2}));
     }
     if (header_.Unknown3 != header_.FileTable) {
         DoMessage(TR3PakMessageKind::mkWarning,
-                  fmt::format("Unexpected value in Header.Unknown3 (0x{:016X})", header_.Unknown3));
+                  fmt::format("Unexpected value in Header.Unknown3 (0x{:016X})", std::uint64_t{header_.Unknown3}));
     }
     return true;
 }
@@ -172,12 +173,12 @@ bool TR3PakVolume::ReadFileBody(TableSource& source, TR3PakEntry& entry) const {
 
     if (record.Unknown1 != 0) {
         DoMessage(TR3PakMessageKind::mkWarning,
-                  fmt::format("Unexpected value in Entry.Unknown1 (0x{:08X}", record.Unknown1) + EntrySuffix(entry));
+                  fmt::format("Unexpected value in Entry.Unknown1 (0x{:08X}", std::uint32_t{record.Unknown1}) + EntrySuffix(entry));
     }
     const std::uint32_t expectedUnknown2 = entry.IsCompressed() ? kCompressedUnknown2 : 0;
     if (record.Unknown2 != expectedUnknown2) {
         DoMessage(TR3PakMessageKind::mkWarning,
-                  fmt::format("Unexpected value in Entry.Unknown2 (0x{:08X}", record.Unknown2) + EntrySuffix(entry));
+                  fmt::format("Unexpected value in Entry.Unknown2 (0x{:08X}", std::uint32_t{record.Unknown2}) + EntrySuffix(entry));
     }
     CommonChecks(entry);
     return true;

@@ -15,7 +15,8 @@ TableSource::TableSource(int fd, std::uint64_t position, std::uint64_t fileSize)
     : fd_(fd), position_(position), fileSize_(fileSize) {}
 
 bool TableSource::Refill(int& error) {
-    if (buffer_.empty()) buffer_.resize(kBufferSize);
+    // A small table needs no more buffer than it has bytes.
+    if (buffer_.empty()) buffer_.resize(static_cast<std::size_t>(std::clamp<std::uint64_t>(Remaining(), 1, kBufferSize)));
     bufferStart_ = position_;
     bufferLength_ = ReadAt(fd_, buffer_.data(), buffer_.size(), position_, error);
     return bufferLength_ > 0;
