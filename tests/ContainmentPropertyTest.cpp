@@ -65,8 +65,7 @@ TEST(ContainmentProperty, EveryGeneratedNameIsRefusedOrWrittenInsideTheRoot) {
     ASSERT_EQ(test::Render(test::OpenAndCollect(volume, (sandbox / "v.pak").string())), "");
     CodePage codes;
     CountingSink sink;
-    VolumeData data((sandbox / "v.pak").string());
-    EntryExtractor(data, root.string(), codes, sink).Extract(volume.Root());
+    EntryExtractor((sandbox / "v.pak").string(), root.string(), codes, sink).Extract(volume.Root());
 
     EXPECT_EQ(sink.Warnings, refused);
     EXPECT_EQ(sink.Written, kNames - refused);

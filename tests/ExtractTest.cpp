@@ -41,8 +41,7 @@ protected:
         TR3PakVolume volume;
         const test::Messages messages = test::OpenAndCollect(volume, volumePath_.string());
         ASSERT_EQ(test::Render(messages), "");
-        VolumeData data(volumePath_.string());
-        EntryExtractor extractor(data, root_.string(), codes_, sink_);
+        EntryExtractor extractor(volumePath_.string(), root_.string(), codes_, sink_);
         extractor.Extract(volume.Root());
     }
 
@@ -192,8 +191,7 @@ TEST_F(ExtractTest, DamagedDataEndsTheWalkAndKeepsWhatWasDone) {
         test::WriteFile(volumePath_, test::BuildVolume("ok" + c.Data, table.Bytes()));
         TR3PakVolume volume;
         test::OpenAndCollect(volume, volumePath_.string());
-        VolumeData data(volumePath_.string());
-        EntryExtractor extractor(data, root_.string(), codes_, sink_);
+        EntryExtractor extractor(volumePath_.string(), root_.string(), codes_, sink_);
         try {
             extractor.Extract(volume.Root());
             ADD_FAILURE() << "no error";
@@ -242,11 +240,48 @@ TEST_F(ExtractTest, AVolumeCutShortAfterOpeningIsAnError) {
     TR3PakVolume volume;
     test::OpenAndCollect(volume, volumePath_.string());
     std::filesystem::resize_file(volumePath_, 1000);
-    VolumeData data(volumePath_.string());
-    EntryExtractor extractor(data, root_.string(), codes_, sink_);
+    EntryExtractor extractor(volumePath_.string(), root_.string(), codes_, sink_);
     EXPECT_THROW(extractor.Extract(volume.Root()), ExtractError);
     EXPECT_EQ(test::ReadFile(root_ / "a.txt"), "aa");
     EXPECT_FALSE(std::filesystem::exists(root_ / "b.txt"));
+}
+
+TEST_F(ExtractTest, WorkersKeepTheOrderOfAWalkOneEntryAtATime) {
+    // Same-path writes and a deletion between them, a file that a later name
+    // needs as a folder, and files after the failure that must not appear.
+    ByteWriter table;
+    table.Directory("", 0).U32(7);
+    table.File("a.txt", 48, 5, 5);
+    table.File("a.txt", 48, 0, 0, kFile | AttrDeleted);
+    table.File("missing.txt", 48, 0, 0, kFile | AttrDeleted);
+    table.File("a.txt", 53, 6, 6);
+    table.File("x", 48, 5, 5);
+    table.File("x/y", 48, 5, 5);
+    table.File("after.txt", 48, 5, 5);
+    test::WriteFile(volumePath_, test::BuildVolume("firstsecond", table.Bytes()));
+    TR3PakVolume volume;
+    test::OpenAndCollect(volume, volumePath_.string());
+
+    for (const unsigned threads : {0u, 1u, 4u}) {
+        SCOPED_TRACE(threads);
+        std::filesystem::remove_all(root_);
+        RecordingSink sink;
+        EntryExtractor extractor(volumePath_.string(), root_.string(), codes_, sink, threads);
+        try {
+            extractor.Extract(volume.Root());
+            ADD_FAILURE() << "no error";
+        } catch (const ExtractError& error) {
+            EXPECT_EQ(std::string(error.what()), "Cannot extract \"x/y\" to " + (root_ / "x" / "y").string() + ": " +
+                                                     (root_ / "x" / "y").string() + ": cannot create: Not a directory");
+        }
+        EXPECT_EQ(test::ReadFile(root_ / "a.txt"), "second");
+        EXPECT_EQ(test::ReadFile(root_ / "x"), "first");
+        EXPECT_FALSE(std::filesystem::exists(root_ / "after.txt"));
+        EXPECT_EQ(sink.Warnings, std::vector<std::string>{
+                                     "Entry is marked for deletion, but target file does not exist. (missing.txt)"});
+        EXPECT_EQ(sink.Advances, 5);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root_), {}), 2);
+    }
 }
 
 TEST_F(ExtractTest, ATargetBlockedByAFolderIsAnError) {

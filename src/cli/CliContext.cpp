@@ -4,10 +4,14 @@
 
 #include <fmt/format.h>
 
+#include "platform/WorkerPool.h"
+
 namespace zendrel::cli {
 
 CliContext::CliContext(const CommonOptions& options)
-    : codePage_(std::make_unique<CodePage>(options.CodePageName)), quiet_(options.Quiet) {}
+    : codePage_(std::make_unique<CodePage>(options.CodePageName)),
+      quiet_(options.Quiet),
+      threads_(options.Threads == 0 ? WorkerPool::DefaultThreads() : options.Threads) {}
 
 bool CliContext::ShowProgress() const { return !quiet_ && ::isatty(STDERR_FILENO) == 1; }
 

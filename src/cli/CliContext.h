@@ -15,6 +15,7 @@ enum ExitStatus : int { kExitClean = 0, kExitWarnings = 1, kExitError = 2, kExit
 struct CommonOptions {
     std::string CodePageName = kDefaultCodePage;
     bool Quiet = false;
+    unsigned Threads = 0;  // 0: every core
 };
 
 class CliContext {
@@ -23,6 +24,7 @@ public:
 
     const CodePage& Codes() const { return *codePage_; }
     bool Quiet() const { return quiet_; }
+    unsigned Threads() const { return threads_; }
     // Progress is for a person watching: only on a terminal and never with -q.
     bool ShowProgress() const;
 
@@ -42,6 +44,7 @@ private:
 
     std::unique_ptr<CodePage> codePage_;
     bool quiet_;
+    unsigned threads_;
     int status_ = kExitClean;
 };
 

@@ -64,8 +64,7 @@ private:
         ProgressLine progress(context.ShowProgress(), CountFilesToExtract(volume.Root(), filter));
         CliSink sink(context, progress);
         try {
-            VolumeData data(volumePath);
-            EntryExtractor extractor(data, root, codes, sink);
+            EntryExtractor extractor(volumePath, root, codes, sink, context.Threads());
             extractor.Filter = filter;
             extractor.Extract(volume.Root());
         } catch (const std::exception& error) {

@@ -4,12 +4,18 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "extract/VolumeData.h"
 #include "platform/CodePage.h"
+#include "platform/WorkerPool.h"
 #include "volume/R3PakCls.h"
 
 namespace zendrel {
@@ -31,27 +37,48 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Files are read, inflated and written to temporary files by Threads
+// workers, while everything whose order shows stays in walk order on the
+// calling thread: warnings, deletions, progress and putting each file in
+// place. So the result on disk, the messages and the point where an error
+// stops the walk are those of a walk done one entry after another.
 class EntryExtractor {
 public:
-    EntryExtractor(VolumeData& data, std::string rootPath, const CodePage& codes, ExtractSink& sink);
+    // Opens the volume (IoError when it cannot be read).
+    EntryExtractor(const std::string& volumePath, std::string rootPath, const CodePage& codes, ExtractSink& sink,
+                   unsigned threads = WorkerPool::DefaultThreads());
+    ~EntryExtractor();
 
     // Only file entries for which it answers true are handled; directories
     // are always walked.
     std::function<bool(const TR3PakEntry& entry)> Filter;
 
     // Depth-first, pre-order. Throws ExtractError on the first failure; what
-    // was finished before stays on disk.
+    // was finished before stays on disk, nothing after it is touched.
     void Extract(const TR3PakEntry& entry);
 
 private:
-    void ExtractFile(const TR3PakEntry& entry);
-    void DeleteTarget(const TR3PakEntry& entry, const std::string& target);
-    void WriteTarget(const TR3PakEntry& entry, const std::string& target);
+    struct Job;
 
-    VolumeData& data_;
+    std::unique_ptr<Job> MakeJob(const TR3PakEntry& entry);
+    void Prepare(Job& job);
+    void Finish(Job& job);
+    void FinishReady(bool waitForFirst);
+    void Abandon();
+    void EnsureFolder(const std::string& folder);
+    std::unique_ptr<VolumeData> TakeData();
+    void ReturnData(std::unique_ptr<VolumeData> data);
+
+    std::string volumePath_;
     std::string rootPath_;
     const CodePage& codes_;
     ExtractSink& sink_;
+    std::deque<std::unique_ptr<Job>> pending_;
+    std::unordered_multiset<std::string> pendingTargets_;  // targets of the pending writes
+    std::mutex mutex_;  // guards the two below, shared with the workers
+    std::vector<std::unique_ptr<VolumeData>> idleData_;
+    std::unordered_set<std::string> madeFolders_;
+    WorkerPool pool_;  // last, so its threads end before what they use
 };
 
 // How many steps of progress extracting Entry can make: its files, deleted

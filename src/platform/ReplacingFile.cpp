@@ -47,13 +47,19 @@ ReplacingFile::~ReplacingFile() {
     if (!committed_) ::unlink(temporaryPath_.c_str());
 }
 
-void ReplacingFile::Commit(unsigned removedPermissions) {
-    const mode_t mode = static_cast<mode_t>(0666 & ~CurrentUmask() & ~removedPermissions);
+void ReplacingFile::Complete(unsigned removedPermissions) {
+    static const mode_t umask = CurrentUmask();
+    const mode_t mode = static_cast<mode_t>(0666 & ~umask & ~removedPermissions);
     if (::fchmod(temporary_.Get(), mode) != 0) throw IoError(target_, "cannot write", errno);
     if (flush_ == Flush::BeforeRename && ::fdatasync(temporary_.Get()) != 0) throw IoError(target_, "cannot write", errno);
+    if (::close(temporary_.Release()) != 0) throw IoError(target_, "cannot write", errno);
+    completed_ = true;
+}
+
+void ReplacingFile::Commit() {
+    if (!completed_) Complete();
     if (::rename(temporaryPath_.c_str(), target_.c_str()) != 0) throw IoError(target_, "cannot create", errno);
     committed_ = true;
-    temporary_.Reset();
 }
 
 }  // namespace zendrel

@@ -27,14 +27,17 @@ public:
     const std::string& Target() const { return target_; }
 
     // Gives the file the permissions a newly created file gets (less
-    // Removed) and renames it over the target.
-    void Commit(unsigned removedPermissions = 0);
+    // Removed) and closes it; its content is final then.
+    void Complete(unsigned removedPermissions = 0);
+    // Completes the file if that has not been done, and renames it over the target.
+    void Commit();
 
 private:
     std::string target_;
     Flush flush_;
     std::string temporaryPath_;
     FileHandle temporary_;
+    bool completed_ = false;
     bool committed_ = false;
 };
 

@@ -496,7 +496,8 @@ void TfrmMain::ShowLog() {
     dlgLog->exec();
 }
 
-bool TfrmMain::ExtractCommand(const std::function<void(VolumeData& data)>& body, const std::function<bool()>& check) {
+bool TfrmMain::ExtractCommand(const std::function<void(EntryExtractor& extractor)>& body,
+                              const std::function<bool()>& check) {
     EnableControls(false);
     prbExtract->setValue(0);
     extracting_ = true;
@@ -504,8 +505,9 @@ bool TfrmMain::ExtractCommand(const std::function<void(VolumeData& data)>& body,
     try {
         if (check()) {
             ResetLog();
-            VolumeData data(LocalPath(edtFileName->text()));
-            body(data);
+            WindowSink sink(*this, *prbExtract);
+            EntryExtractor extractor(LocalPath(edtFileName->text()), LocalPath(edtRootPath->text()), *codes_, sink);
+            body(extractor);
             ShowLog();
         }
     } catch (const std::exception& failure) {
@@ -519,15 +521,9 @@ bool TfrmMain::ExtractCommand(const std::function<void(VolumeData& data)>& body,
     return !error;
 }
 
-void TfrmMain::ExtractEntry(const TR3PakEntry& entry, VolumeData& data) {
-    WindowSink sink(*this, *prbExtract);
-    EntryExtractor extractor(data, LocalPath(edtRootPath->text()), *codes_, sink);
-    extractor.Extract(entry);
-}
-
 bool TfrmMain::btnExtractAllClick() {
     const TR3PakEntry& root = Volume.Root();
-    return ExtractCommand([&](VolumeData& data) { ExtractEntry(root, data); },
+    return ExtractCommand([&](EntryExtractor& extractor) { extractor.Extract(root); },
                           [&] {
                               if (root.Count() == 0) {
                                   ShowMessage(Strings.sNothingToDo);
@@ -540,7 +536,7 @@ bool TfrmMain::btnExtractAllClick() {
 
 bool TfrmMain::btnExtractDirClick() {
     const TR3PakEntry* entry = treeModel_->EntryAt(trvFileView->selectionModel()->currentIndex());
-    return ExtractCommand([&](VolumeData& data) { ExtractEntry(*entry, data); },
+    return ExtractCommand([&](EntryExtractor& extractor) { extractor.Extract(*entry); },
                           [&] {
                               if (entry == nullptr) {
                                   ShowMessage(Strings.sNoDirectorySelected);
@@ -559,8 +555,8 @@ bool TfrmMain::btnExtractSelClick() {
         if (const TR3PakEntry* entry = listModel_->EntryAt(row.row())) selected.push_back(entry);
     }
     return ExtractCommand(
-        [&](VolumeData& data) {
-            for (const TR3PakEntry* entry : selected) ExtractEntry(*entry, data);
+        [&](EntryExtractor& extractor) {
+            for (const TR3PakEntry* entry : selected) extractor.Extract(*entry);
         },
         [&] {
             if (rows.isEmpty()) {

@@ -23,7 +23,7 @@
 #include "volume/R3PakCls.h"
 
 namespace zendrel {
-class VolumeData;
+class EntryExtractor;
 }
 
 namespace zendrel::ui {
@@ -95,9 +95,10 @@ private:
     void FillTree();
     void FillList(const TR3PakEntry& directory);
     void SelectFirstNode();
-    bool ExtractCommand(const std::function<void(VolumeData& data)>& body,
+    // The frame of the three extraction commands: Check, then Body with an
+    // extractor into the root folder, the log, and the panel freed again.
+    bool ExtractCommand(const std::function<void(EntryExtractor& extractor)>& body,
                         const std::function<bool()>& check);
-    void ExtractEntry(const TR3PakEntry& entry, VolumeData& data);
     void ShowMessage(const QString& text);
     void ShowError(const QString& text);
     bool RunGuarded(const std::function<void()>& body);
