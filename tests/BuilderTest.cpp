@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include <fmt/format.h>
+
 #include "TestSupport.h"
 #include "builder/R3PakDirVolume.h"
 #include "builder/VolumeBuild.h"
@@ -179,6 +181,34 @@ TEST_F(BuilderTest, RoundTripKeepsEveryScannedValue) {
     EXPECT_EQ(packed.LastWriteTime, info.LastWriteTime);
     EXPECT_EQ(packed.CreationTime, info.CreationTime);
     EXPECT_EQ(packed.Comment, (source_ / "text.txt").string());
+}
+
+TEST_F(BuilderTest, TheBytesDoNotDependOnTheNumberOfThreads) {
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = fmt::format("f{}{}", i, i % 5 == 0 ? ".wav" : ".txt");
+        test::WriteFile(source_ / fmt::format("d{}", i % 4) / name, std::string(100 + i * 997, char('a' + i % 26)));
+    }
+    // Listing and reading move access times between builds; the data area and
+    // every block's place must not move.
+    std::string firstData;
+    std::vector<std::string> firstBlocks;
+    for (const unsigned threads : {0u, 1u, 4u}) {
+        BuildVolumeFromFolder(source_.string(), target_.string(), {}, codes_, callbacks_, threads);
+        TR3PakVolume volume;
+        EXPECT_EQ(test::Render(test::OpenAndCollect(volume, target_.string())), "");
+        std::vector<std::string> blocks;
+        WalkPreOrder(volume.Root(), [&blocks](const TR3PakEntry& entry) {
+            blocks.push_back(fmt::format("{} {} {} {} {:08X}", entry.Name, entry.Offset, entry.StoredSize, entry.Size,
+                                         entry.Attributes));
+        });
+        const std::string data = test::ReadFile(target_).substr(0, volume.Header().FileTable);
+        if (firstBlocks.empty()) {
+            firstBlocks = blocks;
+            firstData = data;
+        }
+        EXPECT_EQ(blocks, firstBlocks) << threads;
+        EXPECT_TRUE(data == firstData) << threads;
+    }
 }
 
 TEST_F(BuilderTest, AVolumeInsideItsSourceIsLeftOut) {

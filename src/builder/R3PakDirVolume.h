@@ -5,15 +5,19 @@
 #include <string>
 
 #include "builder/R3PakDirEntry.h"
+#include "platform/WorkerPool.h"
 
 namespace zendrel {
 
 class BufferedOutput;
+class DataPipeline;
 
 class TR3PakDirVolume {
 public:
-    // The root gets the current time in all three of its times.
-    explicit TR3PakDirVolume(BuildOptions options = {});
+    // The root gets the current time in all three of its times. Threads
+    // workers read and compress files ahead; the bytes written do not depend
+    // on their number.
+    explicit TR3PakDirVolume(BuildOptions options = {}, unsigned threads = WorkerPool::DefaultThreads());
 
     TR3PakDirEntry& Root() { return root_; }
     const BuildOptions& Options() const { return options_; }
@@ -30,10 +34,10 @@ public:
     static void WriteString(std::string& stream, const std::string& text);
 
 private:
-    void WriteEntry(TR3PakDirEntry& entry, BufferedOutput& volume, std::string& table);
-    void CopyData(const TR3PakDirEntry& entry, bool compress, BufferedOutput& volume);
+    void WriteEntry(TR3PakDirEntry& entry, DataPipeline& data, std::string& table);
 
     BuildOptions options_;
+    unsigned threads_;
     TR3PakDirEntry root_{nullptr};
 };
 

@@ -6,8 +6,8 @@
 namespace zendrel {
 
 void BuildVolumeFromFolder(const std::string& source, const std::string& target, const BuildOptions& options,
-                           const CodePage& codes, const BuildCallbacks& callbacks) {
-    TR3PakDirVolume volume(options);
+                           const CodePage& codes, const BuildCallbacks& callbacks, unsigned threads) {
+    TR3PakDirVolume volume(options, threads);
     volume.OnEntry = callbacks.OnEntry;
 
     ScanContext context{options, codes, callbacks.OnWarning, std::nullopt};

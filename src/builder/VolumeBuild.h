@@ -5,6 +5,7 @@
 #include <string>
 
 #include "builder/R3PakDirEntry.h"
+#include "platform/WorkerPool.h"
 
 namespace zendrel {
 
@@ -16,6 +17,7 @@ struct BuildCallbacks {
 // Builds Target from the folder Source. A Target inside Source is left out
 // of the scan. Throws IoError; an earlier Target survives any failure.
 void BuildVolumeFromFolder(const std::string& source, const std::string& target, const BuildOptions& options,
-                           const CodePage& codes, const BuildCallbacks& callbacks);
+                           const CodePage& codes, const BuildCallbacks& callbacks,
+                           unsigned threads = WorkerPool::DefaultThreads());
 
 }  // namespace zendrel

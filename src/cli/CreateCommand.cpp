@@ -28,7 +28,7 @@ public:
         callbacks.OnWarning = [&context](const std::string& text) {
             context.ReportUtf8(TR3PakMessageKind::mkWarning, text, stderr);
         };
-        BuildVolumeFromFolder(folder_, volumePath_, options_, context.Codes(), callbacks);
+        BuildVolumeFromFolder(folder_, volumePath_, options_, context.Codes(), callbacks, context.Threads());
         return context.Status();
     }
 

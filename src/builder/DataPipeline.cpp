@@ -1,0 +1,184 @@
+#include "builder/DataPipeline.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <optional>
+
+#include "platform/FileHandle.h"
+#include "platform/IoError.h"
+
+namespace zendrel {
+
+namespace {
+
+constexpr std::size_t kChunkSize = 1 << 20;
+// Files up to this size are read and compressed whole by a worker; larger
+// ones stream through the writing thread at their turn.
+constexpr std::uint64_t kWholeFileLimit = 16 << 20;
+// What the queued blocks may hold in memory at once.
+constexpr std::uint64_t kMaxPendingBytes = 64 << 20;
+constexpr std::size_t kMaxPendingBlocks = 512;
+
+using ChunkSink = std::function<void(const unsigned char* data, std::size_t length)>;
+
+// Hands exactly Size bytes of the source to Sink: a file that has grown gives
+// only its first Size bytes; one that has shrunk stops the build.
+void ReadSource(const TR3PakDirEntry& entry, const ChunkSink& sink) {
+    OpenResult source = OpenSharedRead(entry.FileName);
+    if (!source.Handle.IsValid()) {
+        throw IoError(entry.FileName, "cannot open",
+                      source.Error == EAGAIN ? std::string("file is in use") : std::strerror(source.Error));
+    }
+    std::vector<unsigned char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(entry.Size, kChunkSize)));
+    std::uint64_t done = 0;
+    while (done < entry.Size) {
+        const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(entry.Size - done, buffer.size()));
+        int error = 0;
+        const std::size_t got = ReadAt(source.Handle.Get(), buffer.data(), want, done, error);
+        if (error != 0) throw IoError(entry.FileName, "cannot read", error);
+        if (got < want) throw IoError(entry.FileName, "cannot read", "the file is shorter than when it was listed");
+        sink(buffer.data(), got);
+        done += got;
+    }
+}
+
+// One zlib stream (level 6, window 15, memory level 8, default strategy) fed
+// in pieces; its bytes do not depend on how the input is cut.
+class Deflater {
+public:
+    explicit Deflater(ChunkSink out) : out_(std::move(out)), buffer_(kChunkSize) {
+        if (deflateInit2(&stream_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+            throw std::bad_alloc();
+        }
+    }
+    ~Deflater() { deflateEnd(&stream_); }
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+
+    void Write(const unsigned char* data, std::size_t length) { Run(data, length, Z_NO_FLUSH); }
+    void Finish() { Run(nullptr, 0, Z_FINISH); }
+
+private:
+    void Run(const unsigned char* data, std::size_t length, int flush) {
+        stream_.next_in = const_cast<unsigned char*>(data);
+        stream_.avail_in = static_cast<uInt>(length);
+        int status = Z_OK;
+        do {
+            stream_.next_out = buffer_.data();
+            stream_.avail_out = static_cast<uInt>(buffer_.size());
+            status = deflate(&stream_, flush);
+            if (status == Z_STREAM_ERROR) throw std::runtime_error("zlib: deflate failed");
+            out_(buffer_.data(), buffer_.size() - stream_.avail_out);
+        } while (stream_.avail_out == 0 || (flush == Z_FINISH && status != Z_STREAM_END));
+    }
+
+    ChunkSink out_;
+    z_stream stream_{};
+    std::vector<unsigned char> buffer_;
+};
+
+// The block of a file as its content, raw or as one zlib stream.
+void ProduceBlock(const TR3PakDirEntry& entry, bool compress, const ChunkSink& out) {
+    if (!compress) return ReadSource(entry, out);
+    Deflater deflater(out);
+    ReadSource(entry, [&deflater](const unsigned char* data, std::size_t length) { deflater.Write(data, length); });
+    deflater.Finish();
+}
+
+void PatchU64(std::string& table, std::size_t position, std::uint64_t value) {
+    std::memcpy(table.data() + position, &value, sizeof value);
+}
+
+}  // namespace
+
+struct DataPipeline::Block {
+    TR3PakDirEntry* Entry;
+    bool Compress;
+    std::size_t TablePosition;
+    bool Ahead;  // produced by a worker into Bytes
+    std::vector<unsigned char> Bytes;
+    std::future<void> Produced;
+};
+
+DataPipeline::DataPipeline(BufferedOutput& volume, std::string& table, unsigned threads)
+    : volume_(volume), table_(table), pool_(threads) {}
+
+DataPipeline::~DataPipeline() { Abandon(); }
+
+void DataPipeline::Add(TR3PakDirEntry& entry, bool compress, std::size_t tablePosition) {
+    auto block = std::make_unique<Block>();
+    block->Entry = &entry;
+    block->Compress = compress;
+    block->TablePosition = tablePosition;
+    block->Ahead = entry.Size > 0 && entry.Size <= kWholeFileLimit;
+    if (block->Ahead) {
+        pendingBytes_ += entry.Size;
+        Block* ahead = block.get();
+        block->Produced = pool_.Submit([ahead] {
+            ProduceBlock(*ahead->Entry, ahead->Compress, [ahead](const unsigned char* data, std::size_t length) {
+                ahead->Bytes.insert(ahead->Bytes.end(), data, data + length);
+            });
+        });
+    }
+    pending_.push_back(std::move(block));
+    try {
+        WriteReady(false);
+        while (pendingBytes_ > kMaxPendingBytes || pending_.size() > kMaxPendingBlocks) WriteReady(true);
+    } catch (...) {
+        Abandon();
+        throw;
+    }
+}
+
+void DataPipeline::Finish() {
+    try {
+        while (!pending_.empty()) WriteReady(true);
+    } catch (...) {
+        Abandon();
+        throw;
+    }
+}
+
+void DataPipeline::WriteReady(bool waitForFirst) {
+    while (!pending_.empty()) {
+        Block& front = *pending_.front();
+        const bool ready =
+            !front.Ahead || front.Produced.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        if (!ready && !waitForFirst) return;
+        waitForFirst = false;
+        Write(front);
+        pending_.pop_front();
+    }
+}
+
+void DataPipeline::Write(Block& block) {
+    TR3PakDirEntry& entry = *block.Entry;
+    entry.Offset = volume_.Position();
+    if (block.Ahead) {
+        block.Produced.get();
+        volume_.Write(block.Bytes.data(), block.Bytes.size());
+        pendingBytes_ -= entry.Size;
+    } else if (entry.Size > 0) {
+        ProduceBlock(entry, block.Compress,
+                     [this](const unsigned char* data, std::size_t length) { volume_.Write(data, length); });
+    }
+    entry.StoredSize = volume_.Position() - entry.Offset;
+    PatchU64(table_, block.TablePosition, entry.Offset);
+    PatchU64(table_, block.TablePosition + 8, entry.StoredSize);
+}
+
+// Waits for the workers on blocks that will not be written.
+void DataPipeline::Abandon() {
+    for (auto& block : pending_) {
+        if (block->Produced.valid()) block->Produced.wait();
+    }
+    pending_.clear();
+    pendingBytes_ = 0;
+}
+
+}  // namespace zendrel
