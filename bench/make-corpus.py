@@ -56,10 +56,10 @@ def mixed(root, size_mb):
         if kind < 0.55:
             name, data = "script%05d.lua" % n, text(rng, rng.randint(200, 12000))
         elif kind < 0.85:
-            name, data = "table%05d.bin" % n, table(rng, rng.randint(2000, 120000))
+            name, data = "table%05d.bin" % n, table(rng, rng.randint(2000, 40000))
         elif kind < 0.98:
             ext = rng.choice([".dds", ".ogg", ".wav"])
-            name, data = "media%05d%s" % (n, ext), media(rng, rng.randint(50000, 400000))
+            name, data = "media%05d%s" % (n, ext), media(rng, rng.randint(20000, 200000))
         else:
             name, data = "empty%05d.txt" % n, b""
         write(os.path.join(folder, name), data)

@@ -4,14 +4,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
+
+#include <fmt/format.h>
 
 #include "platform/IoError.h"
 
 namespace zendrel {
 
 namespace {
+
+std::atomic<std::uint64_t> nextTemporary{0};
 
 mode_t CurrentUmask() {
     const mode_t mask = ::umask(0);
@@ -34,13 +40,18 @@ ReplacingFile::ReplacingFile(std::string target, Flush flush) : target_(std::mov
     }
 
     const std::filesystem::path path(target_);
-    std::string temporaryName = path.filename().string();
-    temporaryName.insert(0, 1, '.');
-    temporaryName.append(".zendrel-XXXXXX");
-    std::string pattern = (path.parent_path() / temporaryName).string();
-    temporary_ = FileHandle(::mkostemp(pattern.data(), O_CLOEXEC));
-    if (!temporary_.IsValid()) throw IoError(target_, "cannot create", errno);
-    temporaryPath_ = pattern;
+    // Created with the permissions of any new file, so that most files need
+    // no change of mode before they are put in place.
+    std::string stem = path.parent_path().string();
+    if (!stem.empty()) stem += '/';
+    stem += '.';
+    stem += path.filename().string();
+    for (;;) {
+        temporaryPath_ = stem + fmt::format(".zendrel-{}-{}", ::getpid(), nextTemporary.fetch_add(1));
+        temporary_ = FileHandle(::open(temporaryPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (temporary_.IsValid()) break;
+        if (errno != EEXIST) throw IoError(target_, "cannot create", errno);
+    }
 }
 
 ReplacingFile::~ReplacingFile() {
@@ -48,9 +59,11 @@ ReplacingFile::~ReplacingFile() {
 }
 
 void ReplacingFile::Complete(unsigned removedPermissions) {
-    static const mode_t umask = CurrentUmask();
-    const mode_t mode = static_cast<mode_t>(0666 & ~umask & ~removedPermissions);
-    if (::fchmod(temporary_.Get(), mode) != 0) throw IoError(target_, "cannot write", errno);
+    if (removedPermissions != 0) {
+        static const mode_t umask = CurrentUmask();
+        const mode_t mode = static_cast<mode_t>(0666 & ~umask & ~removedPermissions);
+        if (::fchmod(temporary_.Get(), mode) != 0) throw IoError(target_, "cannot write", errno);
+    }
     if (flush_ == Flush::BeforeRename && ::fdatasync(temporary_.Get()) != 0) throw IoError(target_, "cannot write", errno);
     if (::close(temporary_.Release()) != 0) throw IoError(target_, "cannot write", errno);
     completed_ = true;
