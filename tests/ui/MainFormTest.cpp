@@ -11,6 +11,7 @@
 #include <QTreeView>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <fmt/format.h>
 
 #include "ModalWatcher.h"
 #include "TestSupport.h"
@@ -292,6 +293,41 @@ TEST_F(MainFormTest, AFailingExtractionShowsTheErrorAndFreesThePanel) {
     EXPECT_TRUE(modals_.Seen[0].startsWith("Ravnor III - Zendrel|Cannot extract \"beyond.txt\"")) << modals_.Seen[0].toStdString();
     EXPECT_EQ(zendrel::test::ReadFile(out / "ok.txt"), "ok");
     ExpectPanelIdle(*window);
+}
+
+TEST_F(MainFormTest, TheRootChooserStartsWhereItLastEnded) {
+    auto window = Start();
+    auto* root = Find<QLineEdit>(*window, "edtRootPath");
+    root->setText("/typed");
+    QStringList starts;
+    QString answer;
+    window->ChooseFolder = [&](const QString& start) {
+        starts << start;
+        return answer;
+    };
+    window->btnRootPathClick();  // cancelled
+    EXPECT_EQ(root->text(), "/typed");
+    answer = "/chosen";
+    window->btnRootPathClick();
+    EXPECT_EQ(root->text(), "/chosen");
+    answer.clear();
+    window->btnRootPathClick();
+    EXPECT_EQ(root->text(), "/chosen");
+    EXPECT_EQ(starts, (QStringList{"", "", "/chosen"}));
+    EXPECT_EQ(window->FolderPath, "/chosen");
+}
+
+TEST_F(MainFormTest, ALargeDirectoryShowsItsFillingInTheBar) {
+    for (const int children : {999, 1000}) {
+        ByteWriter table;
+        table.Directory("", 0).U32(static_cast<std::uint32_t>(children));
+        for (int i = 0; i < children; ++i) table.File(fmt::format("f{}", i), 48, 0, 0);
+        auto window = Start({Write("wide.pak", zendrel::test::BuildVolume("", table.Bytes()))});
+        auto* bar = Find<QProgressBar>(*window, "prbExtract");
+        EXPECT_EQ(window->ListModel().rowCount(), children);
+        EXPECT_EQ(bar->maximum(), children == 1000 ? 1000 : 100) << children;
+        EXPECT_EQ(bar->value(), 0);
+    }
 }
 
 TEST_F(MainFormTest, ModeSwitchSetsMenuAndPanels) {
