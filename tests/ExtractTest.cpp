@@ -246,6 +246,22 @@ TEST_F(ExtractTest, AVolumeCutShortAfterOpeningIsAnError) {
     EXPECT_FALSE(std::filesystem::exists(root_ / "b.txt"));
 }
 
+TEST_F(ExtractTest, AVolumeReplacedAfterOpeningIsReadWhereItNowIs) {
+    // The extraction opens the volume anew, as the reader's tree names it:
+    // a file put in its place is read, and what it cannot give is an error.
+    ByteWriter table;
+    table.Directory("", 0).U32(2).File("a.txt", 48, 2, 2).File("b.txt", 50, 3000, 3000);
+    test::WriteFile(volumePath_, test::BuildVolume("aa" + std::string(3000, 'b'), table.Bytes()));
+    TR3PakVolume volume;
+    test::OpenAndCollect(volume, volumePath_.string());
+    test::WriteFile(dir_ / "other", std::string(48, 'h') + "zz");
+    std::filesystem::rename(dir_ / "other", volumePath_);
+    EntryExtractor extractor(volumePath_.string(), root_.string(), codes_, sink_);
+    EXPECT_THROW(extractor.Extract(volume.Root()), ExtractError);
+    EXPECT_EQ(test::ReadFile(root_ / "a.txt"), "zz");
+    EXPECT_FALSE(std::filesystem::exists(root_ / "b.txt"));
+}
+
 TEST_F(ExtractTest, WorkersKeepTheOrderOfAWalkOneEntryAtATime) {
     // Same-path writes and a deletion between them, a file that a later name
     // needs as a folder, and files after the failure that must not appear.
