@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
+
 #include "TestSupport.h"
 #include "builder/VolumeBuild.h"
 #include "extract/EntryExtractor.h"
@@ -233,33 +235,37 @@ TEST_F(ExtractTest, NamesLeadingOutsideAreSkippedWithOneWarningEach) {
     EXPECT_FALSE(std::filesystem::exists(dir_ / "x.txt"));
 }
 
-TEST_F(ExtractTest, AVolumeCutShortAfterOpeningIsAnError) {
-    ByteWriter table;
-    table.Directory("", 0).U32(2).File("a.txt", 48, 2, 2).File("b.txt", 50, 3000, 3000);
-    test::WriteFile(volumePath_, test::BuildVolume("aa" + std::string(3000, 'b'), table.Bytes()));
-    TR3PakVolume volume;
-    test::OpenAndCollect(volume, volumePath_.string());
-    std::filesystem::resize_file(volumePath_, 1000);
-    EntryExtractor extractor(volumePath_.string(), root_.string(), codes_, sink_);
-    EXPECT_THROW(extractor.Extract(volume.Root()), ExtractError);
-    EXPECT_EQ(test::ReadFile(root_ / "a.txt"), "aa");
-    EXPECT_FALSE(std::filesystem::exists(root_ / "b.txt"));
-}
-
-TEST_F(ExtractTest, AVolumeReplacedAfterOpeningIsReadWhereItNowIs) {
+TEST_F(ExtractTest, AVolumeChangedAfterOpeningGivesAnError) {
     // The extraction opens the volume anew, as the reader's tree names it:
-    // a file put in its place is read, and what it cannot give is an error.
+    // what is there now is read, and what it cannot give is an error.
+    struct Case {
+        const char* Title;
+        std::function<void()> Change;
+        const char* First;
+    };
+    const Case cases[] = {
+        {"cut short", [this] { std::filesystem::resize_file(volumePath_, 1000); }, "aa"},
+        {"replaced",
+         [this] {
+             test::WriteFile(dir_ / "other", std::string(48, 'h') + "zz");
+             std::filesystem::rename(dir_ / "other", volumePath_);
+         },
+         "zz"},
+    };
     ByteWriter table;
     table.Directory("", 0).U32(2).File("a.txt", 48, 2, 2).File("b.txt", 50, 3000, 3000);
-    test::WriteFile(volumePath_, test::BuildVolume("aa" + std::string(3000, 'b'), table.Bytes()));
-    TR3PakVolume volume;
-    test::OpenAndCollect(volume, volumePath_.string());
-    test::WriteFile(dir_ / "other", std::string(48, 'h') + "zz");
-    std::filesystem::rename(dir_ / "other", volumePath_);
-    EntryExtractor extractor(volumePath_.string(), root_.string(), codes_, sink_);
-    EXPECT_THROW(extractor.Extract(volume.Root()), ExtractError);
-    EXPECT_EQ(test::ReadFile(root_ / "a.txt"), "zz");
-    EXPECT_FALSE(std::filesystem::exists(root_ / "b.txt"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Title);
+        std::filesystem::remove_all(root_);
+        test::WriteFile(volumePath_, test::BuildVolume("aa" + std::string(3000, 'b'), table.Bytes()));
+        TR3PakVolume volume;
+        test::OpenAndCollect(volume, volumePath_.string());
+        c.Change();
+        EntryExtractor extractor(volumePath_.string(), root_.string(), codes_, sink_);
+        EXPECT_THROW(extractor.Extract(volume.Root()), ExtractError);
+        EXPECT_EQ(test::ReadFile(root_ / "a.txt"), c.First);
+        EXPECT_FALSE(std::filesystem::exists(root_ / "b.txt"));
+    }
 }
 
 TEST_F(ExtractTest, WorkersKeepTheOrderOfAWalkOneEntryAtATime) {
