@@ -61,7 +61,11 @@ private:
 
         const CodePage& codes = context.Codes();
         const auto filter = [this, &codes](const TR3PakEntry& entry) { return Matches(entry, codes); };
-        ProgressLine progress(context.ShowProgress(), CountFilesToExtract(volume.Root(), filter));
+        // Empty files make no step of progress, so the count leaves them out.
+        const auto stepping = [&filter](const TR3PakEntry& entry) {
+            return filter(entry) && (entry.Size > 0 || entry.IsDeleted());
+        };
+        ProgressLine progress(context.ShowProgress(), CountFilesToExtract(volume.Root(), stepping));
         CliSink sink(context, progress);
         try {
             EntryExtractor extractor(volumePath, root, codes, sink, context.Threads());
