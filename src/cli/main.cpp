@@ -6,10 +6,12 @@
 #include <fmt/format.h>
 
 #include "cli/Command.h"
+#include "platform/HugePageHeap.h"
 
 using namespace zendrel::cli;
 
 int main(int argc, char** argv) {
+    zendrel::RestartWithHugePageHeap(argv);
     std::vector<CommandEntry> commands;
     commands.push_back({"check", "Check a volume and print every fault found", MakeCheckCommand()});
     commands.push_back({"list", "List the entries of a volume, root first", MakeListCommand()});

@@ -21,18 +21,6 @@ namespace {
 // Finished files waiting to be put in place; they hold no open file.
 constexpr std::size_t kMaxPending = 256;
 
-void WriteAll(int fd, const unsigned char* data, std::size_t length, const std::string& path) {
-    std::size_t done = 0;
-    while (done < length) {
-        const ssize_t wrote = ::write(fd, data + done, length - done);
-        if (wrote < 0) {
-            if (errno == EINTR) continue;
-            throw IoError(path, "cannot write", errno);
-        }
-        done += static_cast<std::size_t>(wrote);
-    }
-}
-
 // A time of 0 is no time: the file keeps the one it has.
 struct timespec TargetTime(FILETIME time) {
     if (time != 0) return TimespecFromFileTime(time);
@@ -132,9 +120,7 @@ void EntryExtractor::Prepare(Job& job) {
     }
     std::unique_ptr<VolumeData> data = TakeData();
     const int fd = job.File->Fd();
-    data->ReadContent(entry, [fd, &job](const unsigned char* bytes, std::size_t length) {
-        WriteAll(fd, bytes, length, job.Target);
-    });
+    data->WriteContent(entry, fd, job.Target);
     ReturnData(std::move(data));
     const struct timespec times[2] = {TargetTime(entry.LastAccessTime), TargetTime(entry.LastWriteTime)};
     ::futimens(fd, times);

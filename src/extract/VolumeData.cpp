@@ -1,6 +1,10 @@
 #include "extract/VolumeData.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 
 #include <fmt/format.h>
@@ -48,6 +52,48 @@ void VolumeData::ReadContent(const TR3PakEntry& entry, const Sink& sink) {
     if (!entry.IsCompressed()) return CopyStored(entry.Offset, entry.Size, sink);
     if (InflateWhole(entry, sink)) return;
     InflateStreaming(entry.Offset, entry.Size, sink);
+}
+
+namespace {
+
+void WriteAll(int fd, const unsigned char* data, std::size_t length, const std::string& path) {
+    std::size_t done = 0;
+    while (done < length) {
+        const ssize_t wrote = ::write(fd, data + done, length - done);
+        if (wrote < 0) {
+            if (errno == EINTR) continue;
+            throw IoError(path, "cannot write", errno);
+        }
+        done += static_cast<std::size_t>(wrote);
+    }
+}
+
+}  // namespace
+
+void VolumeData::WriteContent(const TR3PakEntry& entry, int fd, const std::string& targetName) {
+    if (entry.Size > 0 && !entry.IsCompressed()) {
+        std::uint64_t done = 0;
+        while (done < entry.Size) {
+            loff_t from = static_cast<loff_t>(entry.Offset + done);
+            if (entry.Offset + done > static_cast<std::uint64_t>(INT64_MAX)) break;
+            const ssize_t copied = ::copy_file_range(handle_.Get(), &from, fd, nullptr,
+                                                     static_cast<std::size_t>(entry.Size - done), 0);
+            if (copied > 0) {
+                done += static_cast<std::uint64_t>(copied);
+                continue;
+            }
+            if (copied == 0) ThrowShortVolume(entry.Size);
+            if (errno == EINTR) continue;
+            // Not possible between these files here: the copy goes through memory.
+            if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) break;
+            throw IoError(targetName, "cannot write", errno);
+        }
+        if (done == entry.Size) return;
+        if (done > 0) ThrowShortVolume(entry.Size);
+    }
+    ReadContent(entry, [fd, &targetName](const unsigned char* data, std::size_t length) {
+        WriteAll(fd, data, length, targetName);
+    });
 }
 
 void VolumeData::CopyStored(std::uint64_t offset, std::uint64_t size, const Sink& sink) {

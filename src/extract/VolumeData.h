@@ -32,6 +32,11 @@ public:
     // reading fails. Inflated output beyond Size is never produced.
     void ReadContent(const TR3PakEntry& entry, const Sink& sink);
 
+    // The same into an open file, written from its current position; stored
+    // blocks are copied inside the kernel where the file system allows it.
+    // Write failures throw IoError naming TargetName.
+    void WriteContent(const TR3PakEntry& entry, int fd, const std::string& targetName);
+
 private:
     void CopyStored(std::uint64_t offset, std::uint64_t size, const Sink& sink);
     bool InflateWhole(const TR3PakEntry& entry, const Sink& sink);
