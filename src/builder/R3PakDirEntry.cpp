@@ -27,6 +27,16 @@ std::string Encode(const std::string& text, const std::string& fileName, const C
     return *encoded;
 }
 
+// A child with its path on disk and the times of the listing.
+std::unique_ptr<TR3PakDirEntry> NewChild(TR3PakDirEntry* parent, const std::string& fileName, const FileInfo& info) {
+    auto child = std::make_unique<TR3PakDirEntry>(parent);
+    child->FileName = fileName;
+    child->CreationTime = info.CreationTime;
+    child->LastAccessTime = info.LastAccessTime;
+    child->LastWriteTime = info.LastWriteTime;
+    return child;
+}
+
 void Warn(const ScanContext& context, const std::string& text) {
     if (context.OnWarning) context.OnWarning(text);
 }
@@ -68,11 +78,7 @@ void TR3PakDirEntry::ScanFolder(const std::string& rootPath, const std::string& 
                 Warn(context, fileName + ": left out: it links back to a folder that contains it");
                 continue;
             }
-            auto child = std::make_unique<TR3PakDirEntry>(this);
-            child->FileName = fileName;
-            child->CreationTime = info.CreationTime;
-            child->LastAccessTime = info.LastAccessTime;
-            child->LastWriteTime = info.LastWriteTime;
+            auto child = NewChild(this, fileName, info);
             child->Attributes = AttrDirectory;
             child->Name = Encode(volumeName + "/", fileName, context.Codes);
             TR3PakDirEntry& added = *Directories.emplace_back(std::move(child));
@@ -81,11 +87,7 @@ void TR3PakDirEntry::ScanFolder(const std::string& rootPath, const std::string& 
             ancestors.pop_back();
         } else if (info.Kind == FileKind::Regular) {
             if (context.Excluded == FileIdentity{info.Device, info.Inode}) continue;
-            auto child = std::make_unique<TR3PakDirEntry>(this);
-            child->FileName = fileName;
-            child->CreationTime = info.CreationTime;
-            child->LastAccessTime = info.LastAccessTime;
-            child->LastWriteTime = info.LastWriteTime;
+            auto child = NewChild(this, fileName, info);
             child->Attributes = info.Attributes & AttrFileMask;
             child->Name = Encode(volumeName, fileName, context.Codes);
             child->Size = info.Size;

@@ -9,6 +9,7 @@
 #include <future>
 
 #include "extract/TargetPath.h"
+#include "platform/FileInfo.h"
 #include "platform/FileTime.h"
 #include "platform/IoError.h"
 #include "platform/ReplacingFile.h"
@@ -27,11 +28,6 @@ struct timespec TargetTime(FILETIME time) {
     struct timespec omit {};
     omit.tv_nsec = UTIME_OMIT;
     return omit;
-}
-
-bool IsRegularFile(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 }  // namespace
@@ -134,7 +130,7 @@ void EntryExtractor::Finish(Job& job) {
             sink_.Warning(job.Text);
             return;
         case Job::Kind::Delete:
-            if (IsRegularFile(job.Target)) {
+            if (QueryFileInfo(job.Target, "").Kind == FileKind::Regular) {
                 // A failed deletion leaves the file and is not reported.
                 ::unlink(job.Target.c_str());
             } else {

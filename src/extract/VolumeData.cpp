@@ -54,22 +54,6 @@ void VolumeData::ReadContent(const TR3PakEntry& entry, const Sink& sink) {
     InflateStreaming(entry.Offset, entry.Size, sink);
 }
 
-namespace {
-
-void WriteAll(int fd, const unsigned char* data, std::size_t length, const std::string& path) {
-    std::size_t done = 0;
-    while (done < length) {
-        const ssize_t wrote = ::write(fd, data + done, length - done);
-        if (wrote < 0) {
-            if (errno == EINTR) continue;
-            throw IoError(path, "cannot write", errno);
-        }
-        done += static_cast<std::size_t>(wrote);
-    }
-}
-
-}  // namespace
-
 void VolumeData::WriteContent(const TR3PakEntry& entry, int fd, const std::string& targetName) {
     if (entry.Size > 0 && !entry.IsCompressed()) {
         std::uint64_t done = 0;
@@ -91,8 +75,10 @@ void VolumeData::WriteContent(const TR3PakEntry& entry, int fd, const std::strin
         if (done == entry.Size) return;
         if (done > 0) ThrowShortVolume(entry.Size);
     }
-    ReadContent(entry, [fd, &targetName](const unsigned char* data, std::size_t length) {
-        WriteAll(fd, data, length, targetName);
+    std::uint64_t written = 0;
+    ReadContent(entry, [fd, &targetName, &written](const unsigned char* data, std::size_t length) {
+        WriteAt(fd, data, length, written, targetName);
+        written += length;
     });
 }
 

@@ -25,14 +25,12 @@ public:
     VolumeData(const VolumeData&) = delete;
     VolumeData& operator=(const VolumeData&) = delete;
 
-    const std::string& Path() const { return path_; }
-
     // Hands the entry's Size bytes of content to Sink in consecutive pieces.
     // Throws DataError when the volume cannot deliver them, IoError when
     // reading fails. Inflated output beyond Size is never produced.
     void ReadContent(const TR3PakEntry& entry, const Sink& sink);
 
-    // The same into an open file, written from its current position; stored
+    // The same into an empty open file, written from its start; stored
     // blocks are copied inside the kernel where the file system allows it.
     // Write failures throw IoError naming TargetName.
     void WriteContent(const TR3PakEntry& entry, int fd, const std::string& targetName);

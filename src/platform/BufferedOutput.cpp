@@ -1,10 +1,6 @@
 #include "platform/BufferedOutput.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-
-#include "platform/IoError.h"
+#include "platform/FileHandle.h"
 
 namespace zendrel {
 
@@ -20,7 +16,7 @@ void BufferedOutput::Write(const void* data, std::size_t length) {
     const auto* bytes = static_cast<const unsigned char*>(data);
     if (buffer_.size() + length > kBufferSize) Flush();
     if (length >= kBufferSize) {
-        WriteAll(bytes, length, flushed_);
+        zendrel::WriteAt(fd_, bytes, length, flushed_, fileName_);
         flushed_ += length;
         return;
     }
@@ -29,27 +25,14 @@ void BufferedOutput::Write(const void* data, std::size_t length) {
 
 void BufferedOutput::Flush() {
     if (buffer_.empty()) return;
-    WriteAll(buffer_.data(), buffer_.size(), flushed_);
+    zendrel::WriteAt(fd_, buffer_.data(), buffer_.size(), flushed_, fileName_);
     flushed_ += buffer_.size();
     buffer_.clear();
 }
 
 void BufferedOutput::WriteAt(std::uint64_t offset, const void* data, std::size_t length) {
     Flush();
-    WriteAll(data, length, offset);
-}
-
-void BufferedOutput::WriteAll(const void* data, std::size_t length, std::uint64_t offset) {
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    std::size_t done = 0;
-    while (done < length) {
-        const ssize_t wrote = ::pwrite(fd_, bytes + done, length - done, static_cast<off_t>(offset + done));
-        if (wrote < 0) {
-            if (errno == EINTR) continue;
-            throw IoError(fileName_, "cannot write", errno);
-        }
-        done += static_cast<std::size_t>(wrote);
-    }
+    zendrel::WriteAt(fd_, data, length, offset, fileName_);
 }
 
 }  // namespace zendrel

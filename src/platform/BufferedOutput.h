@@ -21,8 +21,6 @@ public:
     void WriteAt(std::uint64_t offset, const void* data, std::size_t length);
 
 private:
-    void WriteAll(const void* data, std::size_t length, std::uint64_t offset);
-
     int fd_;
     std::string fileName_;
     std::vector<unsigned char> buffer_;

@@ -1,5 +1,7 @@
 #include "platform/FileHandle.h"
 
+#include "platform/IoError.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -76,6 +78,19 @@ std::size_t ReadAt(int fd, void* buffer, std::size_t count, std::uint64_t offset
         done += static_cast<std::size_t>(got);
     }
     return done;
+}
+
+void WriteAt(int fd, const void* data, std::size_t length, std::uint64_t offset, const std::string& fileName) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    std::size_t done = 0;
+    while (done < length) {
+        const ssize_t wrote = ::pwrite(fd, bytes + done, length - done, static_cast<off_t>(offset + done));
+        if (wrote < 0) {
+            if (errno == EINTR) continue;
+            throw IoError(fileName, "cannot write", errno);
+        }
+        done += static_cast<std::size_t>(wrote);
+    }
 }
 
 std::int64_t FileSizeOf(int fd) {

@@ -44,6 +44,10 @@ bool IsLockedElsewhere(int fd);
 // delivered. Error is 0 when the end of the file cut the read short.
 std::size_t ReadAt(int fd, void* buffer, std::size_t count, std::uint64_t offset, int& error);
 
+// Writes all Length bytes at Offset, retrying short writes; throws IoError
+// naming FileName when the system refuses.
+void WriteAt(int fd, const void* data, std::size_t length, std::uint64_t offset, const std::string& fileName);
+
 // The size of an open file, or -1 with errno set.
 std::int64_t FileSizeOf(int fd);
 
