@@ -19,7 +19,8 @@ namespace zendrel {
 
 namespace {
 
-// Finished files waiting to be put in place; they hold no open file.
+// Files waiting to be put in place, each holding its file open: well below
+// the usual limit of 1024 open files.
 constexpr std::size_t kMaxPending = 256;
 
 // A time of 0 is no time: the file keeps the one it has.
@@ -102,8 +103,9 @@ std::unique_ptr<EntryExtractor::Job> EntryExtractor::MakeJob(const TR3PakEntry& 
     return job;
 }
 
-// On a worker: the content goes to a temporary file beside the target, so a
-// failure never leaves a truncated file in place of an earlier one.
+// On a worker: the content goes to a file that only takes the target's place
+// once complete, so a failure never leaves a truncated file in place of an
+// earlier one.
 void EntryExtractor::Prepare(Job& job) {
     const TR3PakEntry& entry = *job.Entry;
     const std::string parent = std::filesystem::path(job.Target).parent_path().string();

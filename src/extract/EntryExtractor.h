@@ -37,7 +37,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Files are read, inflated and written to temporary files by Threads
+// Files are read, inflated and written, not yet in place, by Threads
 // workers, while everything whose order shows stays in walk order on the
 // calling thread: warnings, deletions, progress and putting each file in
 // place. So the result on disk, the messages and the point where an error

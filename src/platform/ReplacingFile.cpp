@@ -25,37 +25,72 @@ mode_t CurrentUmask() {
     return mask;
 }
 
+// An unnamed file can only be given a name through /proc without privileges.
+bool CanLinkUnnamed() {
+    static const bool available = ::access("/proc/self/fd", X_OK) == 0;
+    return available;
+}
+
+std::string FolderOf(const std::string& target) {
+    const std::string folder = std::filesystem::path(target).parent_path().string();
+    return folder.empty() ? "." : folder;
+}
+
 }  // namespace
 
 ReplacingFile::ReplacingFile(std::string target, Flush flush) : target_(std::move(target)), flush_(flush) {
-    // A target held open by a reader or writer that locks it is not replaced
-    // under its feet.
-    FileHandle existing(::open(target_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (existing.IsValid()) {
-        struct stat info {};
-        if (::fstat(existing.Get(), &info) == 0 && S_ISDIR(info.st_mode)) {
-            throw IoError(target_, "cannot create", EISDIR);
-        }
-        if (IsLockedElsewhere(existing.Get())) throw IoError(target_, "cannot create", "file is in use");
-    }
-
-    const std::filesystem::path path(target_);
     // Created with the permissions of any new file, so that most files need
     // no change of mode before they are put in place.
+    if (CanLinkUnnamed()) {
+        temporary_ = FileHandle(::open(FolderOf(target_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+        if (temporary_.IsValid()) return;
+        if (errno != EOPNOTSUPP && errno != EISDIR) throw IoError(target_, "cannot create", errno);
+    }
+    RefuseUnreplaceableTarget();
+    CreateNamedTemporary();
+}
+
+ReplacingFile::~ReplacingFile() {
+    if (!committed_ && !temporaryPath_.empty()) ::unlink(temporaryPath_.c_str());
+}
+
+// A target held open by a reader or writer that locks it is not replaced
+// under its feet, and a folder is never replaced by a file.
+void ReplacingFile::RefuseUnreplaceableTarget() const {
+    FileHandle existing(::open(target_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!existing.IsValid()) return;
+    struct stat info {};
+    if (::fstat(existing.Get(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        throw IoError(target_, "cannot create", EISDIR);
+    }
+    if (IsLockedElsewhere(existing.Get())) throw IoError(target_, "cannot create", "file is in use");
+}
+
+// Creates a file of a new name beside the target, or, with an unnamed file
+// open, gives it that name.
+void ReplacingFile::CreateNamedTemporary() {
+    const std::filesystem::path path(target_);
     std::string stem = path.parent_path().string();
     if (!stem.empty()) stem += '/';
     stem += '.';
     stem += path.filename().string();
+    const std::string unnamed = temporary_.IsValid() ? fmt::format("/proc/self/fd/{}", temporary_.Get()) : "";
     for (;;) {
-        temporaryPath_ = stem + fmt::format(".zendrel-{}-{}", ::getpid(), nextTemporary.fetch_add(1));
-        temporary_ = FileHandle(::open(temporaryPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-        if (temporary_.IsValid()) break;
+        std::string name = stem + fmt::format(".zendrel-{}-{}", ::getpid(), nextTemporary.fetch_add(1));
+        if (!unnamed.empty()) {
+            if (::linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+                temporaryPath_ = std::move(name);
+                return;
+            }
+        } else {
+            temporary_ = FileHandle(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+            if (temporary_.IsValid()) {
+                temporaryPath_ = std::move(name);
+                return;
+            }
+        }
         if (errno != EEXIST) throw IoError(target_, "cannot create", errno);
     }
-}
-
-ReplacingFile::~ReplacingFile() {
-    if (!committed_) ::unlink(temporaryPath_.c_str());
 }
 
 void ReplacingFile::Complete(unsigned removedPermissions) {
@@ -65,14 +100,34 @@ void ReplacingFile::Complete(unsigned removedPermissions) {
         if (::fchmod(temporary_.Get(), mode) != 0) throw IoError(target_, "cannot write", errno);
     }
     if (flush_ == Flush::BeforeRename && ::fdatasync(temporary_.Get()) != 0) throw IoError(target_, "cannot write", errno);
-    if (::close(temporary_.Release()) != 0) throw IoError(target_, "cannot write", errno);
+    // An unnamed file stays open: closing it would lose it.
+    if (!temporaryPath_.empty() && ::close(temporary_.Release()) != 0) throw IoError(target_, "cannot write", errno);
     completed_ = true;
 }
 
 void ReplacingFile::Commit() {
     if (!completed_) Complete();
+    if (temporaryPath_.empty()) {
+        LinkUnnamed();
+        if (committed_) return;
+    }
     if (::rename(temporaryPath_.c_str(), target_.c_str()) != 0) throw IoError(target_, "cannot create", errno);
     committed_ = true;
+}
+
+// Links the unnamed file in as the target when nothing is there yet;
+// otherwise gives it a temporary name for the rename over the target.
+void ReplacingFile::LinkUnnamed() {
+    const std::string unnamed = fmt::format("/proc/self/fd/{}", temporary_.Get());
+    if (::linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        committed_ = true;
+    } else if (errno == EEXIST) {
+        RefuseUnreplaceableTarget();
+        CreateNamedTemporary();
+    } else {
+        throw IoError(target_, "cannot create", errno);
+    }
+    if (::close(temporary_.Release()) != 0) throw IoError(target_, "cannot write", errno);
 }
 
 }  // namespace zendrel

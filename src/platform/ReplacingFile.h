@@ -1,6 +1,9 @@
 // A new file that replaces its target only once it is complete: the content
-// goes to a temporary file beside the target, which is renamed over the
-// target by Commit. Until then, and on any failure, the target is untouched.
+// goes to a file without a name in the target's folder, which Commit links
+// in as the target (through a temporary name and a rename when a target
+// exists). Until then, and on any failure, the target is untouched and
+// nothing is left behind. Where the file system has no unnamed files, a
+// named temporary file beside the target serves instead.
 #pragma once
 
 #include <string>
@@ -15,8 +18,9 @@ public:
     // cost for one volume, not for every file of an extraction.
     enum class Flush { BeforeRename, No };
 
-    // Refuses a target that another open file description holds a lock on
-    // ("file is in use"), then creates the temporary file. Throws IoError.
+    // Creates the file. A target that another open file description holds a
+    // lock on ("file is in use") or that is a folder is refused, here or at
+    // the latest by Commit. Throws IoError.
     explicit ReplacingFile(std::string target, Flush flush = Flush::BeforeRename);
     // Removes the temporary file unless Commit succeeded.
     ~ReplacingFile();
@@ -27,15 +31,19 @@ public:
     const std::string& Target() const { return target_; }
 
     // Gives the file the permissions a newly created file gets (less
-    // Removed) and closes it; its content is final then.
+    // Removed); its content is final then. A named temporary file is closed.
     void Complete(unsigned removedPermissions = 0);
-    // Completes the file if that has not been done, and renames it over the target.
+    // Completes the file if that has not been done, and puts it in place of the target.
     void Commit();
 
 private:
+    void RefuseUnreplaceableTarget() const;
+    void CreateNamedTemporary();
+    void LinkUnnamed();
+
     std::string target_;
     Flush flush_;
-    std::string temporaryPath_;
+    std::string temporaryPath_;  // empty while the file has no name
     FileHandle temporary_;
     bool completed_ = false;
     bool committed_ = false;

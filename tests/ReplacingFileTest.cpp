@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "TestSupport.h"
+#include "platform/IoError.h"
+#include "platform/ReplacingFile.h"
+
+namespace zendrel {
+namespace {
+
+std::vector<std::string> NamesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& item : std::filesystem::directory_iterator(folder)) names.push_back(item.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void WriteAll(ReplacingFile& file, const std::string& bytes) {
+    ASSERT_EQ(::write(file.Fd(), bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+}
+
+// The target changes only on Commit, and nothing else is ever left in its folder.
+TEST(ReplacingFileTest, TheTargetChangesOnlyOnCommit) {
+    struct Case {
+        const char* earlier;  // content of an existing target, or nullptr
+        bool commit;
+        const char* expected;  // content afterwards, or nullptr for no file
+    };
+    for (const Case& c : {Case{nullptr, true, "new"}, Case{"old", true, "new"}, Case{nullptr, false, nullptr},
+                          Case{"old", false, "old"}}) {
+        SCOPED_TRACE(std::string(c.earlier ? c.earlier : "none") + (c.commit ? " committed" : " abandoned"));
+        test::TempDir dir;
+        const std::filesystem::path target = dir / "t.bin";
+        if (c.earlier) test::WriteFile(target, c.earlier);
+        {
+            ReplacingFile file(target.string(), ReplacingFile::Flush::No);
+            WriteAll(file, "new");
+            EXPECT_EQ(NamesIn(dir.Path()), c.earlier ? std::vector<std::string>{"t.bin"} : std::vector<std::string>{});
+            if (c.commit) file.Commit();
+        }
+        if (c.expected) {
+            EXPECT_EQ(test::ReadFile(target), c.expected);
+            EXPECT_EQ(NamesIn(dir.Path()), std::vector<std::string>{"t.bin"});
+        } else {
+            EXPECT_EQ(NamesIn(dir.Path()), std::vector<std::string>{});
+        }
+    }
+}
+
+TEST(ReplacingFileTest, AFolderIsNeverReplaced) {
+    test::TempDir dir;
+    const std::filesystem::path target = dir / "d";
+    test::WriteFile(target / "inside", "kept");
+    try {
+        ReplacingFile file(target.string());
+        WriteAll(file, "new");
+        file.Commit();
+        FAIL() << "a folder was replaced";
+    } catch (const IoError& error) {
+        EXPECT_EQ(std::string(error.what()), target.string() + ": cannot create: Is a directory");
+    }
+    EXPECT_EQ(NamesIn(dir.Path()), std::vector<std::string>{"d"});
+    EXPECT_EQ(test::ReadFile(target / "inside"), "kept");
+}
+
+}  // namespace
+}  // namespace zendrel
