@@ -1,5 +1,9 @@
 // The window on a volume of 200 000 entries: opening it until its tree shows,
-// and selecting one directory of 20 000 entries.
+// and selecting one directory of 20 000 entries. A volume named on the
+// command line is the one opened instead of the generated one.
+// With a second volume named, "Extract All" in the window is measured against
+// the extraction engine alone on that volume: the cost of the progress bar
+// and of keeping the window painted.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -11,9 +15,13 @@
 #include <fstream>
 
 #include "BenchVolume.h"
+#include "extract/EntryExtractor.h"
 #include "ui/MainForm.h"
 
 namespace {
+
+std::string openedVolume;
+std::string extractedVolume;
 
 std::string WriteVolume() {
     const auto path = std::filesystem::temp_directory_path() / "zendrel-bench-window.pak";
@@ -23,7 +31,7 @@ std::string WriteVolume() {
 }
 
 void OpenInWindow(benchmark::State& state) {
-    const QString volume = QString::fromStdString(WriteVolume());
+    const QString volume = QString::fromStdString(openedVolume.empty() ? WriteVolume() : openedVolume);
     for (auto _ : state) {
         zendrel::ui::TfrmMain window({volume});
         QCoreApplication::processEvents();
@@ -46,6 +54,41 @@ void SelectLargeDirectory(benchmark::State& state) {
     }
 }
 
+const std::filesystem::path extractRoot = std::filesystem::temp_directory_path() / "zendrel-bench-extract";
+
+class NoSink : public zendrel::ExtractSink {
+public:
+    void Warning(const std::string&) override {}
+    void Advance(std::uint64_t) override {}
+};
+
+void ExtractAllAlone(benchmark::State& state) {
+    zendrel::TR3PakVolume volume;
+    volume.Open(extractedVolume);
+    zendrel::CodePage codes;
+    NoSink sink;
+    std::filesystem::remove_all(extractRoot);
+    for (auto _ : state) {
+        zendrel::EntryExtractor extractor(extractedVolume, extractRoot.string(), codes, sink);
+        extractor.Extract(volume.Root());
+        state.PauseTiming();
+        std::filesystem::remove_all(extractRoot);
+        state.ResumeTiming();
+    }
+}
+
+void ExtractAllInWindow(benchmark::State& state) {
+    zendrel::ui::TfrmMain window({QString::fromStdString(extractedVolume), QString::fromStdString(extractRoot)});
+    QCoreApplication::processEvents();
+    std::filesystem::remove_all(extractRoot);
+    for (auto _ : state) {
+        if (!window.btnExtractAllClick()) state.SkipWithError("the extraction failed");
+        state.PauseTiming();
+        std::filesystem::remove_all(extractRoot);
+        state.ResumeTiming();
+    }
+}
+
 BENCHMARK(OpenInWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(SelectLargeDirectory)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -57,6 +100,14 @@ int main(int argc, char** argv) {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
+    if (argc > 1) openedVolume = argv[1];
+    if (argc > 2) {
+        extractedVolume = argv[2];
+        benchmark::RegisterBenchmark("ExtractAllAlone", ExtractAllAlone)->Unit(benchmark::kMillisecond)->Iterations(5);
+        benchmark::RegisterBenchmark("ExtractAllInWindow", ExtractAllInWindow)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(5);
+    }
     benchmark::RunSpecifiedBenchmarks();
     return 0;
 }

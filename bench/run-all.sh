@@ -1,8 +1,7 @@
 #!/bin/sh
-# Every benchmark: the reader on 200 000 entries, the window on the same
-# number, then the side-by-side comparison with the peers.
+# Every benchmark: the reader on 200 000 entries, then the side-by-side
+# comparison with the peers, which includes the window's benchmark.
 set -eu
 cd "$(dirname "$0")/.."
 build/bin/zendrel_bench_open
-QT_QPA_PLATFORM=offscreen build/bin/zendrel_bench_window
-bench/compare.sh "$@"
+bench/compare "$@"

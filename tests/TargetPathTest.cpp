@@ -22,6 +22,7 @@ TEST(TargetPath, JoinsRootAndName) {
         {"/out", "a///b", "/out/a//b"},
         {"/out", "a/./b..c/...", "/out/a/./b..c/..."},
         {"/out", "", "/out/"},
+        {"/my\\mods", "a\\b", "/my\\mods/a/b"},  // a backslash of the root is part of a folder's name
     };
     for (const Case& c : cases) {
         const auto path = BuildTargetPath(c.Root, c.Name);

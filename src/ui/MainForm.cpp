@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -42,19 +43,32 @@ std::unique_ptr<CodePage> CodePageFromSettings() {
 }
 
 // Reports the walk's warnings into the log and moves the bar after each
-// file, letting the window repaint and take input meanwhile.
+// file, letting the window repaint and take input meanwhile: at the first
+// file and then once a frame, since painting the bar and processing events
+// for each of thousands of small files would cost more than writing them.
 class WindowSink : public ExtractSink {
 public:
     WindowSink(TfrmMain& window, QProgressBar& bar) : window_(window), bar_(bar) {}
     void Warning(const std::string& text) override { window_.LogMessage(TR3PakMessageKind::mkWarning, text); }
     void Advance(std::uint64_t) override {
-        bar_.setValue(bar_.value() + 1);
+        ++unshown_;
+        if (sinceEvents_.isValid() && sinceEvents_.elapsed() < kFrameMs) return;
+        ShowProgress();
         QCoreApplication::processEvents();
+        sinceEvents_.start();
+    }
+    // Puts the steps made since the last frame on the bar.
+    void ShowProgress() {
+        bar_.setValue(bar_.value() + unshown_);
+        unshown_ = 0;
     }
 
 private:
+    static constexpr qint64 kFrameMs = 16;
     TfrmMain& window_;
     QProgressBar& bar_;
+    int unshown_ = 0;
+    QElapsedTimer sinceEvents_;
 };
 
 }  // namespace
@@ -508,6 +522,7 @@ bool TfrmMain::ExtractCommand(const std::function<void(EntryExtractor& extractor
             WindowSink sink(*this, *prbExtract);
             EntryExtractor extractor(LocalPath(edtFileName->text()), LocalPath(edtRootPath->text()), *codes_, sink);
             body(extractor);
+            sink.ShowProgress();
             ShowLog();
         }
     } catch (const std::exception& failure) {

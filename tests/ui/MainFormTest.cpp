@@ -260,7 +260,10 @@ TEST_F(MainFormTest, ExtractionWritesFilesAndShowsItsLog) {
     const QString volume = SampleVolume();
     const auto out = dir_ / "out";
     auto window = Start({volume, QString::fromStdString(out.string())});
+    int barBehindTheLog = -1;
+    modals_.OnModal = [&] { barBehindTheLog = Find<QProgressBar>(*window, "prbExtract")->value(); };
     EXPECT_TRUE(window->btnExtractAllClick());
+    EXPECT_EQ(barBehindTheLog, 3);  // every step shown when the log opens
     EXPECT_EQ(zendrel::test::ReadFile(out / "textures" / "a.dds"), "ddddd");
     EXPECT_EQ(zendrel::test::ReadFile(out / "packed.txt"), std::string(2000, 'p'));
     EXPECT_EQ(modals_.Seen, QStringList{QString::fromUtf8(

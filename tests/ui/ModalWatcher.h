@@ -1,6 +1,8 @@
 // Closes every modal window the code under test opens, noting what it showed.
 #pragma once
 
+#include <functional>
+
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
@@ -24,12 +26,14 @@ public:
             } else if (auto* log = dialog->findChild<QPlainTextEdit*>("redLog")) {
                 Seen.push_back(dialog->windowTitle() + "|" + log->toPlainText());
             }
+            if (OnModal) OnModal();
             dialog->reject();
         });
         timer_.start(5);
     }
 
     QStringList Seen;
+    std::function<void()> OnModal;  // runs while the window is shown, before it is closed
 
 private:
     QTimer timer_;
