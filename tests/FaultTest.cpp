@@ -81,6 +81,17 @@ TEST_F(FaultTest, AFullDiskDuringAnExtractionKeepsTheEarlierFiles) {
     EXPECT_EQ(Leftovers(), std::vector<std::string>{});
 }
 
+TEST_F(FaultTest, ALowOpenFileLimitStillExtractsEverything) {
+    ByteWriter table;
+    table.Directory("", 0).U32(300);
+    for (int i = 0; i < 300; ++i) table.File(std::to_string(i) + ".txt", 48, 1, 1);
+    test::WriteFile(dir_ / "v.pak", test::BuildVolume("x", table.Bytes()));
+    const RunResult result =
+        test::Run({"/bin/sh", "-c", "ulimit -n 32; exec " R3PAK_BINARY " extract -q v.pak -C out"}, dir_.Path());
+    EXPECT_EQ(result.Status, 0) << result.Err;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_ / "out"), {}), 300);
+}
+
 TEST_F(FaultTest, PermissionsStopOrNarrowABuild) {
     test::WriteFile(dir_ / "src" / "open.txt", "o");
     test::WriteFile(dir_ / "src" / "locked" / "inside.txt", "i");

@@ -1,8 +1,10 @@
 #include "extract/EntryExtractor.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -19,9 +21,15 @@ namespace zendrel {
 
 namespace {
 
-// Files waiting to be put in place, each holding its file open: well below
-// the usual limit of 1024 open files.
+// Files waiting to be put in place each hold their file open: no more than a
+// quarter of the process's open-file limit, and no more than this.
 constexpr std::size_t kMaxPending = 256;
+
+std::size_t PendingLimit() {
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kMaxPending;
+    return std::clamp<std::size_t>(limit.rlim_cur / 4, 1, kMaxPending);
+}
 
 // A time of 0 is no time: the file keeps the one it has.
 struct timespec TargetTime(FILETIME time) {
@@ -45,7 +53,12 @@ struct EntryExtractor::Job {
 
 EntryExtractor::EntryExtractor(const std::string& volumePath, std::string rootPath, const CodePage& codes,
                                ExtractSink& sink, unsigned threads)
-    : volumePath_(volumePath), rootPath_(std::move(rootPath)), codes_(codes), sink_(sink), pool_(threads) {
+    : volumePath_(volumePath),
+      rootPath_(std::move(rootPath)),
+      codes_(codes),
+      sink_(sink),
+      maxPending_(PendingLimit()),
+      pool_(threads) {
     idleData_.push_back(std::make_unique<VolumeData>(volumePath_));
 }
 
@@ -72,7 +85,7 @@ void EntryExtractor::Extract(const TR3PakEntry& entry) {
                 job->Prepared = pool_.Submit([this, prepared] { Prepare(*prepared); });
             }
             pending_.push_back(std::move(job));
-            FinishReady(pending_.size() > kMaxPending);
+            FinishReady(pending_.size() > maxPending_);
         });
         while (!pending_.empty()) FinishReady(true);
     } catch (...) {

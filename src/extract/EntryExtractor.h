@@ -73,6 +73,7 @@ private:
     std::string rootPath_;
     const CodePage& codes_;
     ExtractSink& sink_;
+    std::size_t maxPending_;
     std::deque<std::unique_ptr<Job>> pending_;
     std::unordered_multiset<std::string> pendingTargets_;  // targets of the pending writes
     std::mutex mutex_;  // guards the two below, shared with the workers
