@@ -236,12 +236,15 @@ TEST_F(BuilderTest, ATargetOpenInTheReaderIsRefused) {
     test::WriteFile(target_, test::EmptyVolume());
     TR3PakVolume viewer;
     test::OpenAndCollect(viewer, target_.string());
+    std::vector<std::string> written;
+    callbacks_.OnEntry = [&written](const std::string& name) { written.push_back(name); };
     try {
         Build();
         ADD_FAILURE() << "the build did not fail";
     } catch (const IoError& error) {
         EXPECT_EQ(std::string(error.what()), target_.string() + ": cannot create: file is in use");
     }
+    EXPECT_EQ(written, std::vector<std::string>{});  // refused before any entry was written
     EXPECT_EQ(test::ReadFile(target_), test::EmptyVolume());
     EXPECT_EQ(LeftoverNames(), std::vector<std::string>{});
 }

@@ -2,11 +2,14 @@
 
 #include "builder/R3PakDirVolume.h"
 #include "platform/FileInfo.h"
+#include "platform/ReplacingFile.h"
 
 namespace zendrel {
 
 void BuildVolumeFromFolder(const std::string& source, const std::string& target, const BuildOptions& options,
                            const CodePage& codes, const BuildCallbacks& callbacks, unsigned threads) {
+    // A target in use is refused before any work is done or reported.
+    RefuseUnreplaceableTarget(target);
     TR3PakDirVolume volume(options, threads);
     volume.OnEntry = callbacks.OnEntry;
 

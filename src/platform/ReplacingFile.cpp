@@ -38,6 +38,16 @@ std::string FolderOf(const std::string& target) {
 
 }  // namespace
 
+// A target held open by a reader or writer that locks it is not replaced
+// under its feet, and a folder is never replaced by a file.
+void RefuseUnreplaceableTarget(const std::string& target) {
+    FileHandle existing(::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!existing.IsValid()) return;
+    struct stat info {};
+    if (::fstat(existing.Get(), &info) == 0 && S_ISDIR(info.st_mode)) throw IoError(target, "cannot create", EISDIR);
+    if (IsLockedElsewhere(existing.Get())) throw IoError(target, "cannot create", "file is in use");
+}
+
 ReplacingFile::ReplacingFile(std::string target, Flush flush) : target_(std::move(target)), flush_(flush) {
     // Created with the permissions of any new file, so that most files need
     // no change of mode before they are put in place.
@@ -46,24 +56,12 @@ ReplacingFile::ReplacingFile(std::string target, Flush flush) : target_(std::mov
         if (temporary_.IsValid()) return;
         if (errno != EOPNOTSUPP && errno != EISDIR) throw IoError(target_, "cannot create", errno);
     }
-    RefuseUnreplaceableTarget();
+    RefuseUnreplaceableTarget(target_);
     CreateNamedTemporary();
 }
 
 ReplacingFile::~ReplacingFile() {
     if (!committed_ && !temporaryPath_.empty()) ::unlink(temporaryPath_.c_str());
-}
-
-// A target held open by a reader or writer that locks it is not replaced
-// under its feet, and a folder is never replaced by a file.
-void ReplacingFile::RefuseUnreplaceableTarget() const {
-    FileHandle existing(::open(target_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (!existing.IsValid()) return;
-    struct stat info {};
-    if (::fstat(existing.Get(), &info) == 0 && S_ISDIR(info.st_mode)) {
-        throw IoError(target_, "cannot create", EISDIR);
-    }
-    if (IsLockedElsewhere(existing.Get())) throw IoError(target_, "cannot create", "file is in use");
 }
 
 // Creates a file of a new name beside the target, or, with an unnamed file
@@ -122,7 +120,7 @@ void ReplacingFile::LinkUnnamed() {
     if (::linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
         committed_ = true;
     } else if (errno == EEXIST) {
-        RefuseUnreplaceableTarget();
+        RefuseUnreplaceableTarget(target_);
         CreateNamedTemporary();
     } else {
         throw IoError(target_, "cannot create", errno);

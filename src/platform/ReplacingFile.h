@@ -20,7 +20,7 @@ public:
 
     // Creates the file. A target that another open file description holds a
     // lock on ("file is in use") or that is a folder is refused, here or at
-    // the latest by Commit. Throws IoError.
+    // the latest by Commit (see RefuseUnreplaceableTarget). Throws IoError.
     explicit ReplacingFile(std::string target, Flush flush = Flush::BeforeRename);
     // Removes the temporary file unless Commit succeeded.
     ~ReplacingFile();
@@ -37,7 +37,6 @@ public:
     void Commit();
 
 private:
-    void RefuseUnreplaceableTarget() const;
     void CreateNamedTemporary();
     void LinkUnnamed();
 
@@ -48,5 +47,10 @@ private:
     bool completed_ = false;
     bool committed_ = false;
 };
+
+// Throws IoError when Target is a folder or a file that another open file
+// description holds a lock on, so that work which would end in replacing it
+// can be refused before it starts.
+void RefuseUnreplaceableTarget(const std::string& target);
 
 }  // namespace zendrel
