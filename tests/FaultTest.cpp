@@ -92,6 +92,34 @@ TEST_F(FaultTest, ALowOpenFileLimitStillExtractsEverything) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_ / "out"), {}), 300);
 }
 
+// Without /proc an unnamed file cannot be given a name, so files are written
+// under a temporary name beside their target instead; the result must be the
+// same, and a failure must still leave nothing behind.
+TEST_F(FaultTest, WithoutProcFilesGoThroughTemporaryNames) {
+    const auto withoutProc = [this](const std::string& shellCommand) {
+        return test::Run({"/usr/bin/unshare", "--mount", "/bin/sh", "-c", "umount -l /proc && " + shellCommand}, dir_.Path());
+    };
+    if (!std::filesystem::exists("/usr/bin/unshare") || withoutProc("true").Status != 0) GTEST_SKIP() << "cannot unmount /proc in a mount namespace here";
+
+    test::WriteFile(dir_ / "src" / "a.txt", std::string(3000, 'a'));
+    test::WriteFile(dir_ / "out.pak", "the earlier volume");
+    RunResult result = withoutProc("exec " R3PAK_BINARY " create -q src -o out.pak");
+    EXPECT_EQ(result.Status, 0) << result.Err;
+    EXPECT_EQ(test::Run({R3PAK_BINARY, "list", (dir_ / "out.pak").string()}).Out, "\na.txt\n");
+
+    test::WriteFile(dir_ / "x" / "a.txt", "old");
+    result = withoutProc("exec " R3PAK_BINARY " extract -q out.pak -C x");
+    EXPECT_EQ(result.Status, 0) << result.Err;
+    EXPECT_EQ(test::ReadFile(dir_ / "x" / "a.txt"), std::string(3000, 'a'));
+
+    test::WriteFile(dir_ / "src" / "noise.bin", RandomBytes(200000));
+    const std::string built = test::ReadFile(dir_ / "out.pak");
+    result = withoutProc("trap '' XFSZ; ulimit -f 16; exec " R3PAK_BINARY " create -q src -o out.pak");
+    EXPECT_EQ(result.Status, 2);
+    EXPECT_EQ(test::ReadFile(dir_ / "out.pak"), built);
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+}
+
 TEST_F(FaultTest, PermissionsStopOrNarrowABuild) {
     test::WriteFile(dir_ / "src" / "open.txt", "o");
     test::WriteFile(dir_ / "src" / "locked" / "inside.txt", "i");
