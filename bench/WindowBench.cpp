@@ -62,31 +62,35 @@ public:
     void Advance(std::uint64_t) override {}
 };
 
-void ExtractAllAlone(benchmark::State& state) {
-    zendrel::TR3PakVolume volume;
-    volume.Open(extractedVolume);
-    zendrel::CodePage codes;
-    NoSink sink;
+// Extracts once an iteration, each time into an empty root folder.
+template <typename Extract>
+void ExtractIntoEmptyRoot(benchmark::State& state, Extract extract) {
     std::filesystem::remove_all(extractRoot);
     for (auto _ : state) {
-        zendrel::EntryExtractor extractor(extractedVolume, extractRoot.string(), codes, sink);
-        extractor.Extract(volume.Root());
+        extract();
         state.PauseTiming();
         std::filesystem::remove_all(extractRoot);
         state.ResumeTiming();
     }
 }
 
+void ExtractAllAlone(benchmark::State& state) {
+    zendrel::TR3PakVolume volume;
+    volume.Open(extractedVolume);
+    zendrel::CodePage codes;
+    NoSink sink;
+    ExtractIntoEmptyRoot(state, [&] {
+        zendrel::EntryExtractor extractor(extractedVolume, extractRoot.string(), codes, sink);
+        extractor.Extract(volume.Root());
+    });
+}
+
 void ExtractAllInWindow(benchmark::State& state) {
     zendrel::ui::TfrmMain window({QString::fromStdString(extractedVolume), QString::fromStdString(extractRoot)});
     QCoreApplication::processEvents();
-    std::filesystem::remove_all(extractRoot);
-    for (auto _ : state) {
+    ExtractIntoEmptyRoot(state, [&] {
         if (!window.btnExtractAllClick()) state.SkipWithError("the extraction failed");
-        state.PauseTiming();
-        std::filesystem::remove_all(extractRoot);
-        state.ResumeTiming();
-    }
+    });
 }
 
 BENCHMARK(OpenInWindow)->Unit(benchmark::kMillisecond)->Iterations(5);

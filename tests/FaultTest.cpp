@@ -23,12 +23,12 @@ protected:
         ::chmod(dir_.Path().c_str(), 0777);
     }
 
-    // r3pak with the file size limited to Blocks of 512 bytes and SIGXFSZ
-    // ignored, so that writes fail with EFBIG as on a full disk.
+    // Shell commands that limit the file size to Blocks of 512 bytes with
+    // SIGXFSZ ignored, so that writes fail with EFBIG as on a full disk.
+    static std::string FileLimit(int blocks) { return "trap '' XFSZ; ulimit -f " + std::to_string(blocks) + "; "; }
+
     RunResult R3pakWithFileLimit(int blocks, const std::string& arguments) {
-        return test::Run({"/bin/sh", "-c",
-                          "trap '' XFSZ; ulimit -f " + std::to_string(blocks) + "; exec " R3PAK_BINARY " " + arguments},
-                         dir_.Path());
+        return test::Run({"/bin/sh", "-c", FileLimit(blocks) + "exec " R3PAK_BINARY " " + arguments}, dir_.Path());
     }
 
     // r3pak as an ordinary user, for whom permissions count.
@@ -117,7 +117,7 @@ TEST_F(FaultTest, WithoutProcFilesGoThroughTemporaryNames) {
 
     test::WriteFile(dir_ / "src" / "noise.bin", RandomBytes(200000));
     const std::string built = test::ReadFile(dir_ / "out.pak");
-    result = withoutProc("trap '' XFSZ; ulimit -f 16; exec " R3PAK_BINARY " create -q src -o out.pak");
+    result = withoutProc(FileLimit(16) + "exec " R3PAK_BINARY " create -q src -o out.pak");
     EXPECT_EQ(result.Status, 2);
     EXPECT_EQ(test::ReadFile(dir_ / "out.pak"), built);
     EXPECT_EQ(Leftovers(), std::vector<std::string>{});

@@ -64,6 +64,12 @@ ReplacingFile::~ReplacingFile() {
     if (!committed_ && !temporaryPath_.empty()) ::unlink(temporaryPath_.c_str());
 }
 
+// Gives the open unnamed file the name Path; false with errno set when refused.
+bool ReplacingFile::LinkUnnamedAs(const std::string& path) const {
+    const std::string unnamed = fmt::format("/proc/self/fd/{}", temporary_.Get());
+    return ::linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
 // Creates a file of a new name beside the target, or, with an unnamed file
 // open, gives it that name.
 void ReplacingFile::CreateNamedTemporary() {
@@ -72,20 +78,13 @@ void ReplacingFile::CreateNamedTemporary() {
     if (!stem.empty()) stem += '/';
     stem += '.';
     stem += path.filename().string();
-    const std::string unnamed = temporary_.IsValid() ? fmt::format("/proc/self/fd/{}", temporary_.Get()) : "";
+    const bool unnamed = temporary_.IsValid();
     for (;;) {
         std::string name = stem + fmt::format(".zendrel-{}-{}", ::getpid(), nextTemporary.fetch_add(1));
-        if (!unnamed.empty()) {
-            if (::linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-                temporaryPath_ = std::move(name);
-                return;
-            }
-        } else {
-            temporary_ = FileHandle(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-            if (temporary_.IsValid()) {
-                temporaryPath_ = std::move(name);
-                return;
-            }
+        if (!unnamed) temporary_ = FileHandle(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (unnamed ? LinkUnnamedAs(name) : temporary_.IsValid()) {
+            temporaryPath_ = std::move(name);
+            return;
         }
         if (errno != EEXIST) throw IoError(target_, "cannot create", errno);
     }
@@ -106,26 +105,20 @@ void ReplacingFile::Complete(unsigned removedPermissions) {
 void ReplacingFile::Commit() {
     if (!completed_) Complete();
     if (temporaryPath_.empty()) {
-        LinkUnnamed();
-        if (committed_) return;
+        // With nothing at the target yet the unnamed file becomes it at once;
+        // otherwise it gets a temporary name for the rename over the target.
+        const bool linked = LinkUnnamedAs(target_);
+        if (!linked) {
+            if (errno != EEXIST) throw IoError(target_, "cannot create", errno);
+            RefuseUnreplaceableTarget(target_);
+            CreateNamedTemporary();
+        }
+        committed_ = linked;
+        if (::close(temporary_.Release()) != 0) throw IoError(target_, "cannot write", errno);
+        if (linked) return;
     }
     if (::rename(temporaryPath_.c_str(), target_.c_str()) != 0) throw IoError(target_, "cannot create", errno);
     committed_ = true;
-}
-
-// Links the unnamed file in as the target when nothing is there yet;
-// otherwise gives it a temporary name for the rename over the target.
-void ReplacingFile::LinkUnnamed() {
-    const std::string unnamed = fmt::format("/proc/self/fd/{}", temporary_.Get());
-    if (::linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-        committed_ = true;
-    } else if (errno == EEXIST) {
-        RefuseUnreplaceableTarget(target_);
-        CreateNamedTemporary();
-    } else {
-        throw IoError(target_, "cannot create", errno);
-    }
-    if (::close(temporary_.Release()) != 0) throw IoError(target_, "cannot write", errno);
 }
 
 }  // namespace zendrel

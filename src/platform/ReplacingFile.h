@@ -37,8 +37,8 @@ public:
     void Commit();
 
 private:
+    bool LinkUnnamedAs(const std::string& path) const;
     void CreateNamedTemporary();
-    void LinkUnnamed();
 
     std::string target_;
     Flush flush_;
