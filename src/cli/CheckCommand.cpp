@@ -20,8 +20,8 @@ public:
         TR3PakVolume volume;
         context.Attach(volume, stdout);
         volume.Open(volumePath_);
-        if (data_ && volume.IsOpen()) CheckData(volume.Root(), context);
-        return context.Status();
+        if (context.CheckOpened(volume, volumePath_) && data_) CheckData(volume.Root(), context);
+        return context.FinishOutput();
     }
 
 private:
@@ -34,6 +34,12 @@ private:
             if (entry.IsDirectory() || entry.IsDeleted()) return;
             try {
                 data.ReadContent(entry, discard);
+                if (data.IsStreamReadAsStored(entry)) {
+                    context.Report(TR3PakMessageKind::mkWarning,
+                                   "Data block is a zlib stream of the file's size, but reads as stored data - \"" +
+                                       entry.Name + "\"",
+                                   stdout);
+                }
             } catch (const DataError& error) {
                 context.Report(TR3PakMessageKind::mkError,
                                std::string("Damaged data (") + error.what() + " - \"" + entry.Name + "\")", stdout);

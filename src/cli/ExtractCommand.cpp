@@ -1,5 +1,6 @@
 #include <fnmatch.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,12 +30,14 @@ public:
         subcommand.add_option("VOLUME", volumePaths_, "Volumes, extracted in this order (a base, then its patches)")
             ->required();
         subcommand.add_option("-C,--directory", rootPath_,
-                              "Root folder (default: the first volume's path without its extension)");
-        subcommand.add_option("-i,--include", patterns_, "Only entries whose name matches this shell pattern");
+                              "Root folder (default: the first volume's path without its extension; \"\" is the "
+                              "current folder)");
+        subcommand.add_option("-i,--include", patterns_, "Only entries whose name matches this shell pattern")
+            ->allow_extra_args(false);
     }
 
     int Run(CliContext& context) override {
-        const std::string root = rootPath_.empty() ? DefaultRootPath(volumePaths_.front()) : rootPath_;
+        const std::string root = rootPath_ ? *rootPath_ : DefaultRootPath(volumePaths_.front());
         for (const std::string& volumePath : volumePaths_) {
             if (!ExtractVolume(volumePath, root, context)) break;
         }
@@ -57,7 +60,7 @@ private:
         TR3PakVolume volume;
         context.Attach(volume, stderr);
         volume.Open(volumePath);
-        if (!volume.IsOpen()) return false;
+        if (!context.CheckOpened(volume, volumePath)) return false;
 
         const CodePage& codes = context.Codes();
         const auto filter = [this, &codes](const TR3PakEntry& entry) { return Matches(entry, codes); };
@@ -79,7 +82,7 @@ private:
     }
 
     std::vector<std::string> volumePaths_;
-    std::string rootPath_;
+    std::optional<std::string> rootPath_;
     std::vector<std::string> patterns_;
 };
 

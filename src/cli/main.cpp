@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "cli/Command.h"
+#include "platform/ControlEscape.h"
 #include "platform/HugePageHeap.h"
 
 using namespace zendrel::cli;
@@ -62,7 +63,7 @@ int main(int argc, char** argv) {
             if (subcommand->parsed()) return handler->Run(*context);
         }
     } catch (const std::exception& error) {
-        fmt::print(stderr, "Error: {}\n", error.what());
+        fmt::print(stderr, "Error: {}\n", zendrel::EscapeControls(error.what()));
         return kExitError;
     }
     return kExitUsage;
