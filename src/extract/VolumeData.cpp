@@ -29,9 +29,7 @@ constexpr std::size_t kChunkSize = 1 << 20;
 }  // namespace
 
 VolumeData::VolumeData(const std::string& volumePath) : path_(volumePath) {
-    OpenResult opened = OpenSharedRead(volumePath);
-    if (!opened.Handle.IsValid()) throw IoError(volumePath, "cannot open the volume", opened.Error);
-    handle_ = std::move(opened.Handle);
+    handle_ = OpenSharedRead(volumePath);
     decompressor_ = libdeflate_alloc_decompressor();
     if (decompressor_ == nullptr) throw std::bad_alloc();
 }
@@ -41,10 +39,7 @@ VolumeData::~VolumeData() { libdeflate_free_decompressor(decompressor_); }
 std::size_t VolumeData::ReadChunk(unsigned char* buffer, std::size_t count, std::uint64_t offset) {
     // Offsets past what a file can hold read as the end of the volume.
     if (offset > static_cast<std::uint64_t>(INT64_MAX) - count) return 0;
-    int error = 0;
-    const std::size_t got = ReadAt(handle_.Get(), buffer, count, offset, error);
-    if (error != 0) throw IoError(path_, "cannot read", error);
-    return got;
+    return ReadAt(handle_.Get(), buffer, count, offset, path_);
 }
 
 void VolumeData::ReadContent(const TR3PakEntry& entry, const Sink& sink) {

@@ -63,6 +63,8 @@ public slots:
     void livFileViewDblClick();
 
     void LogMessage(TR3PakMessageKind kind, const std::string& text);
+    // The same for a text already in UTF-8, as an operation reports it.
+    void LogUtf8Message(TR3PakMessageKind kind, const std::string& text);
     void ResetLog();
     void ShowLog();
 
@@ -129,6 +131,7 @@ private:
     QCheckBox* cb_Comment = nullptr;
     QCheckBox* cb_Szat = nullptr;
     QPushButton* Button1 = nullptr;
+    QProgressBar* prbCreate = nullptr;  // shown only while a build runs
     QFileDialog* dlgFileName = nullptr;
     QFileDialog* SaveDialog1 = nullptr;
     QAction* mmiOpen = nullptr;
