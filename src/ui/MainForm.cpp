@@ -16,6 +16,8 @@
 #include <QVBoxLayout>
 #include <optional>
 
+#include <fmt/format.h>
+
 #include "builder/VolumeBuild.h"
 #include "extract/EntryExtractor.h"
 #include "platform/ControlEscape.h"
@@ -58,7 +60,7 @@ public:
     }
     bool StopRequested() override {
         KeepPainting();
-        return false;
+        return window_.StopWanted();
     }
     // Puts the steps made since the last frame on the bar.
     virtual void ShowProgress() {
@@ -203,6 +205,12 @@ void TfrmMain::BuildMenu() {
     language->addAction(english);
     file->addSeparator();
     file->addAction(action("mmiExit", &TfrmMain::mmiExitClick));
+    // Only there while an extraction or a build runs.
+    mmiStop = action("mmiStop", &TfrmMain::mmiStopClick);
+    mmiStop->setShortcut(QKeySequence(Qt::Key_Escape));
+    mmiStop->setShortcutContext(Qt::ApplicationShortcut);
+    mmiStop->setVisible(false);
+    file->insertAction(file->actions().constFirst(), mmiStop);
 
     N1 = action("N1", &TfrmMain::N1Click);
     N1->setEnabled(false);
@@ -560,21 +568,26 @@ bool TfrmMain::ExtractCommand(const std::function<void(EntryExtractor& extractor
                               const std::function<bool()>& check) {
     EnableControls(false);
     prbExtract->setValue(0);
-    extracting_ = true;
+    SetRunning(true);
     std::optional<QString> error;
     try {
         if (check()) {
             ResetLog();
             WindowSink sink(*this, *prbExtract);
             EntryExtractor extractor(LocalPath(edtFileName->text()), LocalPath(edtRootPath->text()), *codes_, sink);
-            body(extractor);
+            try {
+                body(extractor);
+            } catch (const OperationStopped& stop) {
+                LogUtf8Message(TR3PakMessageKind::mkHint,
+                               fmt::format("Stopped after {} files; the files extracted so far stay.", stop.Done));
+            }
             sink.ShowProgress();
             ShowLog();
         }
     } catch (const std::exception& failure) {
         error = QString::fromStdString(EscapeControls(failure.what()));
     }
-    extracting_ = false;
+    SetRunning(false);
     EnableControls(true);
     prbExtract->setValue(0);
     if (error) ShowError(*error);
@@ -678,17 +691,23 @@ void TfrmMain::Button1Click() {
     BuilderFlags.NoComments = cb_Comment->isChecked();
     // The bar shows only while a build runs; what the scan left out goes
     // to the log.
-    extracting_ = true;
+    SetRunning(true);
     CreatePanel->setEnabled(false);
     prbCreate->setValue(0);
     prbCreate->show();
     ResetLog();
     CreationSink sink(*this, *prbCreate);
-    const bool built =
-        RunGuarded([&] { BuildVolumeFromFolder(LocalPath(folder), LocalPath(target), BuilderFlags, *codes_, sink); });
+    const bool built = RunGuarded([&] {
+        try {
+            BuildVolumeFromFolder(LocalPath(folder), LocalPath(target), BuilderFlags, *codes_, sink);
+        } catch (const OperationStopped& stop) {
+            LogUtf8Message(TR3PakMessageKind::mkHint,
+                           fmt::format("Stopped after {} files; nothing was written.", stop.Done));
+        }
+    });
     prbCreate->hide();
     CreatePanel->setEnabled(true);
-    extracting_ = false;
+    SetRunning(false);
     if (built) ShowLog();
     if (closeRequested_) close();
 }
@@ -700,11 +719,27 @@ void TfrmMain::mmiAboutClick() {
 
 void TfrmMain::mmiExitClick() { close(); }
 
+void TfrmMain::mmiStopClick() {
+    if (extracting_) stopRequested_ = true;
+}
+
+void TfrmMain::SetRunning(bool running) {
+    extracting_ = running;
+    stopRequested_ = false;
+    mmiStop->setVisible(running);
+}
+
 void TfrmMain::closeEvent(QCloseEvent* event) {
-    // The walk holds on to the tree and the window: the close waits for its end.
+    // The running operation holds on to the tree and the window: the close
+    // asks to stop it and happens once it has ended.
     if (extracting_) {
-        closeRequested_ = true;
         event->ignore();
+        if (closeRequested_) return;
+        QMessageBox question(QMessageBox::Question, kApplicationTitle, StopQuestion(language_),
+                             QMessageBox::Yes | QMessageBox::No, this);
+        if (question.exec() != QMessageBox::Yes) return;
+        closeRequested_ = true;
+        stopRequested_ = true;
         return;
     }
     event->accept();
