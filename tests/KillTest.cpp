@@ -53,9 +53,9 @@ protected:
         return ended;
     }
 
-    // What a kill can leave besides the files in place: in the instant
-    // between naming a finished file for the rename over its target and
-    // that rename, a hidden temporary file, complete, beside an intact
+    // What a kill can leave besides the files in place: in the instants
+    // around swapping a finished file with its target, a hidden temporary
+    // file holding the new or the earlier content, whole, beside an intact
     // target. Each is checked with Complete on the path of its target.
     void ExpectOnlyCompleteHiddenTemporaries(const std::function<bool(const std::filesystem::path&,
                                                                       const std::filesystem::path&)>& complete) {
@@ -92,12 +92,13 @@ TEST_F(KillTest, ABuildKilledAtAnyMomentLeavesTheEarlierVolume) {
         test::WriteFile(dir_ / "out.pak", earlier);
         // A kill just after the new volume took its place leaves the new one.
         if (!RunAndKill({"create", "src", "-o", "out.pak"}, delay)) ++killed;
-        const auto checks = [this](const std::filesystem::path& volume) {
-            return test::Run({R3PAK_BINARY, "check", "--data", volume.string()}, dir_.Path()).Status == 0;
+        const auto intact = [&](const std::filesystem::path& volume) {
+            return test::ReadFile(volume) == earlier ||
+                   test::Run({R3PAK_BINARY, "check", "--data", volume.string()}, dir_.Path()).Status == 0;
         };
-        EXPECT_TRUE(test::ReadFile(dir_ / "out.pak") == earlier || checks(dir_ / "out.pak"));
+        EXPECT_TRUE(intact(dir_ / "out.pak"));
         ExpectOnlyCompleteHiddenTemporaries(
-            [&](const std::filesystem::path& temporary, const std::filesystem::path&) { return checks(temporary); });
+            [&](const std::filesystem::path& temporary, const std::filesystem::path&) { return intact(temporary); });
     }
     EXPECT_GT(killed, 0);
 }
@@ -125,7 +126,9 @@ TEST_F(KillTest, AnExtractionKilledAtAnyMomentLeavesOnlyWholeFiles) {
         ExpectOnlyCompleteHiddenTemporaries(
             [this](const std::filesystem::path& temporary, const std::filesystem::path& target) {
                 const auto relative = std::filesystem::relative(target, dir_ / "out");
-                return test::ReadFile(temporary) == test::ReadFile(dir_ / "src" / relative);
+                const std::string content = test::ReadFile(temporary);
+                return content == test::ReadFile(dir_ / "src" / relative) ||
+                       content == test::ReadFile(dir_ / "old" / relative);
             });
     }
     EXPECT_GT(killed, 0);
