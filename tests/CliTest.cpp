@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "Version.h"
 
 namespace zendrel {
 namespace {
@@ -127,7 +128,7 @@ TEST_F(CliTest, UsageErrorsExitWithThree) {
     EXPECT_EQ(codePage.Status, 3);
     EXPECT_EQ(codePage.Err, "r3pak: unknown code page: no-such-page\n");
     EXPECT_EQ(R3pak({"--help"}).Status, 0);
-    EXPECT_EQ(R3pak({"--version"}).Out, "r3pak " ZENDREL_VERSION "\n");
+    EXPECT_EQ(R3pak({"--version"}).Out, std::string("r3pak ") + kVersion + "\n");
 }
 
 TEST_F(CliTest, InfoPrintsTheHeader) {

@@ -1,9 +1,11 @@
 #include <QApplication>
 
+#include "app/TerminalAnswers.h"
 #include "ui/MainForm.h"
 #include "ui/RunTimeStrings.h"
 
 int main(int argc, char** argv) {
+    if (const auto status = zendrel::app::AnswerOnTerminal(argc, argv, stdout)) return *status;
     QApplication application(argc, argv);
     application.setApplicationName("Zendrel");
     application.setApplicationDisplayName(zendrel::ui::kApplicationTitle);

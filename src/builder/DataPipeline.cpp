@@ -47,12 +47,12 @@ void ReadSource(const TR3PakDirEntry& entry, const ChunkSink& sink) {
     }
 }
 
-// One zlib stream (level 6, window 15, memory level 8, default strategy) fed
-// in pieces; its bytes do not depend on how the input is cut.
+// One zlib stream (window 15, memory level 8, default strategy; level 6 is
+// the default's) fed in pieces; its bytes do not depend on how the input is cut.
 class Deflater {
 public:
-    explicit Deflater(ChunkSink out) : out_(std::move(out)), buffer_(kChunkSize) {
-        if (deflateInit2(&stream_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+    Deflater(ChunkSink out, int level) : out_(std::move(out)), buffer_(kChunkSize) {
+        if (deflateInit2(&stream_, level, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
             throw std::bad_alloc();
         }
     }
@@ -83,9 +83,9 @@ private:
 };
 
 // The block of a file as its content, raw or as one zlib stream.
-void ProduceBlock(const TR3PakDirEntry& entry, bool compress, const ChunkSink& out) {
+void ProduceBlock(const TR3PakDirEntry& entry, bool compress, int level, const ChunkSink& out) {
     if (!compress) return ReadSource(entry, out);
-    Deflater deflater(out);
+    Deflater deflater(out, level);
     ReadSource(entry, [&deflater](const unsigned char* data, std::size_t length) { deflater.Write(data, length); });
     deflater.Finish();
 }
@@ -105,8 +105,8 @@ struct DataPipeline::Block {
     std::future<void> Produced;
 };
 
-DataPipeline::DataPipeline(BufferedOutput& volume, std::string& table, unsigned threads)
-    : volume_(volume), table_(table), pool_(threads) {}
+DataPipeline::DataPipeline(BufferedOutput& volume, std::string& table, unsigned threads, int level)
+    : volume_(volume), table_(table), level_(level), pool_(threads) {}
 
 DataPipeline::~DataPipeline() { Abandon(); }
 
@@ -119,8 +119,8 @@ void DataPipeline::Add(TR3PakDirEntry& entry, bool compress, std::size_t tablePo
     if (block->Ahead) {
         pendingBytes_ += entry.Size;
         Block* ahead = block.get();
-        block->Produced = pool_.Submit([ahead] {
-            ProduceBlock(*ahead->Entry, ahead->Compress, [ahead](const unsigned char* data, std::size_t length) {
+        block->Produced = pool_.Submit([ahead, level = level_] {
+            ProduceBlock(*ahead->Entry, ahead->Compress, level, [ahead](const unsigned char* data, std::size_t length) {
                 ahead->Bytes.insert(ahead->Bytes.end(), data, data + length);
             });
         });
@@ -164,7 +164,7 @@ void DataPipeline::Write(Block& block) {
         volume_.Write(block.Bytes.data(), block.Bytes.size());
         pendingBytes_ -= entry.Size;
     } else if (entry.Size > 0) {
-        ProduceBlock(entry, block.Compress,
+        ProduceBlock(entry, block.Compress, level_,
                      [this](const unsigned char* data, std::size_t length) { volume_.Write(data, length); });
     }
     entry.StoredSize = volume_.Position() - entry.Offset;

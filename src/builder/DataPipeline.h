@@ -18,8 +18,8 @@ namespace zendrel {
 class DataPipeline {
 public:
     // Table is where each file's record stands; its Offset and StoredSize are
-    // filled in once the block is written.
-    DataPipeline(BufferedOutput& volume, std::string& table, unsigned threads);
+    // filled in once the block is written. Level is zlib's, 1 to 9.
+    DataPipeline(BufferedOutput& volume, std::string& table, unsigned threads, int level);
     ~DataPipeline();
 
     // Queues the file's block; TablePosition is where its Offset field is.
@@ -38,6 +38,7 @@ private:
     std::string& table_;
     std::deque<std::unique_ptr<Block>> pending_;
     std::uint64_t pendingBytes_ = 0;
+    int level_;
     WorkerPool pool_;  // last, so its threads end before what they use
 };
 

@@ -57,7 +57,7 @@ void TR3PakDirVolume::SaveToFile(const std::string& fileName) {
     volume.Write(&header, sizeof header);
 
     std::string table;
-    DataPipeline data(volume, table, threads_);
+    DataPipeline data(volume, table, threads_, options_.Level);
     WriteEntry(root_, data, table);
     data.Finish();
     header.Unknown3 = volume.Position();

@@ -1,9 +1,9 @@
-#include <fnmatch.h>
-
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/Command.h"
+#include "cli/PatternOptions.h"
 #include "cli/ProgressLine.h"
 #include "extract/EntryExtractor.h"
 #include "extract/TargetPath.h"
@@ -30,25 +30,24 @@ public:
             ->required();
         subcommand.add_option("-C,--directory", rootPath_,
                               "Root folder (default: the first volume's path without its extension)");
-        subcommand.add_option("-i,--include", patterns_, "Only entries whose name matches this shell pattern");
+        patternOptions_.Register(subcommand, "Only entries matching this pattern");
     }
 
     int Run(CliContext& context) override {
         const std::string root = rootPath_.empty() ? DefaultRootPath(volumePaths_.front()) : rootPath_;
+        patterns_.emplace(patternOptions_.Make());
+        bool finished = true;
         for (const std::string& volumePath : volumePaths_) {
-            if (!ExtractVolume(volumePath, root, context)) break;
+            finished = ExtractVolume(volumePath, root, context);
+            if (!finished) break;
         }
+        if (finished) ReportUnmatched(*patterns_, context);
         return context.Status();
     }
 
 private:
-    bool Matches(const TR3PakEntry& entry, const CodePage& codes) const {
-        if (patterns_.empty()) return true;
-        const std::string name = codes.ToUtf8Lossy(entry.Name);
-        for (const std::string& pattern : patterns_) {
-            if (::fnmatch(pattern.c_str(), name.c_str(), 0) == 0) return true;
-        }
-        return false;
+    bool Matches(const TR3PakEntry& entry, const CodePage& codes) {
+        return patterns_->Selects(codes.ToUtf8Lossy(entry.Name));
     }
 
     // What the reader could read is extracted even when it reported faults.
@@ -80,7 +79,8 @@ private:
 
     std::vector<std::string> volumePaths_;
     std::string rootPath_;
-    std::vector<std::string> patterns_;
+    PatternOptions patternOptions_;
+    std::optional<EntryPatterns> patterns_;
 };
 
 }  // namespace

@@ -4,8 +4,9 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/Command.h"
-#include "platform/FileTime.h"
-#include "volume/AttributeLetters.h"
+#include "cli/EntryJson.h"
+#include "cli/LongListing.h"
+#include "cli/PatternOptions.h"
 #include "volume/EntryWalk.h"
 
 namespace zendrel::cli {
@@ -18,6 +19,8 @@ public:
         subcommand.add_option("VOLUME", volumePath_, "The volume")->required();
         auto* longFlag = subcommand.add_flag("--long,-l", long_, "Attributes, size, stored size, time and name");
         subcommand.add_flag("--json", json_, "One JSON array of every entry's fields")->excludes(longFlag);
+        patterns_.Register(subcommand, "Only entries matching this pattern");
+        subcommand.footer(LongListing::AttributeLettersHelp() + "\n" + subcommand.get_footer());
     }
 
     // The tree is walked whatever Open reported: after a fatal fault that is
@@ -28,23 +31,31 @@ public:
         volume.Open(volumePath_);
 
         const CodePage& codes = context.Codes();
+        EntryPatterns patterns = patterns_.Make();
+        const auto eachSelected = [&](auto&& visit) {
+            WalkPreOrder(volume.Root(), [&](const TR3PakEntry& entry) {
+                std::string name = codes.ToUtf8Lossy(entry.Name);
+                if (patterns.Selects(name)) visit(entry, name);
+            });
+        };
         if (json_) {
             nlohmann::ordered_json entries = nlohmann::ordered_json::array();
-            WalkPreOrder(volume.Root(), [&](const TR3PakEntry& entry) { entries.push_back(ToJson(entry, codes)); });
-            fmt::print("{}\n", entries.dump(2));
+            eachSelected([&](const TR3PakEntry& entry, const std::string&) {
+                entries.push_back(EntryToJson(entry, codes));
+            });
+            PrintJson(entries);
         } else {
             std::string out;
-            WalkPreOrder(volume.Root(), [&](const TR3PakEntry& entry) {
-                if (long_) {
-                    out += fmt::format("{:<9} {:>12} {:>12} {:<23} ", AttributeLetters(entry.Attributes), entry.Size,
-                                       entry.StoredSize, FormatFileTime(entry.LastWriteTime));
-                }
-                out += codes.ToUtf8Lossy(entry.Name);
-                out += '\n';
+            LongListing listing;
+            if (long_) out += LongListing::Header();
+            eachSelected([&](const TR3PakEntry& entry, const std::string& name) {
+                out += long_ ? listing.Line(entry, name) : name + '\n';
                 if (out.size() >= (1 << 16)) Flush(out);
             });
+            if (long_) out += listing.Totals();
             Flush(out);
         }
+        if (volume.IsOpen()) ReportUnmatched(patterns, context);
         return context.Status();
     }
 
@@ -54,27 +65,10 @@ private:
         out.clear();
     }
 
-    static nlohmann::ordered_json ToJson(const TR3PakEntry& entry, const CodePage& codes) {
-        return {
-            {"name", codes.ToUtf8Lossy(entry.Name)},
-            {"directory", entry.IsDirectory()},
-            {"attributes", entry.Attributes},
-            {"offset", entry.Offset},
-            {"stored_size", entry.StoredSize},
-            {"size", entry.Size},
-            {"creation_time", entry.CreationTime},
-            {"last_access_time", entry.LastAccessTime},
-            {"last_write_time", entry.LastWriteTime},
-            {"unknown0", entry.Unknown0},
-            {"comment", codes.ToUtf8Lossy(entry.Comment)},
-            {"compressed", entry.IsCompressed()},
-            {"deleted", entry.IsDeleted()},
-        };
-    }
-
     std::string volumePath_;
     bool long_ = false;
     bool json_ = false;
+    PatternOptions patterns_;
 };
 
 }  // namespace
