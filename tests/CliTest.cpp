@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <ctime>
+#include <sstream>
 
 #include "TestSupport.h"
 #include "Version.h"
@@ -347,6 +348,27 @@ TEST_F(CliTest, CreateLevelKeepsTheDefaultBytesAndLevelZeroStoresRaw) {
 
     EXPECT_EQ(R3pak({"create", "src", "-o", "x.pak", "--level", "10"}).Status, 3);
     EXPECT_EQ(R3pak({"create", "src", "-o", "x.pak", "--level", "1", "--no-compression"}).Status, 3);
+}
+
+// The hex dump in docs/volume-format.md, read back, is a sound volume.
+TEST_F(CliTest, TheFormatPagesDumpIsAVolume) {
+    std::istringstream page(test::ReadFile(std::filesystem::path(SOURCE_DIR) / "docs" / "volume-format.md"));
+    std::string bytes;
+    for (std::string line; std::getline(page, line);) {
+        if (line.size() < 10 || line[8] != ':' || line.find_first_not_of("0123456789abcdef") != 8) continue;
+        std::istringstream groups(line.substr(10, 39));
+        for (std::string group; groups >> group;) {
+            for (std::size_t at = 0; at < group.size(); at += 2) {
+                bytes += static_cast<char>(std::stoi(group.substr(at, 2), nullptr, 16));
+            }
+        }
+    }
+    ASSERT_EQ(bytes.size(), 260u);
+    const std::string volume = Volume("small.pak", bytes);
+    const RunResult checked = R3pak({"check", "--data", volume});
+    EXPECT_EQ(checked.Out, "");
+    EXPECT_EQ(checked.Status, 0);
+    EXPECT_EQ(R3pak({"cat", volume, "text/hello.txt"}).Out, "Hello, Ravnor!\n");
 }
 
 TEST_F(CliTest, ExtractAppliesPatchesInOrder) {
