@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
@@ -89,6 +90,18 @@ std::string ZlibCompress(const std::string& data, int level) {
     }
     out.resize(length);
     return out;
+}
+
+std::string ContentWhoseStreamIsAsLong() {
+    for (std::uint32_t seed = 1;; ++seed) {
+        std::mt19937 random(seed);
+        std::string content;
+        for (int i = 0; i < 3000; ++i) content += static_cast<char>(random() & 0xFF);
+        for (int zeros = 0; zeros < 2000; ++zeros) {
+            if (ZlibCompress(content).size() == content.size()) return content;
+            content += '\0';
+        }
+    }
 }
 
 TempDir::TempDir() {

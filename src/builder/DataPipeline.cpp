@@ -94,6 +94,14 @@ void PatchU64(std::string& table, std::size_t position, std::uint64_t value) {
     std::memcpy(table.data() + position, &value, sizeof value);
 }
 
+void PatchU32(std::string& table, std::size_t position, std::uint32_t value) {
+    std::memcpy(table.data() + position, &value, sizeof value);
+}
+
+// Where the record's other fields stand, from its Offset field.
+constexpr std::size_t kAttributesBeforeOffset = 4;
+constexpr std::size_t kUnknown2AfterOffset = 28;
+
 }  // namespace
 
 struct DataPipeline::Block {
@@ -170,6 +178,23 @@ void DataPipeline::Write(Block& block) {
     entry.StoredSize = volume_.Position() - entry.Offset;
     PatchU64(table_, block.TablePosition, entry.Offset);
     PatchU64(table_, block.TablePosition + 8, entry.StoredSize);
+    if (block.Compress && entry.StoredSize == entry.Size) StoreRawInstead(block);
+}
+
+// A stream exactly as long as the file would be read back as stored data,
+// so the file itself takes its place, which is just as long, and the record
+// becomes that of a stored file.
+void DataPipeline::StoreRawInstead(const Block& block) {
+    const TR3PakDirEntry& entry = *block.Entry;
+    std::uint64_t position = entry.Offset;
+    ReadSource(entry, [this, &position](const unsigned char* data, std::size_t length) {
+        volume_.WriteAt(position, data, length);
+        position += length;
+    });
+    std::uint32_t attributes = 0;
+    std::memcpy(&attributes, table_.data() + block.TablePosition - kAttributesBeforeOffset, sizeof attributes);
+    PatchU32(table_, block.TablePosition - kAttributesBeforeOffset, attributes & ~AttrCompressed);
+    PatchU32(table_, block.TablePosition + kUnknown2AfterOffset, 0);
 }
 
 // Waits for the workers on blocks that will not be written.

@@ -32,6 +32,7 @@ private:
 
     void WriteReady(bool waitForFirst);
     void Write(Block& block);
+    void StoreRawInstead(const Block& block);
     void Abandon();
 
     BufferedOutput& volume_;

@@ -48,7 +48,7 @@ void TR3PakDirVolume::WriteString(std::string& stream, const std::string& text) 
 }
 
 void TR3PakDirVolume::SaveToFile(const std::string& fileName) {
-    ReplacingFile file(fileName);
+    ReplacingFile file(fileName, ReplacingFile::Flush::BeforeRename, ReplacingFile::Permissions::KeepExisting);
     BufferedOutput volume(file.Fd(), fileName);
 
     TR3PakFileHeader header{};

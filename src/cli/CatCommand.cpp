@@ -37,7 +37,7 @@ public:
         TR3PakVolume volume;
         context.Attach(volume, stderr);
         volume.Open(volumePath_);
-        if (!volume.IsOpen()) return context.Status();
+        if (!context.CheckOpened(volume, volumePath_)) return context.Status();
 
         EntryPatterns patterns(wanted, patterns_.Excludes, patterns_.CaseSensitive);
         VolumeData data(volumePath_);
@@ -47,9 +47,8 @@ public:
                 if (patterns.SelectsFor(index, context.Codes().ToUtf8Lossy(entry.Name))) Write(entry, data, context);
             });
         }
-        if (std::fflush(stdout) != 0) throw IoError("standard output", "cannot write", errno);
         ReportUnmatched(patterns, context, TR3PakMessageKind::mkError);
-        return context.Status();
+        return context.FinishOutput();
     }
 
 private:

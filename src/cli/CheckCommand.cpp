@@ -1,3 +1,4 @@
+#include <optional>
 #include <string>
 
 #include "cli/CheckReport.h"
@@ -25,16 +26,21 @@ public:
             Deliver(kind, text, context);
         };
         volume.Open(volumePath_);
-        if (data_ && volume.IsOpen()) CheckData(volume.Root(), context);
-        if (json_) PrintJson(report_.ToJson(volumePath_, data_ && volume.IsOpen(), context.Status()));
-        return context.Status();
+        const bool opened = context.CheckOpened(volume, volumePath_);
+        if (opened && data_) CheckData(volume.Root(), context);
+        if (json_) PrintJson(report_.ToJson(volumePath_, opened && data_, context.Status()));
+        return context.FinishOutput();
     }
 
 private:
-    // Text is in the volume's code page, as the reader gives it.
-    void Deliver(TR3PakMessageKind kind, const std::string& text, CliContext& context) {
+    // Text and EntryName are in the volume's code page, as the reader gives
+    // them; the reader's own messages name their entry at their end.
+    void Deliver(TR3PakMessageKind kind, const std::string& text, CliContext& context,
+                 const std::optional<std::string>& entryName = std::nullopt) {
         if (!json_) return context.Report(kind, text, stdout);
-        report_.Add(kind, context.Codes().ToUtf8Lossy(text));
+        const CodePage& codes = context.Codes();
+        report_.Add(kind, codes.ToUtf8Lossy(text),
+                    entryName ? std::optional<std::string>(codes.ToUtf8Lossy(*entryName)) : std::nullopt);
         if (kind == TR3PakMessageKind::mkError) context.NoteError();
         if (kind == TR3PakMessageKind::mkWarning) context.NoteWarning();
     }
@@ -48,8 +54,14 @@ private:
             if (entry.IsDirectory() || entry.IsDeleted()) return;
             try {
                 data.ReadContent(entry, discard);
+                if (data.IsStreamReadAsStored(entry)) {
+                    Deliver(TR3PakMessageKind::mkWarning,
+                            "Data block is a zlib stream of the file's size, but reads as stored data - \"" +
+                                entry.Name + "\"",
+                            context, entry.Name);
+                }
             } catch (const DataError& error) {
-                Deliver(TR3PakMessageKind::mkError, DamagedDataMessage(error.what(), entry.Name), context);
+                Deliver(TR3PakMessageKind::mkError, DamagedDataMessage(error.what(), entry.Name), context, entry.Name);
             }
         });
     }

@@ -31,7 +31,10 @@ std::optional<std::string> EntryNameOfMessage(std::string_view text) {
     return std::string(text.substr(nameStart, text.size() - kEntrySuffixEnd.size() - nameStart));
 }
 
-void CheckReport::Add(TR3PakMessageKind kind, const std::string& text) { messages_.push_back({kind, text}); }
+void CheckReport::Add(TR3PakMessageKind kind, const std::string& text, std::optional<std::string> entry) {
+    if (!entry) entry = EntryNameOfMessage(text);
+    messages_.push_back({kind, text, std::move(entry)});
+}
 
 nlohmann::ordered_json CheckReport::ToJson(const std::string& volumePath, bool dataChecked, int exitStatus) const {
     nlohmann::ordered_json messages = nlohmann::ordered_json::array();
@@ -39,7 +42,7 @@ nlohmann::ordered_json CheckReport::ToJson(const std::string& volumePath, bool d
     int warnings = 0;
     for (const Message& message : messages_) {
         nlohmann::ordered_json object = {{"kind", KindName(message.Kind)}, {"text", message.Text}};
-        if (const auto entry = EntryNameOfMessage(message.Text)) object["entry"] = *entry;
+        if (message.Entry) object["entry"] = *message.Entry;
         messages.push_back(std::move(object));
         errors += message.Kind == TR3PakMessageKind::mkError ? 1 : 0;
         warnings += message.Kind == TR3PakMessageKind::mkWarning ? 1 : 0;

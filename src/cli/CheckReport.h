@@ -23,14 +23,15 @@ std::optional<std::string> EntryNameOfMessage(std::string_view text);
 
 class CheckReport {
 public:
-    // Text in UTF-8.
-    void Add(TR3PakMessageKind kind, const std::string& text);
+    // Text and Entry in UTF-8; without Entry, the name the text ends with.
+    void Add(TR3PakMessageKind kind, const std::string& text, std::optional<std::string> entry = std::nullopt);
     nlohmann::ordered_json ToJson(const std::string& volumePath, bool dataChecked, int exitStatus) const;
 
 private:
     struct Message {
         TR3PakMessageKind Kind;
         std::string Text;
+        std::optional<std::string> Entry;
     };
     std::vector<Message> messages_;
 };

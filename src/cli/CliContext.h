@@ -38,6 +38,12 @@ public:
 
     // Binds a reader's messages to Report on the given stream.
     void Attach(TR3PakVolume& volume, std::FILE* stream);
+    // After Open: a volume that did not open is named on stderr with the
+    // reason, beside the reader's own lines. False then.
+    bool CheckOpened(const TR3PakVolume& volume, const std::string& path);
+    // For commands whose output is their result: a standard output that
+    // could not take it all is an error. Returns the exit status.
+    int FinishOutput();
 
 private:
     void NoteStatus(ExitStatus status);

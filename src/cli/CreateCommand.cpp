@@ -1,9 +1,10 @@
+#include <csignal>
+#include <cstdio>
 #include <string>
-
-#include <fmt/format.h>
 
 #include "builder/VolumeBuild.h"
 #include "cli/Command.h"
+#include "platform/ControlEscape.h"
 
 namespace zendrel::cli {
 
@@ -22,11 +23,16 @@ public:
         subcommand.add_flag("--no-comments", options_.NoComments, "Leave out each file's path on disk");
     }
 
+    // The name lines are for whoever watches: a reader that went away or a
+    // full disk behind standard output neither stops nor fails the build.
     int Run(CliContext& context) override {
         BuildCallbacks callbacks;
         if (!context.Quiet()) {
+            std::signal(SIGPIPE, SIG_IGN);
             callbacks.OnEntry = [&context](const std::string& name) {
-                fmt::print("{}\n", context.Codes().ToUtf8Lossy(name));
+                if (std::ferror(stdout) != 0) return;
+                const std::string line = EscapeControls(context.Codes().ToUtf8Lossy(name)) + '\n';
+                std::fwrite(line.data(), 1, line.size(), stdout);
             };
         }
         callbacks.OnWarning = [&context](const std::string& text) {

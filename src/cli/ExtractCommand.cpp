@@ -29,12 +29,13 @@ public:
         subcommand.add_option("VOLUME", volumePaths_, "Volumes, extracted in this order (a base, then its patches)")
             ->required();
         subcommand.add_option("-C,--directory", rootPath_,
-                              "Root folder (default: the first volume's path without its extension)");
+                              "Root folder (default: the first volume's path without its extension; \"\" is the "
+                              "current folder)");
         patternOptions_.Register(subcommand, "Only entries matching this pattern");
     }
 
     int Run(CliContext& context) override {
-        const std::string root = rootPath_.empty() ? DefaultRootPath(volumePaths_.front()) : rootPath_;
+        const std::string root = rootPath_ ? *rootPath_ : DefaultRootPath(volumePaths_.front());
         patterns_.emplace(patternOptions_.Make());
         bool finished = true;
         for (const std::string& volumePath : volumePaths_) {
@@ -56,7 +57,7 @@ private:
         TR3PakVolume volume;
         context.Attach(volume, stderr);
         volume.Open(volumePath);
-        if (!volume.IsOpen()) return false;
+        if (!context.CheckOpened(volume, volumePath)) return false;
 
         const CodePage& codes = context.Codes();
         const auto filter = [this, &codes](const TR3PakEntry& entry) { return Matches(entry, codes); };
@@ -78,7 +79,7 @@ private:
     }
 
     std::vector<std::string> volumePaths_;
-    std::string rootPath_;
+    std::optional<std::string> rootPath_;
     PatternOptions patternOptions_;
     std::optional<EntryPatterns> patterns_;
 };

@@ -21,13 +21,13 @@ public:
         TR3PakVolume volume;
         context.Attach(volume, stderr);
         volume.Open(volumePath_);
-        if (!volume.IsOpen()) return context.Status();
+        if (!context.CheckOpened(volume, volumePath_)) return context.Status();
 
         const TR3PakFileHeader& header = volume.Header();
         const EntryTotals totals = CountEntries(volume.Root());
         if (json_) {
             PrintJson(ToJson(header, totals));
-            return context.Status();
+            return context.FinishOutput();
         }
         fmt::print("Version:     {}\n", std::uint32_t{header.Version});
         fmt::print("Signature:   {}\n", std::string(header.Signature, sizeof header.Signature));
@@ -39,7 +39,7 @@ public:
         fmt::print("Directories: {}\n", totals.Directories);
         fmt::print("Files:       {}\n", totals.Files);
         fmt::print("Bytes:       {}\n", totals.Bytes);
-        return context.Status();
+        return context.FinishOutput();
     }
 
 private:

@@ -7,6 +7,7 @@
 #include "cli/EntryJson.h"
 #include "cli/LongListing.h"
 #include "cli/PatternOptions.h"
+#include "platform/ControlEscape.h"
 #include "volume/EntryWalk.h"
 
 namespace zendrel::cli {
@@ -23,12 +24,13 @@ public:
         subcommand.footer(LongListing::AttributeLettersHelp() + "\n" + subcommand.get_footer());
     }
 
-    // The tree is walked whatever Open reported: after a fatal fault that is
-    // the cleared root alone.
+    // A partial tree, what the reader kept after a fault below the root, is
+    // listed; a volume that did not open lists nothing.
     int Run(CliContext& context) override {
         TR3PakVolume volume;
         context.Attach(volume, stderr);
         volume.Open(volumePath_);
+        const bool opened = context.CheckOpened(volume, volumePath_);
 
         const CodePage& codes = context.Codes();
         EntryPatterns patterns = patterns_.Make();
@@ -40,23 +42,26 @@ public:
         };
         if (json_) {
             nlohmann::ordered_json entries = nlohmann::ordered_json::array();
-            eachSelected([&](const TR3PakEntry& entry, const std::string&) {
-                entries.push_back(EntryToJson(entry, codes));
-            });
+            if (opened) {
+                eachSelected([&](const TR3PakEntry& entry, const std::string&) {
+                    entries.push_back(EntryToJson(entry, codes));
+                });
+            }
             PrintJson(entries);
-        } else {
+        } else if (opened) {
             std::string out;
             LongListing listing;
             if (long_) out += LongListing::Header();
             eachSelected([&](const TR3PakEntry& entry, const std::string& name) {
-                out += long_ ? listing.Line(entry, name) : name + '\n';
+                const std::string shown = EscapeControls(name);
+                out += long_ ? listing.Line(entry, shown) : shown + '\n';
                 if (out.size() >= (1 << 16)) Flush(out);
             });
             if (long_) out += listing.Totals();
             Flush(out);
         }
-        if (volume.IsOpen()) ReportUnmatched(patterns, context);
-        return context.Status();
+        if (opened) ReportUnmatched(patterns, context);
+        return context.FinishOutput();
     }
 
 private:

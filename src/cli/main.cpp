@@ -8,6 +8,7 @@
 #include "Version.h"
 #include "cli/Command.h"
 #include "cli/HelpFooter.h"
+#include "platform/ControlEscape.h"
 #include "platform/HugePageHeap.h"
 
 using namespace zendrel::cli;
@@ -68,7 +69,7 @@ int main(int argc, char** argv) {
             if (subcommand->parsed()) return handler->Run(*context);
         }
     } catch (const std::exception& error) {
-        fmt::print(stderr, "Error: {}\n", error.what());
+        fmt::print(stderr, "Error: {}\n", zendrel::EscapeControls(error.what()));
         return kExitError;
     }
     return kExitUsage;

@@ -1,6 +1,7 @@
 #include "extract/EntryExtractor.h"
 
 #include <sys/resource.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,7 +12,6 @@
 #include <future>
 
 #include "extract/TargetPath.h"
-#include "platform/FileInfo.h"
 #include "platform/FileTime.h"
 #include "platform/IoError.h"
 #include "platform/ReplacingFile.h"
@@ -39,6 +39,21 @@ struct timespec TargetTime(FILETIME time) {
     return omit;
 }
 
+std::string OutsideWarning(const TR3PakEntry& entry) {
+    return "Entry would be written outside the root folder, entry skipped. (" + entry.Name + ")";
+}
+
+// "Cannot extract "a.txt" to /out/a.txt: cannot create: Permission denied",
+// the target named once.
+std::string ExtractFailure(const std::string& name, const std::string& target, const std::exception& error) {
+    std::string reason = error.what();
+    const auto* io = dynamic_cast<const IoError*>(&error);
+    if (io != nullptr && io->FileName() == target && reason.rfind(target + ": ", 0) == 0) {
+        reason.erase(0, target.size() + 2);
+    }
+    return "Cannot extract \"" + name + "\" to " + target + ": " + reason;
+}
+
 }  // namespace
 
 struct EntryExtractor::Job {
@@ -46,7 +61,10 @@ struct EntryExtractor::Job {
     Kind What;
     const TR3PakEntry* Entry;
     std::string Text;    // the warning, or the name in UTF-8 for errors
-    std::string Target;
+    std::string Target;  // the full path, for messages
+    std::string Folder;  // below the root
+    std::string Name;    // in Folder
+    bool Outside = false;  // its folder lies beyond a link that leaves the root
     std::unique_ptr<ReplacingFile> File;
     std::future<void> Prepared;
 };
@@ -55,6 +73,7 @@ EntryExtractor::EntryExtractor(const std::string& volumePath, std::string rootPa
                                ExtractSink& sink, unsigned threads)
     : volumePath_(volumePath),
       rootPath_(std::move(rootPath)),
+      root_(rootPath_),
       codes_(codes),
       sink_(sink),
       maxPending_(PendingLimit()),
@@ -107,12 +126,16 @@ std::unique_ptr<EntryExtractor::Job> EntryExtractor::MakeJob(const TR3PakEntry& 
     const std::optional<std::string> target = BuildTargetPath(rootPath_, *name);
     if (!target) {
         job->What = Job::Kind::Warning;
-        job->Text = "Entry would be written outside the root folder, entry skipped. (" + entry.Name + ")";
+        job->Text = OutsideWarning(entry);
         return job;
     }
     job->What = entry.IsDeleted() ? Job::Kind::Delete : Job::Kind::Write;
     job->Text = *name;
     job->Target = *target;
+    const std::string relative = RelativeTargetPath(*name);
+    const std::size_t slash = relative.find_last_of('/');
+    job->Folder = slash == std::string::npos ? std::string() : relative.substr(0, slash);
+    job->Name = relative.substr(slash == std::string::npos ? 0 : slash + 1);
     return job;
 }
 
@@ -121,9 +144,12 @@ std::unique_ptr<EntryExtractor::Job> EntryExtractor::MakeJob(const TR3PakEntry& 
 // earlier one.
 void EntryExtractor::Prepare(Job& job) {
     const TR3PakEntry& entry = *job.Entry;
-    const std::string parent = std::filesystem::path(job.Target).parent_path().string();
-    if (!parent.empty()) EnsureFolder(parent);
-    job.File = std::make_unique<ReplacingFile>(job.Target, ReplacingFile::Flush::No);
+    const RootFolder::Folder folder = root_.Open(job.Folder, true, job.Target);
+    if (folder.What == RootFolder::Status::Outside) {
+        job.Outside = true;
+        return;
+    }
+    job.File = std::make_unique<ReplacingFile>(folder.Handle, job.Name, job.Target, ReplacingFile::Flush::No);
     if (entry.Size == 0) {
         // An empty file replaces the target but takes none of the entry's times or attributes.
         job.File->Complete();
@@ -145,23 +171,18 @@ void EntryExtractor::Finish(Job& job) {
             sink_.Warning(job.Text);
             return;
         case Job::Kind::Delete:
-            if (QueryFileInfo(job.Target, "").Kind == FileKind::Regular) {
-                // A failed deletion leaves the file and is not reported.
-                ::unlink(job.Target.c_str());
-            } else {
-                sink_.Warning("Entry is marked for deletion, but target file does not exist. (" + job.Entry->Name +
-                              ")");
-            }
+            Delete(job);
             sink_.Advance(0);
             return;
         case Job::Kind::Write:
             try {
                 job.Prepared.get();
-                job.File->Commit();
+                if (!job.Outside) job.File->Commit();
             } catch (const std::exception& error) {
-                throw ExtractError("Cannot extract \"" + job.Text + "\" to " + job.Target + ": " + error.what());
+                throw ExtractError(ExtractFailure(job.Text, job.Target, error));
             }
             pendingTargets_.erase(pendingTargets_.find(job.Target));
+            if (job.Outside) return sink_.Warning(OutsideWarning(*job.Entry));
             if (job.Entry->Size > 0) sink_.Advance(job.Entry->Size);
             return;
     }
@@ -191,18 +212,25 @@ void EntryExtractor::Abandon() {
     pendingTargets_.clear();
 }
 
-void EntryExtractor::EnsureFolder(const std::string& folder) {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (madeFolders_.count(folder) != 0) return;
+// Only a file, or a link in the file's place (never what it leads to), is
+// deleted. A failed deletion leaves the file and is not reported.
+void EntryExtractor::Delete(const Job& job) {
+    RootFolder::Folder folder;
+    try {
+        folder = root_.Open(job.Folder, false, job.Target);
+    } catch (const IoError&) {
+        folder.What = RootFolder::Status::Missing;
     }
-    // A folder that cannot be made shows when the file in it cannot be created.
-    std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
-    if (std::filesystem::is_directory(folder, ignored)) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        madeFolders_.insert(folder);
+    if (folder.What == RootFolder::Status::Outside) return sink_.Warning(OutsideWarning(*job.Entry));
+    struct stat info {};
+    const bool present = folder.What == RootFolder::Status::Found &&
+                         ::fstatat(folder.Handle->Get(), job.Name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                         (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode));
+    if (!present) {
+        return sink_.Warning("Entry is marked for deletion, but target file does not exist. (" + job.Entry->Name +
+                             ")");
     }
+    ::unlinkat(folder.Handle->Get(), job.Name.c_str(), 0);
 }
 
 std::unique_ptr<VolumeData> EntryExtractor::TakeData() {

@@ -15,6 +15,7 @@
 
 #include "extract/VolumeData.h"
 #include "platform/CodePage.h"
+#include "platform/RootFolder.h"
 #include "platform/WorkerPool.h"
 #include "volume/R3PakCls.h"
 
@@ -65,20 +66,20 @@ private:
     void Finish(Job& job);
     void FinishReady(bool waitForFirst);
     void Abandon();
-    void EnsureFolder(const std::string& folder);
+    void Delete(const Job& job);
     std::unique_ptr<VolumeData> TakeData();
     void ReturnData(std::unique_ptr<VolumeData> data);
 
     std::string volumePath_;
     std::string rootPath_;
+    RootFolder root_;
     const CodePage& codes_;
     ExtractSink& sink_;
     std::size_t maxPending_;
     std::deque<std::unique_ptr<Job>> pending_;
     std::unordered_multiset<std::string> pendingTargets_;  // targets of the pending writes
-    std::mutex mutex_;  // guards the two below, shared with the workers
+    std::mutex mutex_;  // guards the one below, shared with the workers
     std::vector<std::unique_ptr<VolumeData>> idleData_;
-    std::unordered_set<std::string> madeFolders_;
     WorkerPool pool_;  // last, so its threads end before what they use
 };
 

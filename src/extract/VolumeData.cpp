@@ -151,4 +151,38 @@ void VolumeData::InflateStreaming(std::uint64_t offset, std::uint64_t size, cons
     }
 }
 
+bool VolumeData::IsStreamReadAsStored(const TR3PakEntry& entry) {
+    if ((entry.Attributes & AttrCompressed) == 0 || entry.StoredSize != entry.Size || entry.Size == 0) return false;
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) throw std::bad_alloc();
+    struct StreamEnd {
+        z_stream* stream;
+        ~StreamEnd() { inflateEnd(stream); }
+    } streamEnd{&stream};
+
+    input_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(entry.StoredSize, kChunkSize)));
+    output_.resize(kChunkSize);
+    std::uint64_t consumed = 0;
+    std::uint64_t produced = 0;
+    int status = Z_OK;
+    while (status != Z_STREAM_END) {
+        if (stream.avail_in == 0) {
+            if (consumed == entry.StoredSize) return false;
+            const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(entry.StoredSize - consumed, input_.size()));
+            const std::size_t got = ReadChunk(input_.data(), want, entry.Offset + consumed);
+            if (got < want) return false;
+            consumed += got;
+            stream.next_in = input_.data();
+            stream.avail_in = static_cast<uInt>(got);
+        }
+        stream.next_out = output_.data();
+        stream.avail_out = static_cast<uInt>(output_.size());
+        status = inflate(&stream, Z_NO_FLUSH);
+        produced += output_.size() - stream.avail_out;
+        if (status != Z_OK && status != Z_STREAM_END) return false;
+        if (produced > entry.Size) return false;
+    }
+    return produced == entry.Size && stream.avail_in == 0 && consumed == entry.StoredSize;
+}
+
 }  // namespace zendrel

@@ -18,6 +18,7 @@
 
 #include "builder/VolumeBuild.h"
 #include "extract/EntryExtractor.h"
+#include "platform/ControlEscape.h"
 #include "ui/NumberFormat.h"
 #include "volume/EntryWalk.h"
 
@@ -499,7 +500,7 @@ void TfrmMain::LogMessage(TR3PakMessageKind kind, const std::string& text) {
         case TR3PakMessageKind::mkWarning: prefix = Strings.sWarning; break;
         case TR3PakMessageKind::mkHint: prefix = Strings.sHint; break;
     }
-    Log.append(prefix + QString::fromStdString(codes_->ToUtf8Lossy(text)));
+    Log.append(prefix + QString::fromStdString(EscapeControls(codes_->ToUtf8Lossy(text))));
 }
 
 void TfrmMain::ResetLog() { Log.clear(); }
@@ -526,7 +527,7 @@ bool TfrmMain::ExtractCommand(const std::function<void(EntryExtractor& extractor
             ShowLog();
         }
     } catch (const std::exception& failure) {
-        error = QString::fromStdString(failure.what());
+        error = QString::fromStdString(EscapeControls(failure.what()));
     }
     extracting_ = false;
     EnableControls(true);
@@ -670,7 +671,7 @@ bool TfrmMain::RunGuarded(const std::function<void()>& body) {
         body();
         return true;
     } catch (const std::exception& failure) {
-        ShowError(QString::fromStdString(failure.what()));
+        ShowError(QString::fromStdString(EscapeControls(failure.what())));
         return false;
     }
 }

@@ -69,6 +69,8 @@ public:
     TR3PakEntry& Root() { return root_; }
     const TR3PakEntry& Root() const { return root_; }
     bool IsOpen() const { return handle_.IsValid(); }
+    // errno of the last Open when the file itself could not be opened, else 0.
+    int OpenError() const { return openError_; }
     // The header as read by the last Open that got past its signature check.
     const TR3PakFileHeader& Header() const { return header_; }
 
@@ -89,7 +91,8 @@ private:
     TR3PakEntry root_;
     FileHandle handle_;
     TR3PakFileHeader header_{};
-    mutable int lastError_ = 0;  // errno of the last ReadBuffer, for the header message
+    mutable int lastError_ = 0;
+    int openError_ = 0;  // errno of the last ReadBuffer, for the header message
 };
 
 }  // namespace zendrel

@@ -29,6 +29,7 @@ void TR3PakVolume::Open(const std::string& fileName) {
     header_ = {};
 
     OpenResult opened = OpenSharedRead(fileName);
+    openError_ = opened.Error;
     if (!opened.Handle.IsValid()) {
         DoMessage(TR3PakMessageKind::mkError,
                   fmt::format("Failed to open the volume for read access! (0x{:08X})", opened.Error));

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QCheckBox>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -391,6 +394,53 @@ TEST_F(MainFormTest, CreateFollowsTheBoxesAndRefusesTheOpenVolume) {
     EXPECT_TRUE(modals_.Seen[0].endsWith("cannot create: file is in use")) << modals_.Seen[0].toStdString();
     EXPECT_EQ(zendrel::test::ReadFile(target.toStdString()), before);
     EXPECT_EQ(window->TreeModel().rowCount(), 1);
+}
+
+TEST_F(MainFormTest, TheWindowKeepsTheBoundariesOfTheCore) {
+    // A build from a folder that is gone, or onto a FIFO, shows the error
+    // box and leaves every file as it was.
+    const QString target = Write("kept.pak", "earlier volume");
+    auto window = Start();
+    window->N2Click();
+    auto* folders = Find<QTreeView>(*window, "STV");
+    std::filesystem::create_directories(dir_ / "gone");
+    folders->setCurrentIndex(
+        qobject_cast<QFileSystemModel*>(folders->model())->index(QString::fromStdString((dir_ / "gone").string())));
+    std::filesystem::remove(dir_ / "gone");
+    window->ChooseSaveFile = [&target] { return target; };
+    window->Button1Click();
+    ASSERT_EQ(modals_.Seen.size(), 1);
+    EXPECT_EQ(modals_.Seen[0].toStdString(),
+              "Ravnor III - Zendrel|" + (dir_ / "gone").string() + ": cannot read the folder: No such file or directory");
+    EXPECT_EQ(zendrel::test::ReadFile(dir_ / "kept.pak"), "earlier volume");
+
+    ASSERT_EQ(::mkfifo((dir_ / "fifo.pak").c_str(), 0644), 0);
+    const QString fifo = QString::fromStdString((dir_ / "fifo.pak").string());
+    window->ChooseSaveFile = [&fifo] { return fifo; };
+    window->Button1Click();
+    ASSERT_EQ(modals_.Seen.size(), 2);
+    EXPECT_TRUE(modals_.Seen[1].endsWith("fifo.pak: cannot create: not a regular file")) << modals_.Seen[1].toStdString();
+    EXPECT_TRUE(std::filesystem::is_fifo(dir_ / "fifo.pak"));
+
+    // A link below the root that leads outside it is never followed, and a
+    // hostile name cannot forge lines in the log.
+    ByteWriter table;
+    table.Directory("", 0).U32(2).File("link/a.txt", 48, 1, 1).File("x\nFake line", 48, 0, 0, kFile | AttrDeleted);
+    const auto out = dir_ / "out";
+    std::filesystem::create_directories(out);
+    std::filesystem::create_directory_symlink("..", out / "link");
+    window->N1Click();
+    const QString volume = Write("links.pak", zendrel::test::BuildVolume("a", table.Bytes()));
+    window->ChooseVolumeFile = [&volume] { return volume; };
+    window->mmiOpenClick();
+    Find<QLineEdit>(*window, "edtRootPath")->setText(QString::fromStdString(out.string()));
+    window->btnExtractAllClick();
+    ASSERT_EQ(modals_.Seen.size(), 3);
+    EXPECT_EQ(modals_.Seen[2], QString::fromUtf8("Log|Предупреждение: Entry would be written outside the root folder, "
+                                                 "entry skipped. (link/a.txt)\n"
+                                                 "Предупреждение: Entry is marked for deletion, but target file does "
+                                                 "not exist. (x\\nFake line)"));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "a.txt"));
 }
 
 TEST_F(MainFormTest, ExtractAllFromTheCommandLineEndsTheProgram) {
