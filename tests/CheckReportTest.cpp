@@ -13,7 +13,9 @@ TEST(CheckReport, FindsTheEntryAMessageNames) {
         {"Unexpected value in Entry.Unknown0 (0x0000000000000001 - \"\")", ""},
         {"Unexpected value in Header.Unknown1 (0x0000000000000001)", std::nullopt},
         {"Invalid string terminator! (#7)", std::nullopt},
+        {"Data block is a zlib stream of the file's size, but reads as stored data - \"b.bin\"", "b.bin"},
         {"x - \")", std::nullopt},
+        {"x - \"", std::nullopt},
     };
     for (const auto& [text, entry] : cases) EXPECT_EQ(EntryNameOfMessage(text), entry) << text;
     EXPECT_EQ(DamagedDataMessage("cut short", "a.txt"), "Damaged data (cut short - \"a.txt\")");

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <functional>
 
+#include <fmt/format.h>
+
 #include "TestSupport.h"
 #include "builder/VolumeBuild.h"
 #include "extract/EntryExtractor.h"
@@ -21,17 +23,7 @@ using test::ByteWriter;
 constexpr std::uint32_t kFile = AttrVirtual | AttrArchive;
 constexpr FILETIME kTime = kUnixEpochAsFileTime + 15'000'000'000'000'000ULL + 1234567;  // 100 ns precision
 
-class RecordingSink : public ExtractSink {
-public:
-    void Warning(const std::string& text) override { Warnings.push_back(text); }
-    void Advance(std::uint64_t bytes) override {
-        ++Advances;
-        Bytes += bytes;
-    }
-    std::vector<std::string> Warnings;
-    int Advances = 0;
-    std::uint64_t Bytes = 0;
-};
+using test::RecordingSink;
 
 class ExtractTest : public ::testing::Test {
 protected:
@@ -322,7 +314,8 @@ TEST_F(ExtractTest, RoundTripGivesTheSameTree) {
     test::WriteFile(source / "tex" / "stone.dds", std::string(3000, 'd'));
     test::WriteFile(source / "tex" / "ui" / "caf\xC3\xA9.txt", "small");
     test::WriteFile(source / "empty", "");
-    BuildVolumeFromFolder(source.string(), volumePath_.string(), {}, codes_, {});
+    SilentSink silent;
+    BuildVolumeFromFolder(source.string(), volumePath_.string(), {}, codes_, silent);
     ExtractVolume();
 
     for (const auto& item : std::filesystem::recursive_directory_iterator(source)) {
@@ -407,6 +400,36 @@ TEST_F(ExtractTest, AReadOnlyFileTakesTheUmaskOfTheStartWithoutChangingIt) {
     ExtractBytes(test::BuildVolume("r", table.Bytes()));
     EXPECT_EQ(::umask(before), changed);
     EXPECT_EQ(Stat(root_ / "ro.txt").st_mode & 07777, 0666 & ~atStart & ~0222);
+}
+
+TEST_F(ExtractTest, AStopLeavesExactlyTheCompletedFiles) {
+    ByteWriter table;
+    table.Directory("", 0).U32(6);
+    for (int i = 0; i < 6; ++i) table.File(fmt::format("f{}", i), 48, 3, 3);
+    test::WriteFile(volumePath_, test::BuildVolume("abc", table.Bytes()));
+    TR3PakVolume volume;
+    test::OpenAndCollect(volume, volumePath_.string());
+    for (const unsigned threads : {0u, 1u, 4u}) {
+        for (const int stopAfter : {0, 1, 4}) {
+            SCOPED_TRACE(fmt::format("{} threads, stop after {}", threads, stopAfter));
+            std::filesystem::remove_all(root_);
+            RecordingSink sink;
+            sink.StopAfter = stopAfter;
+            EntryExtractor extractor(volumePath_.string(), root_.string(), codes_, sink, threads);
+            try {
+                extractor.Extract(volume.Root());
+                ADD_FAILURE() << "not stopped";
+            } catch (const OperationStopped& stop) {
+                EXPECT_EQ(stop.Done, static_cast<std::uint64_t>(stopAfter));
+            }
+            for (int i = 0; i < 6; ++i) {
+                EXPECT_EQ(std::filesystem::exists(root_ / fmt::format("f{}", i)), i < stopAfter) << i;
+            }
+            if (std::filesystem::exists(root_)) {
+                EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root_), {}), stopAfter);
+            }
+        }
+    }
 }
 
 }  // namespace

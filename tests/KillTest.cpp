@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
+#include <regex>
 #include <thread>
 
 #include <fmt/format.h>
@@ -51,12 +53,20 @@ protected:
         return ended;
     }
 
-    std::vector<std::string> VisibleTemporaries() const {
-        std::vector<std::string> names;
+    // What a kill can leave besides the files in place: in the instants
+    // around swapping a finished file with its target, a hidden temporary
+    // file holding the new or the earlier content, whole, beside an intact
+    // target. Each is checked with Complete on the path of its target.
+    void ExpectOnlyCompleteHiddenTemporaries(const std::function<bool(const std::filesystem::path&,
+                                                                      const std::filesystem::path&)>& complete) {
         for (const auto& item : std::filesystem::recursive_directory_iterator(dir_.Path())) {
-            if (item.path().filename().string().find(".zendrel-") != std::string::npos) names.push_back(item.path());
+            const std::string name = item.path().filename().string();
+            const std::size_t mark = name.find(".zendrel-");
+            if (mark == std::string::npos) continue;
+            ASSERT_EQ(name.front(), '.') << item.path();
+            const std::filesystem::path target = item.path().parent_path() / name.substr(1, mark - 1);
+            EXPECT_TRUE(complete(item.path(), target)) << item.path();
         }
-        return names;
     }
 
     // Files that take some time to read, compress and write.
@@ -80,13 +90,15 @@ TEST_F(KillTest, ABuildKilledAtAnyMomentLeavesTheEarlierVolume) {
     for (const int delay : kDelaysMs) {
         SCOPED_TRACE(delay);
         test::WriteFile(dir_ / "out.pak", earlier);
-        if (RunAndKill({"create", "src", "-o", "out.pak"}, delay)) {
-            EXPECT_EQ(test::Run({R3PAK_BINARY, "check", "--data", "out.pak"}, dir_.Path()).Status, 0);
-        } else {
-            ++killed;
-            EXPECT_EQ(test::ReadFile(dir_ / "out.pak"), earlier);
-        }
-        EXPECT_EQ(VisibleTemporaries(), std::vector<std::string>{});
+        // A kill just after the new volume took its place leaves the new one.
+        if (!RunAndKill({"create", "src", "-o", "out.pak"}, delay)) ++killed;
+        const auto intact = [&](const std::filesystem::path& volume) {
+            return test::ReadFile(volume) == earlier ||
+                   test::Run({R3PAK_BINARY, "check", "--data", volume.string()}, dir_.Path()).Status == 0;
+        };
+        EXPECT_TRUE(intact(dir_ / "out.pak"));
+        ExpectOnlyCompleteHiddenTemporaries(
+            [&](const std::filesystem::path& temporary, const std::filesystem::path&) { return intact(temporary); });
     }
     EXPECT_GT(killed, 0);
 }
@@ -102,16 +114,67 @@ TEST_F(KillTest, AnExtractionKilledAtAnyMomentLeavesOnlyWholeFiles) {
         std::filesystem::copy(dir_ / "old", dir_ / "out", std::filesystem::copy_options::recursive);
         if (!RunAndKill({"extract", "v.pak", "-C", "out"}, delay)) ++killed;
         for (const auto& item : std::filesystem::recursive_directory_iterator(dir_ / "out")) {
-            if (!item.is_regular_file()) continue;
+            if (!item.is_regular_file() || item.path().filename().string().find(".zendrel-") != std::string::npos) {
+                continue;
+            }
             const auto relative = std::filesystem::relative(item.path(), dir_ / "out");
             const std::string content = test::ReadFile(item.path());
             EXPECT_TRUE(content == test::ReadFile(dir_ / "old" / relative) ||
                         content == test::ReadFile(dir_ / "src" / relative))
                 << relative;
         }
-        EXPECT_EQ(VisibleTemporaries(), std::vector<std::string>{});
+        ExpectOnlyCompleteHiddenTemporaries(
+            [this](const std::filesystem::path& temporary, const std::filesystem::path& target) {
+                const auto relative = std::filesystem::relative(target, dir_ / "out");
+                const std::string content = test::ReadFile(temporary);
+                return content == test::ReadFile(dir_ / "src" / relative) ||
+                       content == test::ReadFile(dir_ / "old" / relative);
+            });
     }
     EXPECT_GT(killed, 0);
+}
+
+TEST_F(KillTest, AnInterruptStopsAfterTheCurrentFile) {
+    MakeSource(dir_ / "src", "new", 400);
+    ASSERT_EQ(test::Run({R3PAK_BINARY, "create", "-q", "src", "-o", "v.pak"}, dir_.Path()).Status, 0);
+    struct Case {
+        const char* Title;
+        std::vector<std::string> Arguments;
+        int Signal;
+        bool MayEndFirst;  // too quick to be caught reliably
+    };
+    const Case cases[] = {
+        {"extract, SIGINT", {"extract", "v.pak", "-C", "out"}, SIGINT, false},
+        {"create, SIGTERM", {"create", "-q", "src", "-o", "v.pak"}, SIGTERM, false},
+        {"check --data, SIGINT", {"check", "--data", "v.pak"}, SIGINT, true},
+    };
+    const std::string earlier = test::ReadFile(dir_ / "v.pak");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Title);
+        std::vector<std::string> all{R3PAK_BINARY, "--threads", "1"};
+        all.insert(all.end(), c.Arguments.begin(), c.Arguments.end());
+        bool stopped = false;
+        for (const int delay : {0, 2, 5}) {
+            std::filesystem::remove_all(dir_ / "out");
+            const test::RunResult result = test::RunAndSignal(all, dir_.Path(), c.Signal, delay);
+            if (result.Status == 0) break;  // ended before the signal came
+            EXPECT_EQ(result.Status, 130) << result.Err;
+            std::smatch match;
+            ASSERT_TRUE(std::regex_search(result.Err, match, std::regex("r3pak: stopped after (\\d+) of 400 files\n$")))
+                << result.Err;
+            stopped = true;
+            EXPECT_EQ(test::ReadFile(dir_ / "v.pak"), earlier);
+            if (c.Arguments.front() == "extract") {
+                std::size_t files = 0;
+                std::filesystem::create_directories(dir_ / "out");
+                for (const auto& item : std::filesystem::recursive_directory_iterator(dir_ / "out")) {
+                    if (item.is_regular_file()) ++files;
+                }
+                EXPECT_EQ(std::to_string(files), match[1].str());
+            }
+        }
+        EXPECT_TRUE(stopped || c.MayEndFirst);
+    }
 }
 
 }  // namespace

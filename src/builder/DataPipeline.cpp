@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -29,18 +28,12 @@ using ChunkSink = std::function<void(const unsigned char* data, std::size_t leng
 // Hands exactly Size bytes of the source to Sink: a file that has grown gives
 // only its first Size bytes; one that has shrunk stops the build.
 void ReadSource(const TR3PakDirEntry& entry, const ChunkSink& sink) {
-    OpenResult source = OpenSharedRead(entry.FileName);
-    if (!source.Handle.IsValid()) {
-        throw IoError(entry.FileName, "cannot open",
-                      source.Error == EAGAIN ? std::string("file is in use") : std::strerror(source.Error));
-    }
+    const FileHandle source = OpenSharedRead(entry.FileName);
     std::vector<unsigned char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(entry.Size, kChunkSize)));
     std::uint64_t done = 0;
     while (done < entry.Size) {
         const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(entry.Size - done, buffer.size()));
-        int error = 0;
-        const std::size_t got = ReadAt(source.Handle.Get(), buffer.data(), want, done, error);
-        if (error != 0) throw IoError(entry.FileName, "cannot read", error);
+        const std::size_t got = ReadAt(source.Get(), buffer.data(), want, done, entry.FileName);
         if (got < want) throw IoError(entry.FileName, "cannot read", "the file is shorter than when it was listed");
         sink(buffer.data(), got);
         done += got;
@@ -110,67 +103,43 @@ struct DataPipeline::Block {
     std::size_t TablePosition;
     bool Ahead;  // produced by a worker into Bytes
     std::vector<unsigned char> Bytes;
-    std::future<void> Produced;
 };
 
-DataPipeline::DataPipeline(BufferedOutput& volume, std::string& table, unsigned threads, int level)
-    : volume_(volume), table_(table), level_(level), pool_(threads) {}
+DataPipeline::DataPipeline(BufferedOutput& volume, std::string& table, unsigned threads, int level,
+                           OperationSink& sink)
+    : volume_(volume),
+      table_(table),
+      level_(level),
+      sink_(sink),
+      queue_(threads, {kMaxPendingBlocks, kMaxPendingBytes}) {}
 
-DataPipeline::~DataPipeline() { Abandon(); }
+DataPipeline::~DataPipeline() = default;
 
 void DataPipeline::Add(TR3PakDirEntry& entry, bool compress, std::size_t tablePosition) {
-    auto block = std::make_unique<Block>();
-    block->Entry = &entry;
-    block->Compress = compress;
-    block->TablePosition = tablePosition;
+    steps_.PollStop(sink_);
+    auto block = std::make_shared<Block>(Block{&entry, compress, tablePosition, false, {}});
     block->Ahead = entry.Size > 0 && entry.Size <= kWholeFileLimit;
+    std::function<void()> produce;
     if (block->Ahead) {
-        pendingBytes_ += entry.Size;
-        Block* ahead = block.get();
-        block->Produced = pool_.Submit([ahead, level = level_] {
-            ProduceBlock(*ahead->Entry, ahead->Compress, level, [ahead](const unsigned char* data, std::size_t length) {
-                ahead->Bytes.insert(ahead->Bytes.end(), data, data + length);
+        produce = [block, level = level_] {
+            ProduceBlock(*block->Entry, block->Compress, level, [&block](const unsigned char* data, std::size_t length) {
+                block->Bytes.insert(block->Bytes.end(), data, data + length);
             });
-        });
+        };
     }
-    pending_.push_back(std::move(block));
-    try {
-        WriteReady(false);
-        while (pendingBytes_ > kMaxPendingBytes || pending_.size() > kMaxPendingBlocks) WriteReady(true);
-    } catch (...) {
-        Abandon();
-        throw;
-    }
+    queue_.Add(std::move(produce), [this, block] { Write(*block); }, block->Ahead ? entry.Size : 0);
 }
 
-void DataPipeline::Finish() {
-    try {
-        while (!pending_.empty()) WriteReady(true);
-    } catch (...) {
-        Abandon();
-        throw;
-    }
-}
-
-void DataPipeline::WriteReady(bool waitForFirst) {
-    while (!pending_.empty()) {
-        Block& front = *pending_.front();
-        const bool ready =
-            !front.Ahead || front.Produced.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-        if (!ready && !waitForFirst) return;
-        waitForFirst = false;
-        Write(front);
-        pending_.pop_front();
-    }
-}
+void DataPipeline::Finish() { queue_.Drain(); }
 
 void DataPipeline::Write(Block& block) {
+    // Asked again here, since workers run ahead of what is written.
+    steps_.PollStop(sink_);
     TR3PakDirEntry& entry = *block.Entry;
     entry.Offset = volume_.Position();
     if (block.Ahead) {
-        block.Produced.get();
         volume_.Write(block.Bytes.data(), block.Bytes.size());
-        pendingBytes_ -= entry.Size;
+        block.Bytes = {};
     } else if (entry.Size > 0) {
         ProduceBlock(entry, block.Compress, level_,
                      [this](const unsigned char* data, std::size_t length) { volume_.Write(data, length); });
@@ -179,6 +148,8 @@ void DataPipeline::Write(Block& block) {
     PatchU64(table_, block.TablePosition, entry.Offset);
     PatchU64(table_, block.TablePosition + 8, entry.StoredSize);
     if (block.Compress && entry.StoredSize == entry.Size) StoreRawInstead(block);
+    steps_.Step();
+    sink_.Advance(entry.Size);
 }
 
 // A stream exactly as long as the file would be read back as stored data,
@@ -197,13 +168,5 @@ void DataPipeline::StoreRawInstead(const Block& block) {
     PatchU32(table_, block.TablePosition + kUnknown2AfterOffset, 0);
 }
 
-// Waits for the workers on blocks that will not be written.
-void DataPipeline::Abandon() {
-    for (auto& block : pending_) {
-        if (block->Produced.valid()) block->Produced.wait();
-    }
-    pending_.clear();
-    pendingBytes_ = 0;
-}
 
 }  // namespace zendrel

@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "builder/R3PakDirVolume.h"
-#include "platform/FileInfo.h"
+#include "builder/FileInfo.h"
 #include "platform/IoError.h"
 #include "platform/ReplacingFile.h"
 
@@ -49,21 +49,20 @@ std::string ResolveVolumeTarget(const std::string& target) {
 }
 
 void BuildVolumeFromFolder(const std::string& source, const std::string& target, const BuildOptions& options,
-                           const CodePage& codes, const BuildCallbacks& callbacks, unsigned threads) {
+                           const CodePage& codes, OperationSink& sink, unsigned threads) {
     const std::string volumePath = ResolveVolumeTarget(target);
     // A target in use is refused before any work is done or reported.
     RefuseUnreplaceableTarget(volumePath);
     RequireSourceFolder(source);
     TR3PakDirVolume volume(options, threads);
-    volume.OnEntry = callbacks.OnEntry;
-
-    ScanContext context{options, codes, callbacks.OnWarning, std::nullopt};
+    const auto warn = [&sink](const std::string& text) { sink.Message(TR3PakMessageKind::mkWarning, text); };
+    ScanContext context{options, codes, warn, std::nullopt};
     const FileInfo existing = QueryFileInfo(volumePath, "");
     if (existing.Kind == FileKind::Regular) context.Excluded = FileIdentity{existing.Device, existing.Inode};
 
     volume.Root().Scan(source, "", context);
     volume.Root().Sort(true);
-    volume.SaveToFile(volumePath);
+    volume.SaveToFile(volumePath, sink);
 }
 
 }  // namespace zendrel

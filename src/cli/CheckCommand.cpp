@@ -1,16 +1,33 @@
-#include <optional>
 #include <string>
 
 #include "cli/CheckReport.h"
+#include "cli/CliSink.h"
 #include "cli/Command.h"
 #include "cli/EntryJson.h"
-#include "extract/VolumeData.h"
-#include "platform/IoError.h"
-#include "volume/EntryWalk.h"
+#include "cli/StopSignal.h"
+#include "extract/DataCheck.h"
 
 namespace zendrel::cli {
 
 namespace {
+
+// With a report (--json) every message, the reader's and the data check's,
+// joins it instead of going to standard output.
+class CheckSink : public CliSink {
+public:
+    CheckSink(CliContext& context, CheckReport* report) : CliSink(context, stdout), context_(context), report_(report) {}
+
+    void Message(TR3PakMessageKind kind, const std::string& text) override {
+        if (report_ == nullptr) return CliSink::Message(kind, text);
+        report_->Add(kind, text);
+        if (kind == TR3PakMessageKind::mkError) context_.NoteError();
+        if (kind == TR3PakMessageKind::mkWarning) context_.NoteWarning();
+    }
+
+private:
+    CliContext& context_;
+    CheckReport* report_;
+};
 
 class CheckCommand : public Command {
 public:
@@ -20,56 +37,34 @@ public:
         subcommand.add_flag("--json", json_, "One JSON object: each message with its kind, text and entry");
     }
 
+    // Every block is read as an extraction would read it; a damaged one is
+    // reported and the check goes on with the next.
     int Run(CliContext& context) override {
+        CheckReport report;
+        CheckSink sink(context, json_ ? &report : nullptr);
         TR3PakVolume volume;
-        volume.OnMessage = [this, &context](TR3PakMessageKind kind, const std::string& text) {
-            Deliver(kind, text, context);
+        volume.OnMessage = [&sink, &context](TR3PakMessageKind kind, const std::string& text) {
+            sink.Message(kind, context.Codes().ToUtf8Lossy(text));
         };
         volume.Open(volumePath_);
         const bool opened = context.CheckOpened(volume, volumePath_);
-        if (opened && data_) CheckData(volume.Root(), context);
-        if (json_) PrintJson(report_.ToJson(volumePath_, opened && data_, context.Status()));
+        if (opened && data_) {
+            CatchStopSignals();
+            try {
+                CheckVolumeData(volumePath_, volume.Root(), context.Codes(), sink);
+            } catch (const OperationStopped& stop) {
+                context.FinishOutput();
+                return sink.ReportStopped(stop);
+            }
+        }
+        if (json_) PrintJson(report.ToJson(volumePath_, opened && data_, context.Status()));
         return context.FinishOutput();
     }
 
 private:
-    // Text and EntryName are in the volume's code page, as the reader gives
-    // them; the reader's own messages name their entry at their end.
-    void Deliver(TR3PakMessageKind kind, const std::string& text, CliContext& context,
-                 const std::optional<std::string>& entryName = std::nullopt) {
-        if (!json_) return context.Report(kind, text, stdout);
-        const CodePage& codes = context.Codes();
-        report_.Add(kind, codes.ToUtf8Lossy(text),
-                    entryName ? std::optional<std::string>(codes.ToUtf8Lossy(*entryName)) : std::nullopt);
-        if (kind == TR3PakMessageKind::mkError) context.NoteError();
-        if (kind == TR3PakMessageKind::mkWarning) context.NoteWarning();
-    }
-
-    // Every block is read as an extraction would read it; a damaged one is
-    // reported and the check goes on with the next.
-    void CheckData(const TR3PakEntry& root, CliContext& context) {
-        VolumeData data(volumePath_);
-        const VolumeData::Sink discard = [](const unsigned char*, std::size_t) {};
-        WalkPreOrder(root, [&](const TR3PakEntry& entry) {
-            if (entry.IsDirectory() || entry.IsDeleted()) return;
-            try {
-                data.ReadContent(entry, discard);
-                if (data.IsStreamReadAsStored(entry)) {
-                    Deliver(TR3PakMessageKind::mkWarning,
-                            "Data block is a zlib stream of the file's size, but reads as stored data - \"" +
-                                entry.Name + "\"",
-                            context, entry.Name);
-                }
-            } catch (const DataError& error) {
-                Deliver(TR3PakMessageKind::mkError, DamagedDataMessage(error.what(), entry.Name), context, entry.Name);
-            }
-        });
-    }
-
     std::string volumePath_;
     bool data_ = false;
     bool json_ = false;
-    CheckReport report_;
 };
 
 }  // namespace

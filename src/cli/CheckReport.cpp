@@ -6,6 +6,7 @@ namespace {
 
 constexpr std::string_view kEntrySuffixStart = " - \"";
 constexpr std::string_view kEntrySuffixEnd = "\")";
+constexpr std::string_view kEntrySuffixEndBare = "\"";
 
 const char* KindName(TR3PakMessageKind kind) {
     switch (kind) {
@@ -25,15 +26,17 @@ std::string DamagedDataMessage(const std::string& reason, const std::string& ent
 // start, so its first occurrence begins the name even when the name holds it.
 std::optional<std::string> EntryNameOfMessage(std::string_view text) {
     const std::size_t start = text.find(kEntrySuffixStart);
-    if (start == std::string_view::npos || !text.ends_with(kEntrySuffixEnd)) return std::nullopt;
+    const std::size_t endLength = text.ends_with(kEntrySuffixEnd)       ? kEntrySuffixEnd.size()
+                                  : text.ends_with(kEntrySuffixEndBare) ? kEntrySuffixEndBare.size()
+                                                                        : 0;
+    if (start == std::string_view::npos || endLength == 0) return std::nullopt;
     const std::size_t nameStart = start + kEntrySuffixStart.size();
-    if (nameStart > text.size() - kEntrySuffixEnd.size()) return std::nullopt;
-    return std::string(text.substr(nameStart, text.size() - kEntrySuffixEnd.size() - nameStart));
+    if (nameStart > text.size() - endLength) return std::nullopt;
+    return std::string(text.substr(nameStart, text.size() - endLength - nameStart));
 }
 
-void CheckReport::Add(TR3PakMessageKind kind, const std::string& text, std::optional<std::string> entry) {
-    if (!entry) entry = EntryNameOfMessage(text);
-    messages_.push_back({kind, text, std::move(entry)});
+void CheckReport::Add(TR3PakMessageKind kind, const std::string& text) {
+    messages_.push_back({kind, text, EntryNameOfMessage(text)});
 }
 
 nlohmann::ordered_json CheckReport::ToJson(const std::string& volumePath, bool dataChecked, int exitStatus) const {

@@ -18,13 +18,14 @@ namespace zendrel::cli {
 std::string DamagedDataMessage(const std::string& reason, const std::string& entryName);
 
 // The name a message about one entry ends with: `... (0x00000005 - "a.txt")`
-// gives a.txt; nothing for a message about the whole volume.
+// and `... stored data - "a.txt"` give a.txt; nothing for a message about
+// the whole volume.
 std::optional<std::string> EntryNameOfMessage(std::string_view text);
 
 class CheckReport {
 public:
-    // Text and Entry in UTF-8; without Entry, the name the text ends with.
-    void Add(TR3PakMessageKind kind, const std::string& text, std::optional<std::string> entry = std::nullopt);
+    // Text in UTF-8.
+    void Add(TR3PakMessageKind kind, const std::string& text);
     nlohmann::ordered_json ToJson(const std::string& volumePath, bool dataChecked, int exitStatus) const;
 
 private:

@@ -18,7 +18,9 @@ CliContext::CliContext(const CommonOptions& options)
       quiet_(options.Quiet),
       threads_(options.Threads == 0 ? WorkerPool::DefaultThreads() : options.Threads) {}
 
-bool CliContext::ShowProgress() const { return !quiet_ && ::isatty(STDERR_FILENO) == 1; }
+bool CliContext::ShowProgress() const {
+    return !quiet_ && ::isatty(STDOUT_FILENO) == 1 && ::isatty(STDERR_FILENO) == 1;
+}
 
 void CliContext::Report(TR3PakMessageKind kind, const std::string& volumeText, std::FILE* stream) {
     ReportUtf8(kind, codePage_->ToUtf8Lossy(volumeText), stream);

@@ -3,25 +3,15 @@
 #include <vector>
 
 #include "cli/Command.h"
+#include "cli/CliSink.h"
 #include "cli/PatternOptions.h"
-#include "cli/ProgressLine.h"
+#include "cli/StopSignal.h"
 #include "extract/EntryExtractor.h"
 #include "extract/TargetPath.h"
 
 namespace zendrel::cli {
 
 namespace {
-
-class CliSink : public ExtractSink {
-public:
-    CliSink(CliContext& context, ProgressLine& progress) : context_(context), progress_(progress) {}
-    void Warning(const std::string& text) override { context_.Report(TR3PakMessageKind::mkWarning, text, stderr); }
-    void Advance(std::uint64_t bytes) override { progress_.Advance(bytes); }
-
-private:
-    CliContext& context_;
-    ProgressLine& progress_;
-};
 
 class ExtractCommand : public Command {
 public:
@@ -35,12 +25,18 @@ public:
     }
 
     int Run(CliContext& context) override {
+        CatchStopSignals();
         const std::string root = rootPath_ ? *rootPath_ : DefaultRootPath(volumePaths_.front());
         patterns_.emplace(patternOptions_.Make());
         bool finished = true;
         for (const std::string& volumePath : volumePaths_) {
-            finished = ExtractVolume(volumePath, root, context);
-            if (!finished) break;
+            CliSink sink(context, stderr);
+            try {
+                finished = ExtractVolume(volumePath, root, context, sink);
+                if (!finished) break;
+            } catch (const OperationStopped& stop) {
+                return sink.ReportStopped(stop);
+            }
         }
         if (finished) ReportUnmatched(*patterns_, context);
         return context.Status();
@@ -53,7 +49,7 @@ private:
 
     // What the reader could read is extracted even when it reported faults.
     // False when the walk had to stop.
-    bool ExtractVolume(const std::string& volumePath, const std::string& root, CliContext& context) {
+    bool ExtractVolume(const std::string& volumePath, const std::string& root, CliContext& context, CliSink& sink) {
         TR3PakVolume volume;
         context.Attach(volume, stderr);
         volume.Open(volumePath);
@@ -61,16 +57,13 @@ private:
 
         const CodePage& codes = context.Codes();
         const auto filter = [this, &codes](const TR3PakEntry& entry) { return Matches(entry, codes); };
-        // Empty files make no step of progress, so the count leaves them out.
-        const auto stepping = [&filter](const TR3PakEntry& entry) {
-            return filter(entry) && (entry.Size > 0 || entry.IsDeleted());
-        };
-        ProgressLine progress(context.ShowProgress(), CountFilesToExtract(volume.Root(), stepping));
-        CliSink sink(context, progress);
+        sink.Begin(CountExtraction(volume.Root(), filter));
         try {
             EntryExtractor extractor(volumePath, root, codes, sink, context.Threads());
             extractor.Filter = filter;
             extractor.Extract(volume.Root());
+        } catch (const OperationStopped&) {
+            throw;
         } catch (const std::exception& error) {
             context.ReportUtf8(TR3PakMessageKind::mkError, error.what(), stderr);
             return false;

@@ -14,7 +14,7 @@
 using namespace zendrel::cli;
 
 int main(int argc, char** argv) {
-    zendrel::RestartWithHugePageHeap(argv);
+    zendrel::AdviseHugePagesForHeap();
     std::vector<CommandEntry> commands;
     commands.push_back({"check", "Check a volume and print every fault found", MakeCheckCommand()});
     commands.push_back({"list", "List the entries of a volume, root first", MakeListCommand()});

@@ -7,9 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <filesystem>
-#include <future>
 
 #include "extract/TargetPath.h"
 #include "platform/FileTime.h"
@@ -39,8 +37,8 @@ struct timespec TargetTime(FILETIME time) {
     return omit;
 }
 
-std::string OutsideWarning(const TR3PakEntry& entry) {
-    return "Entry would be written outside the root folder, entry skipped. (" + entry.Name + ")";
+std::string OutsideWarning(const std::string& name) {
+    return "Entry would be written outside the root folder, entry skipped. (" + name + ")";
 }
 
 // "Cannot extract "a.txt" to /out/a.txt: cannot create: Permission denied",
@@ -60,73 +58,78 @@ struct EntryExtractor::Job {
     enum class Kind { Warning, Delete, Write };
     Kind What;
     const TR3PakEntry* Entry;
-    std::string Text;    // the warning, or the name in UTF-8 for errors
+    std::string Text;    // the warning, or the name in UTF-8 for the others
     std::string Target;  // the full path, for messages
     std::string Folder;  // below the root
     std::string Name;    // in Folder
     bool Outside = false;  // its folder lies beyond a link that leaves the root
     std::unique_ptr<ReplacingFile> File;
-    std::future<void> Prepared;
+    std::exception_ptr Failure;  // of the preparation, reported in walk order
 };
 
 EntryExtractor::EntryExtractor(const std::string& volumePath, std::string rootPath, const CodePage& codes,
-                               ExtractSink& sink, unsigned threads)
+                               OperationSink& sink, unsigned threads)
     : volumePath_(volumePath),
       rootPath_(std::move(rootPath)),
       root_(rootPath_),
       codes_(codes),
       sink_(sink),
-      maxPending_(PendingLimit()),
-      pool_(threads) {
+      queue_(threads, {PendingLimit(), UINT64_MAX}, [this] { sink_.StopRequested(); }) {
     idleData_.push_back(std::make_unique<VolumeData>(volumePath_));
 }
 
-EntryExtractor::~EntryExtractor() { Abandon(); }
+EntryExtractor::~EntryExtractor() = default;
 
 void EntryExtractor::Extract(const TR3PakEntry& entry) {
     try {
         WalkPreOrder(entry, [this](const TR3PakEntry& each) {
             if (each.IsDirectory()) return;
             if (Filter && !Filter(each)) return;
-            std::unique_ptr<Job> job = MakeJob(each);
+            steps_.PollStop(sink_);
+            std::shared_ptr<Job> job = MakeJob(each);
+            std::function<void()> prepare;
             if (job->What == Job::Kind::Write) {
                 // A file that must become a folder on the way to this one is
                 // put in place first, as a walk one entry at a time would.
                 for (std::size_t slash = job->Target.find('/', 1); slash != std::string::npos;
                      slash = job->Target.find('/', slash + 1)) {
                     if (pendingTargets_.count(job->Target.substr(0, slash)) != 0) {
-                        while (!pending_.empty()) FinishReady(true);
+                        queue_.Drain();
                         break;
                     }
                 }
                 pendingTargets_.insert(job->Target);
-                Job* prepared = job.get();
-                job->Prepared = pool_.Submit([this, prepared] { Prepare(*prepared); });
+                prepare = [this, job] {
+                    try {
+                        Prepare(*job);
+                    } catch (...) {
+                        job->Failure = std::current_exception();
+                    }
+                };
             }
-            pending_.push_back(std::move(job));
-            FinishReady(pending_.size() > maxPending_);
+            queue_.Add(std::move(prepare), [this, job] { Finish(*job); });
         });
-        while (!pending_.empty()) FinishReady(true);
+        queue_.Drain();
     } catch (...) {
-        Abandon();
+        pendingTargets_.clear();
         throw;
     }
 }
 
-std::unique_ptr<EntryExtractor::Job> EntryExtractor::MakeJob(const TR3PakEntry& entry) {
-    auto job = std::make_unique<Job>();
+std::shared_ptr<EntryExtractor::Job> EntryExtractor::MakeJob(const TR3PakEntry& entry) {
+    auto job = std::make_shared<Job>();
     job->Entry = &entry;
     const std::optional<std::string> name = codes_.ToUtf8(entry.Name);
     if (!name) {
         job->What = Job::Kind::Warning;
-        job->Text = "Entry name has bytes that " + codes_.Name() + " does not define, entry skipped. (" + entry.Name +
-                    ")";
+        job->Text = "Entry name has bytes that " + codes_.Name() + " does not define, entry skipped. (" +
+                    codes_.ToUtf8Lossy(entry.Name) + ")";
         return job;
     }
     const std::optional<std::string> target = BuildTargetPath(rootPath_, *name);
     if (!target) {
         job->What = Job::Kind::Warning;
-        job->Text = OutsideWarning(entry);
+        job->Text = OutsideWarning(*name);
         return job;
     }
     job->What = entry.IsDeleted() ? Job::Kind::Delete : Job::Kind::Write;
@@ -166,50 +169,33 @@ void EntryExtractor::Prepare(Job& job) {
 
 // On the calling thread, in walk order.
 void EntryExtractor::Finish(Job& job) {
+    // Asked again here, since workers run ahead of what is finished.
+    steps_.PollStop(sink_);
     switch (job.What) {
         case Job::Kind::Warning:
-            sink_.Warning(job.Text);
+            sink_.Message(TR3PakMessageKind::mkWarning, job.Text);
             return;
         case Job::Kind::Delete:
             Delete(job);
-            sink_.Advance(0);
+            Step(0);
             return;
         case Job::Kind::Write:
             try {
-                job.Prepared.get();
+                if (job.Failure) std::rethrow_exception(job.Failure);
                 if (!job.Outside) job.File->Commit();
             } catch (const std::exception& error) {
                 throw ExtractError(ExtractFailure(job.Text, job.Target, error));
             }
             pendingTargets_.erase(pendingTargets_.find(job.Target));
-            if (job.Outside) return sink_.Warning(OutsideWarning(*job.Entry));
-            if (job.Entry->Size > 0) sink_.Advance(job.Entry->Size);
+            if (job.Outside) return sink_.Message(TR3PakMessageKind::mkWarning, OutsideWarning(job.Text));
+            if (job.Entry->Size > 0) Step(job.Entry->Size);
             return;
     }
 }
 
-// Finishes the jobs at the front whose work is done; with WaitForFirst, the
-// first one in any case.
-void EntryExtractor::FinishReady(bool waitForFirst) {
-    while (!pending_.empty()) {
-        Job& front = *pending_.front();
-        const bool ready = front.What != Job::Kind::Write ||
-                           front.Prepared.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-        if (!ready && !waitForFirst) return;
-        waitForFirst = false;
-        Finish(front);
-        pending_.pop_front();
-    }
-}
-
-// Waits for the workers on jobs that will not be finished; their temporary
-// files go with them.
-void EntryExtractor::Abandon() {
-    for (auto& job : pending_) {
-        if (job->Prepared.valid()) job->Prepared.wait();
-    }
-    pending_.clear();
-    pendingTargets_.clear();
+void EntryExtractor::Step(std::uint64_t bytes) {
+    steps_.Step();
+    sink_.Advance(bytes);
 }
 
 // Only a file, or a link in the file's place (never what it leads to), is
@@ -221,14 +207,16 @@ void EntryExtractor::Delete(const Job& job) {
     } catch (const IoError&) {
         folder.What = RootFolder::Status::Missing;
     }
-    if (folder.What == RootFolder::Status::Outside) return sink_.Warning(OutsideWarning(*job.Entry));
+    if (folder.What == RootFolder::Status::Outside) {
+        return sink_.Message(TR3PakMessageKind::mkWarning, OutsideWarning(job.Text));
+    }
     struct stat info {};
     const bool present = folder.What == RootFolder::Status::Found &&
                          ::fstatat(folder.Handle->Get(), job.Name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
                          (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode));
     if (!present) {
-        return sink_.Warning("Entry is marked for deletion, but target file does not exist. (" + job.Entry->Name +
-                             ")");
+        return sink_.Message(TR3PakMessageKind::mkWarning,
+                             "Entry is marked for deletion, but target file does not exist. (" + job.Text + ")");
     }
     ::unlinkat(folder.Handle->Get(), job.Name.c_str(), 0);
 }
@@ -248,6 +236,17 @@ std::unique_ptr<VolumeData> EntryExtractor::TakeData() {
 void EntryExtractor::ReturnData(std::unique_ptr<VolumeData> data) {
     std::lock_guard<std::mutex> lock(mutex_);
     idleData_.push_back(std::move(data));
+}
+
+OperationTotals CountExtraction(const TR3PakEntry& entry, const std::function<bool(const TR3PakEntry&)>& filter) {
+    OperationTotals totals;
+    WalkPreOrder(entry, [&](const TR3PakEntry& each) {
+        if (each.IsDirectory() || (filter && !filter(each))) return;
+        if (!each.IsDeleted() && each.Size == 0) return;
+        ++totals.Items;
+        if (!each.IsDeleted()) totals.Bytes += each.Size;
+    });
+    return totals;
 }
 
 std::int64_t CountFilesToExtract(const TR3PakEntry& entry, const std::function<bool(const TR3PakEntry&)>& filter) {

@@ -173,10 +173,24 @@ void ReplacingFile::Commit() {
         if (::close(temporary_.Release()) != 0) throw IoError(target_, "cannot write", errno);
         if (linked) return;
     }
-    if (::renameat(folder_->Get(), temporaryName_.c_str(), folder_->Get(), name_.c_str()) != 0) {
+    ReplaceTarget();
+    committed_ = true;
+}
+
+// Swaps the finished file with the target and then removes the earlier
+// content under the temporary name: at every moment the target is whole.
+// Unlike a rename over it, the swap does not make ext4 write the new file
+// out at once, which made extracting over an earlier tree several times
+// slower. A plain rename serves where the file system cannot swap.
+void ReplacingFile::ReplaceTarget() {
+    const int folder = folder_->Get();
+    if (::renameat2(folder, temporaryName_.c_str(), folder, name_.c_str(), RENAME_EXCHANGE) == 0) {
+        ::unlinkat(folder, temporaryName_.c_str(), 0);
+        return;
+    }
+    if (::renameat(folder, temporaryName_.c_str(), folder, name_.c_str()) != 0) {
         throw IoError(target_, "cannot create", errno);
     }
-    committed_ = true;
 }
 
 }  // namespace zendrel

@@ -54,6 +54,7 @@ private:
     bool LinkUnnamedAs(const std::string& name) const;
     void CreateNamedTemporary();
     void TakePermissionsOfTarget();
+    void ReplaceTarget();
 
     std::shared_ptr<const FileHandle> folder_;
     std::string name_;

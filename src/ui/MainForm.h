@@ -20,6 +20,7 @@
 #include "ui/LogDlg.h"
 #include "ui/RootPathRules.h"
 #include "ui/RunTimeStrings.h"
+#include "volume/Operation.h"
 #include "volume/R3PakCls.h"
 
 namespace zendrel {
@@ -50,6 +51,7 @@ public:
     BuildOptions BuilderFlags;  // NoCompression and NoComments, set by each create command
 
     QString StatusText() const { return status_->text(); }
+    bool StopWanted() const { return stopRequested_; }
     DirectoryTreeModel& TreeModel() { return *treeModel_; }
     EntryListModel& ListModel() { return *listModel_; }
 
@@ -63,6 +65,8 @@ public slots:
     void livFileViewDblClick();
 
     void LogMessage(TR3PakMessageKind kind, const std::string& text);
+    // The same for a text already in UTF-8, as an operation reports it.
+    void LogUtf8Message(TR3PakMessageKind kind, const std::string& text);
     void ResetLog();
     void ShowLog();
 
@@ -79,6 +83,8 @@ public slots:
     void English1Click();
     void mmiAboutClick();
     void mmiExitClick();
+    // Ends the running extraction or build after the current file.
+    void mmiStopClick();
 
     void OnWmDoLoad();
 
@@ -106,7 +112,10 @@ private:
 
     std::unique_ptr<CodePage> codes_;
     Language language_ = Language::Russian;
-    bool extracting_ = false;
+    void SetRunning(bool running);
+
+    bool extracting_ = false;  // an extraction or a build runs
+    bool stopRequested_ = false;
     bool closeRequested_ = false;
 
     QWidget* ViewPanel = nullptr;
@@ -129,6 +138,7 @@ private:
     QCheckBox* cb_Comment = nullptr;
     QCheckBox* cb_Szat = nullptr;
     QPushButton* Button1 = nullptr;
+    QProgressBar* prbCreate = nullptr;  // shown only while a build runs
     QFileDialog* dlgFileName = nullptr;
     QFileDialog* SaveDialog1 = nullptr;
     QAction* mmiOpen = nullptr;
@@ -136,6 +146,7 @@ private:
     QAction* CtrlS1 = nullptr;
     QAction* N1 = nullptr;
     QAction* N2 = nullptr;
+    QAction* mmiStop = nullptr;
     TdlgLog* dlgLog = nullptr;
     DirectoryTreeModel* treeModel_ = nullptr;
     EntryListModel* listModel_ = nullptr;
