@@ -17,7 +17,11 @@ public:
     void Register(CLI::App& subcommand) override {
         subcommand.add_option("FOLDER", folder_, "The folder to pack")->required();
         subcommand.add_option("-o,--output", volumePath_, "The volume to write")->required();
-        subcommand.add_flag("--no-compression", options_.NoCompression, "Store every file raw");
+        auto* noCompression = subcommand.add_flag("--no-compression", options_.NoCompression, "Store every file raw");
+        subcommand.add_option("--level", options_.Level, "zlib compression level; 0 stores every file raw")
+            ->check(CLI::Range(0, 9))
+            ->capture_default_str()
+            ->excludes(noCompression);
         subcommand.add_flag("--no-comments", options_.NoComments, "Leave out each file's path on disk");
     }
 

@@ -1,11 +1,10 @@
-#include <fnmatch.h>
-
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/Command.h"
 #include "cli/CliSink.h"
+#include "cli/PatternOptions.h"
 #include "cli/StopSignal.h"
 #include "extract/EntryExtractor.h"
 #include "extract/TargetPath.h"
@@ -22,32 +21,30 @@ public:
         subcommand.add_option("-C,--directory", rootPath_,
                               "Root folder (default: the first volume's path without its extension; \"\" is the "
                               "current folder)");
-        subcommand.add_option("-i,--include", patterns_, "Only entries whose name matches this shell pattern")
-            ->allow_extra_args(false);
+        patternOptions_.Register(subcommand, "Only entries matching this pattern");
     }
 
     int Run(CliContext& context) override {
         CatchStopSignals();
         const std::string root = rootPath_ ? *rootPath_ : DefaultRootPath(volumePaths_.front());
+        patterns_.emplace(patternOptions_.Make());
+        bool finished = true;
         for (const std::string& volumePath : volumePaths_) {
             CliSink sink(context, stderr);
             try {
-                if (!ExtractVolume(volumePath, root, context, sink)) break;
+                finished = ExtractVolume(volumePath, root, context, sink);
+                if (!finished) break;
             } catch (const OperationStopped& stop) {
                 return sink.ReportStopped(stop);
             }
         }
+        if (finished) ReportUnmatched(*patterns_, context);
         return context.Status();
     }
 
 private:
-    bool Matches(const TR3PakEntry& entry, const CodePage& codes) const {
-        if (patterns_.empty()) return true;
-        const std::string name = codes.ToUtf8Lossy(entry.Name);
-        for (const std::string& pattern : patterns_) {
-            if (::fnmatch(pattern.c_str(), name.c_str(), 0) == 0) return true;
-        }
-        return false;
+    bool Matches(const TR3PakEntry& entry, const CodePage& codes) {
+        return patterns_->Selects(codes.ToUtf8Lossy(entry.Name));
     }
 
     // What the reader could read is extracted even when it reported faults.
@@ -76,7 +73,8 @@ private:
 
     std::vector<std::string> volumePaths_;
     std::optional<std::string> rootPath_;
-    std::vector<std::string> patterns_;
+    PatternOptions patternOptions_;
+    std::optional<EntryPatterns> patterns_;
 };
 
 }  // namespace

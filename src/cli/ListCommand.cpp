@@ -4,9 +4,10 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/Command.h"
+#include "cli/EntryJson.h"
+#include "cli/LongListing.h"
+#include "cli/PatternOptions.h"
 #include "platform/ControlEscape.h"
-#include "platform/FileTime.h"
-#include "volume/AttributeLetters.h"
 #include "volume/EntryWalk.h"
 
 namespace zendrel::cli {
@@ -19,6 +20,8 @@ public:
         subcommand.add_option("VOLUME", volumePath_, "The volume")->required();
         auto* longFlag = subcommand.add_flag("--long,-l", long_, "Attributes, size, stored size, time and name");
         subcommand.add_flag("--json", json_, "One JSON array of every entry's fields")->excludes(longFlag);
+        patterns_.Register(subcommand, "Only entries matching this pattern");
+        subcommand.footer(LongListing::AttributeLettersHelp() + "\n" + subcommand.get_footer());
     }
 
     // A partial tree, what the reader kept after a fault below the root, is
@@ -30,25 +33,34 @@ public:
         const bool opened = context.CheckOpened(volume, volumePath_);
 
         const CodePage& codes = context.Codes();
+        EntryPatterns patterns = patterns_.Make();
+        const auto eachSelected = [&](auto&& visit) {
+            WalkPreOrder(volume.Root(), [&](const TR3PakEntry& entry) {
+                std::string name = codes.ToUtf8Lossy(entry.Name);
+                if (patterns.Selects(name)) visit(entry, name);
+            });
+        };
         if (json_) {
             nlohmann::ordered_json entries = nlohmann::ordered_json::array();
             if (opened) {
-                WalkPreOrder(volume.Root(), [&](const TR3PakEntry& entry) { entries.push_back(ToJson(entry, codes)); });
+                eachSelected([&](const TR3PakEntry& entry, const std::string&) {
+                    entries.push_back(EntryToJson(entry, codes));
+                });
             }
-            std::fputs((entries.dump(2) + "\n").c_str(), stdout);
+            PrintJson(entries);
         } else if (opened) {
             std::string out;
-            WalkPreOrder(volume.Root(), [&](const TR3PakEntry& entry) {
-                if (long_) {
-                    out += fmt::format("{:<9} {:>12} {:>12} {:<23} ", AttributeLetters(entry.Attributes), entry.Size,
-                                       entry.StoredSize, FormatFileTime(entry.LastWriteTime));
-                }
-                out += EscapeControls(codes.ToUtf8Lossy(entry.Name));
-                out += '\n';
+            LongListing listing;
+            if (long_) out += LongListing::Header();
+            eachSelected([&](const TR3PakEntry& entry, const std::string& name) {
+                const std::string shown = EscapeControls(name);
+                out += long_ ? listing.Line(entry, shown) : shown + '\n';
                 if (out.size() >= (1 << 16)) Flush(out);
             });
+            if (long_) out += listing.Totals();
             Flush(out);
         }
+        if (opened) ReportUnmatched(patterns, context);
         return context.FinishOutput();
     }
 
@@ -58,27 +70,10 @@ private:
         out.clear();
     }
 
-    static nlohmann::ordered_json ToJson(const TR3PakEntry& entry, const CodePage& codes) {
-        return {
-            {"name", codes.ToUtf8Lossy(entry.Name)},
-            {"directory", entry.IsDirectory()},
-            {"attributes", entry.Attributes},
-            {"offset", entry.Offset},
-            {"stored_size", entry.StoredSize},
-            {"size", entry.Size},
-            {"creation_time", entry.CreationTime},
-            {"last_access_time", entry.LastAccessTime},
-            {"last_write_time", entry.LastWriteTime},
-            {"unknown0", entry.Unknown0},
-            {"comment", codes.ToUtf8Lossy(entry.Comment)},
-            {"compressed", entry.IsCompressed()},
-            {"deleted", entry.IsDeleted()},
-        };
-    }
-
     std::string volumePath_;
     bool long_ = false;
     bool json_ = false;
+    PatternOptions patterns_;
 };
 
 }  // namespace
