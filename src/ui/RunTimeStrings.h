@@ -38,7 +38,8 @@ QString CaptionText(const CaptionRow& row, Language language);
 
 inline constexpr const char* kApplicationTitle = "Ravnor III - Zendrel";
 
-// The About box's text in the current language, lines broken by CR LF.
+// The About box's text in the current language, lines broken by CR LF; every
+// word but the program's name in that language.
 QString AboutText(const RunTimeStrings& strings);
 
 }  // namespace zendrel::ui
