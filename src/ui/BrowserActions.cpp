@@ -192,14 +192,12 @@ void BrowserActions::TreeProperties() {
 void BrowserActions::ShowFind() {
     if (!Find->isEnabled()) return;
     if (find_ == nullptr) {
-        find_ = new FindDialog(&window_, [this](NameIndex& index) {
-            index.Build(window_.Volume.Root(), window_.Codes());
-        });
+        find_ =
+            new FindDialog(&window_, [this](NameIndex& index) { index.Build(window_.Volume.Root(), window_.Codes()); });
         find_->ApplyLanguage(FeatureStringsOf(language_));
-        connect(find_, &FindDialog::EntryChosen, this,
-                [this](const TR3PakEntry* entry, const TR3PakEntry* directory) {
-                    window_.ShowEntry(*entry, entry->IsDirectory() ? *entry : *directory);
-                });
+        connect(find_, &FindDialog::EntryChosen, this, [this](const TR3PakEntry* entry, const TR3PakEntry* directory) {
+            window_.ShowEntry(*entry, entry->IsDirectory() ? *entry : *directory);
+        });
     }
     find_->show();
     find_->raise();

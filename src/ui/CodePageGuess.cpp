@@ -29,10 +29,17 @@ std::string MenuCodePageName(const std::string& detected) {
         const char* Menu;
     };
     static const Alias kAliases[] = {
-        {"ISO-8859-1", "windows-1252"}, {"WINDOWS-1252", "windows-1252"}, {"WINDOWS-1250", "windows-1250"},
-        {"WINDOWS-1251", "windows-1251"}, {"WINDOWS-1253", "windows-1253"}, {"WINDOWS-1254", "windows-1254"},
-        {"WINDOWS-1257", "windows-1257"}, {"IBM866", "CP866"},  {"IBM437", "CP437"},
-        {"IBM850", "CP850"},            {"SHIFT_JIS", "Shift_JIS"},
+        {"ISO-8859-1", "windows-1252"},
+        {"WINDOWS-1252", "windows-1252"},
+        {"WINDOWS-1250", "windows-1250"},
+        {"WINDOWS-1251", "windows-1251"},
+        {"WINDOWS-1253", "windows-1253"},
+        {"WINDOWS-1254", "windows-1254"},
+        {"WINDOWS-1257", "windows-1257"},
+        {"IBM866", "CP866"},
+        {"IBM437", "CP437"},
+        {"IBM850", "CP850"},
+        {"SHIFT_JIS", "Shift_JIS"},
     };
     const std::string upper = Upper(detected);
     for (const Alias& alias : kAliases) {

@@ -32,7 +32,8 @@ const CodePageRow kCodePages[] = {
 };
 
 QString Caption(const CodePageRow& row, Language language) {
-    return QString("%1 — %2").arg(row.Name, QString::fromUtf8(language == Language::English ? row.English : row.Russian));
+    return QString("%1 — %2").arg(row.Name,
+                                  QString::fromUtf8(language == Language::English ? row.English : row.Russian));
 }
 
 }  // namespace

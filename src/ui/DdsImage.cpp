@@ -33,8 +33,6 @@ constexpr std::uint32_t kRgb = 0x40;
 constexpr std::uint32_t kLuminance = 0x20000;
 
 constexpr std::uint32_t kMaxSide = 16384;
-// Larger top images are shown by their first mip level within this many pixels.
-constexpr std::uint64_t kMaxPixels = 4096ULL * 4096ULL;
 
 std::uint32_t U32(std::string_view bytes, std::size_t offset) {
     std::uint32_t value = 0;
@@ -57,7 +55,7 @@ const BlockFormat* FourCcFormat(std::uint32_t fourCc) {
         case 0x31545844: return &kDxt1;  // "DXT1"
         case 0x32545844:                 // "DXT2"
         case 0x33545844: return &kDxt3;
-        case 0x34545844:                 // "DXT4"
+        case 0x34545844:  // "DXT4"
         case 0x35545844: return &kDxt5;
         default: return nullptr;
     }
@@ -87,54 +85,9 @@ std::string FourCcText(std::uint32_t fourCc) {
     return text;
 }
 
-// The level of the mip chain that is shown and where its bytes start.
-struct Level {
-    std::uint32_t Width;
-    std::uint32_t Height;
-    std::uint64_t Offset;
-    std::uint64_t Size;
-};
-
-template <typename LevelSize>
-Level ShownLevel(std::uint32_t width, std::uint32_t height, std::uint32_t mipLevels, LevelSize levelSize) {
-    Level level{width, height, 0, levelSize(width, height)};
-    for (std::uint32_t i = 1; i < mipLevels && std::uint64_t{level.Width} * level.Height > kMaxPixels; ++i) {
-        level.Offset += level.Size;
-        level.Width = std::max(1U, level.Width / 2);
-        level.Height = std::max(1U, level.Height / 2);
-        level.Size = levelSize(level.Width, level.Height);
-    }
-    return level;
-}
-
-DdsDecodeResult Failure(std::string error) {
-    DdsDecodeResult result;
+DdsParseResult Failure(std::string error) {
+    DdsParseResult result;
     result.Error = std::move(error);
-    return result;
-}
-
-std::string CutShort(std::uint64_t needed, std::size_t available) {
-    return fmt::format("the pixel data is cut short: {} bytes needed, {} present", needed, available);
-}
-
-DdsDecodeResult DecodeBlocks(std::string_view data, const BlockFormat& format, std::uint32_t width,
-                             std::uint32_t height, std::uint32_t mipLevels) {
-    const auto levelSize = [&format](std::uint32_t w, std::uint32_t h) {
-        return std::uint64_t{(w + 3) / 4} * ((h + 3) / 4) * format.BlockBytes;
-    };
-    const Level level = ShownLevel(width, height, mipLevels, levelSize);
-    if (level.Offset + level.Size > data.size()) return Failure(CutShort(level.Offset + level.Size, data.size()));
-    if (std::uint64_t{level.Width} * level.Height > kMaxPixels) {
-        return Failure(fmt::format("too large to preview: {} x {} without smaller mip levels", width, height));
-    }
-    DdsDecodeResult result;
-    result.Ok = true;
-    result.Image.Width = level.Width;
-    result.Image.Height = level.Height;
-    result.Image.Format = format.Name;
-    result.Image.Rgba.resize(std::size_t{level.Width} * level.Height * 4);
-    squish::DecompressImage(result.Image.Rgba.data(), static_cast<int>(level.Width), static_cast<int>(level.Height),
-                            data.data() + level.Offset, format.SquishFlag);
     return result;
 }
 
@@ -146,51 +99,48 @@ unsigned char Channel(std::uint32_t pixel, std::uint32_t mask) {
     return static_cast<unsigned char>(std::uint64_t{(pixel & mask) >> shift} * 255 / maximum);
 }
 
-DdsDecodeResult DecodeMasked(std::string_view bytes, std::string_view data, std::uint32_t flags,
-                             std::uint32_t width, std::uint32_t height, std::uint32_t mipLevels) {
-    const std::uint32_t bits = U32(bytes, kBitCount);
-    if (bits != 8 && bits != 16 && bits != 24 && bits != 32) {
-        return Failure(fmt::format("unsupported pixel size: {} bits", bits));
-    }
-    const std::uint32_t red = U32(bytes, kMasks);
-    const std::uint32_t green = U32(bytes, kMasks + 4);
-    const std::uint32_t blue = U32(bytes, kMasks + 8);
-    const std::uint32_t alpha = (flags & (kAlphaPixels | kAlphaOnly)) != 0 ? U32(bytes, kMasks + 12) : 0;
-    const std::size_t pixelBytes = bits / 8;
-    const auto levelSize = [pixelBytes](std::uint32_t w, std::uint32_t h) {
-        return std::uint64_t{w} * h * pixelBytes;
-    };
-    const Level level = ShownLevel(width, height, mipLevels, levelSize);
-    if (level.Offset + level.Size > data.size()) return Failure(CutShort(level.Offset + level.Size, data.size()));
-    if (std::uint64_t{level.Width} * level.Height > kMaxPixels) {
-        return Failure(fmt::format("too large to preview: {} x {} without smaller mip levels", width, height));
-    }
-
-    DdsDecodeResult result;
-    result.Ok = true;
-    DdsImage& image = result.Image;
-    image.Width = level.Width;
-    image.Height = level.Height;
-    const char* kind = (flags & kLuminance) != 0 ? "L" : (flags & kRgb) != 0 ? "RGB" : "A";
-    image.Format = fmt::format("{}{} {}-bit", kind, alpha != 0 && (flags & kAlphaOnly) == 0 ? "A" : "", bits);
-    image.Rgba.resize(std::size_t{level.Width} * level.Height * 4);
-    const auto* source = reinterpret_cast<const unsigned char*>(data.data() + level.Offset);
-    for (std::size_t i = 0; i < std::size_t{level.Width} * level.Height; ++i) {
-        std::uint32_t pixel = 0;
-        for (std::size_t b = 0; b < pixelBytes; ++b) pixel |= std::uint32_t{source[i * pixelBytes + b]} << (8 * b);
-        unsigned char* out = &image.Rgba[i * 4];
-        if ((flags & kAlphaOnly) != 0 && (flags & (kRgb | kLuminance)) == 0) {
-            out[0] = out[1] = out[2] = 0;
-        } else if ((flags & kLuminance) != 0) {
-            out[0] = out[1] = out[2] = Channel(pixel, red);
-        } else {
-            out[0] = Channel(pixel, red);
-            out[1] = Channel(pixel, green);
-            out[2] = Channel(pixel, blue);
+void DecodeBlocks(std::string_view bytes, const DdsTexture& texture, std::uint32_t x, std::uint32_t y,
+                  std::uint32_t width, std::uint32_t height, unsigned char* rgba) {
+    const std::uint32_t blocksPerRow = (texture.Width + 3) / 4;
+    unsigned char block[16 * 4];
+    for (std::uint32_t by = y / 4; by <= (y + height - 1) / 4; ++by) {
+        for (std::uint32_t bx = x / 4; bx <= (x + width - 1) / 4; ++bx) {
+            const std::size_t offset = texture.DataOffset + (std::size_t{by} * blocksPerRow + bx) * texture.BlockBytes;
+            squish::Decompress(block, bytes.data() + offset, texture.SquishFlag);
+            // The block's pixels that fall in the rectangle.
+            const std::uint32_t left = std::max(x, bx * 4);
+            const std::uint32_t right = std::min(x + width, bx * 4 + 4);
+            for (std::uint32_t py = std::max(y, by * 4); py < std::min(y + height, by * 4 + 4); ++py) {
+                std::memcpy(rgba + ((std::size_t{py} - y) * width + (left - x)) * 4,
+                            block + ((py - by * 4) * 4 + (left - bx * 4)) * 4, std::size_t{right - left} * 4);
+            }
         }
-        out[3] = alpha != 0 ? Channel(pixel, alpha) : 255;
     }
-    return result;
+}
+
+void DecodeMasked(std::string_view bytes, const DdsTexture& texture, std::uint32_t x, std::uint32_t y,
+                  std::uint32_t width, std::uint32_t height, unsigned char* rgba) {
+    const auto* source = reinterpret_cast<const unsigned char*>(bytes.data() + texture.DataOffset);
+    const std::uint32_t flags = texture.PixelFlags;
+    const std::uint32_t* masks = texture.Masks;
+    for (std::uint32_t row = 0; row < height; ++row) {
+        for (std::uint32_t column = 0; column < width; ++column) {
+            const std::size_t at = (std::size_t{y + row} * texture.Width + x + column) * texture.PixelBytes;
+            std::uint32_t pixel = 0;
+            for (std::size_t b = 0; b < texture.PixelBytes; ++b) pixel |= std::uint32_t{source[at + b]} << (8 * b);
+            unsigned char* out = rgba + (std::size_t{row} * width + column) * 4;
+            if ((flags & (kRgb | kLuminance)) == 0) {
+                out[0] = out[1] = out[2] = 0;
+            } else if ((flags & kLuminance) != 0) {
+                out[0] = out[1] = out[2] = Channel(pixel, masks[0]);
+            } else {
+                out[0] = Channel(pixel, masks[0]);
+                out[1] = Channel(pixel, masks[1]);
+                out[2] = Channel(pixel, masks[2]);
+            }
+            out[3] = masks[3] != 0 ? Channel(pixel, masks[3]) : 255;
+        }
+    }
 }
 
 }  // namespace
@@ -200,41 +150,70 @@ bool LooksLikeDds(std::string_view bytes) {
            U32(bytes, kMagicSize) == kHeaderSize;
 }
 
-DdsDecodeResult DecodeDds(std::string_view bytes) {
+DdsParseResult ParseDds(std::string_view bytes) {
     if (bytes.size() < kMagicSize || bytes.substr(0, kMagicSize) != "DDS ") return Failure("not a DDS file");
     if (bytes.size() < kMagicSize + kHeaderSize) return Failure("the header is cut short");
     if (U32(bytes, kMagicSize) != kHeaderSize) {
         return Failure(fmt::format("the header size is {}, not {}", U32(bytes, kMagicSize), kHeaderSize));
     }
-    const std::uint32_t width = U32(bytes, kWidth);
-    const std::uint32_t height = U32(bytes, kHeight);
-    if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) {
-        return Failure(fmt::format("unusable image size: {} x {}", width, height));
+    DdsParseResult result;
+    DdsTexture& texture = result.Texture;
+    texture.Width = U32(bytes, kWidth);
+    texture.Height = U32(bytes, kHeight);
+    if (texture.Width == 0 || texture.Height == 0 || texture.Width > kMaxSide || texture.Height > kMaxSide) {
+        return Failure(fmt::format("unusable image size: {} x {}", texture.Width, texture.Height));
     }
-    const std::uint32_t mipLevels = std::max(1U, U32(bytes, kMipMapCount));
-    const std::uint32_t flags = U32(bytes, kPixelFlags);
-
-    DdsDecodeResult result;
-    std::string_view data = bytes.substr(kMagicSize + kHeaderSize);
-    if ((flags & kHasFourCc) != 0) {
+    texture.MipLevels = std::max(1U, U32(bytes, kMipMapCount));
+    texture.PixelFlags = U32(bytes, kPixelFlags);
+    texture.DataOffset = kMagicSize + kHeaderSize;
+    std::uint64_t size = 0;
+    if ((texture.PixelFlags & kHasFourCc) != 0) {
         const std::uint32_t fourCc = U32(bytes, kFourCc);
         const BlockFormat* format = FourCcFormat(fourCc);
         if (fourCc == 0x30315844) {  // "DX10": an extended header names the format
-            if (data.size() < kDx10HeaderSize) return Failure("the DX10 header is cut short");
+            if (bytes.size() < texture.DataOffset + kDx10HeaderSize) return Failure("the DX10 header is cut short");
             const std::uint32_t dxgi = U32(bytes, kDxgiFormat);
             format = DxgiFormat(dxgi);
             if (format == nullptr) return Failure(fmt::format("unsupported DXGI format {}", dxgi));
-            data = data.substr(kDx10HeaderSize);
+            texture.DataOffset += kDx10HeaderSize;
         }
         if (format == nullptr) return Failure("unsupported format: " + FourCcText(fourCc));
-        result = DecodeBlocks(data, *format, width, height, mipLevels);
-    } else if ((flags & (kRgb | kLuminance | kAlphaOnly)) != 0) {
-        result = DecodeMasked(bytes, data, flags, width, height, mipLevels);
+        texture.Format = format->Name;
+        texture.SquishFlag = format->SquishFlag;
+        texture.BlockBytes = format->BlockBytes;
+        size = std::uint64_t{(texture.Width + 3) / 4} * ((texture.Height + 3) / 4) * format->BlockBytes;
+    } else if ((texture.PixelFlags & (kRgb | kLuminance | kAlphaOnly)) != 0) {
+        const std::uint32_t bits = U32(bytes, kBitCount);
+        if (bits != 8 && bits != 16 && bits != 24 && bits != 32) {
+            return Failure(fmt::format("unsupported pixel size: {} bits", bits));
+        }
+        texture.PixelBytes = bits / 8;
+        for (int i = 0; i < 3; ++i) texture.Masks[i] = U32(bytes, kMasks + 4 * static_cast<std::size_t>(i));
+        if ((texture.PixelFlags & (kAlphaPixels | kAlphaOnly)) != 0) texture.Masks[3] = U32(bytes, kMasks + 12);
+        const std::uint32_t flags = texture.PixelFlags;
+        const char* kind = (flags & kLuminance) != 0 ? "L" : (flags & kRgb) != 0 ? "RGB" : "A";
+        const bool alpha = texture.Masks[3] != 0 && (flags & (kRgb | kLuminance)) != 0;
+        texture.Format = fmt::format("{}{} {}-bit", kind, alpha ? "A" : "", bits);
+        size = std::uint64_t{texture.Width} * texture.Height * texture.PixelBytes;
     } else {
-        return Failure(fmt::format("unsupported pixel format flags 0x{:08X}", flags));
+        return Failure(fmt::format("unsupported pixel format flags 0x{:08X}", texture.PixelFlags));
     }
-    result.Image.MipLevels = mipLevels;
+    if (texture.DataOffset + size > bytes.size()) {
+        return Failure(fmt::format("the pixel data is cut short: {} bytes needed, {} present", size,
+                                   bytes.size() - texture.DataOffset));
+    }
+    result.Ok = true;
     return result;
+}
+
+void DecodeDdsRect(std::string_view bytes, const DdsTexture& texture, std::uint32_t x, std::uint32_t y,
+                   std::uint32_t width, std::uint32_t height, unsigned char* rgba) {
+    if (width == 0 || height == 0) return;
+    if (texture.BlockBytes != 0) {
+        DecodeBlocks(bytes, texture, x, y, width, height, rgba);
+    } else {
+        DecodeMasked(bytes, texture, x, y, width, height, rgba);
+    }
 }
 
 }  // namespace zendrel::ui

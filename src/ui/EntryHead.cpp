@@ -86,9 +86,9 @@ EntryHead ReadEntryHead(const std::string& volumePath, const TR3PakEntry& entry,
         InflateHead(opened.Handle.Get(), volumePath, entry, head.Bytes);
         return head;
     }
-    const std::size_t got = ReadFrom(opened.Handle.Get(), volumePath,
-                                     reinterpret_cast<unsigned char*>(head.Bytes.data()), head.Bytes.size(),
-                                     entry.Offset);
+    const std::size_t got =
+        ReadFrom(opened.Handle.Get(), volumePath, reinterpret_cast<unsigned char*>(head.Bytes.data()),
+                 head.Bytes.size(), entry.Offset);
     if (got < head.Bytes.size()) ThrowShortVolume(entry.Size);
     return head;
 }

@@ -132,8 +132,9 @@ void FindDialog::ApplyLanguage(const FeatureStrings& strings) {
 
 void FindDialog::ShowCount() {
     const int found = model_->rowCount();
-    count_->setText(found > 0 ? strings_->FoundCount.arg(QString::fromStdString(FormatNumber(static_cast<std::uint64_t>(found))))
-                              : strings_->NothingFound);
+    count_->setText(
+        found > 0 ? strings_->FoundCount.arg(QString::fromStdString(FormatNumber(static_cast<std::uint64_t>(found))))
+                  : strings_->NothingFound);
 }
 
 void FindDialog::Invalidate() {

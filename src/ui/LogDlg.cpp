@@ -30,7 +30,8 @@ TdlgLog::TdlgLog(QWidget* parent) : QDialog(parent) {
     layout->addWidget(redLog);
     setFocusProxy(redLog);
     ChooseSaveFile = [this] {
-        return QFileDialog::getSaveFileName(this, QString(), "log.txt", Strings != nullptr ? Strings->TextFiles : QString());
+        return QFileDialog::getSaveFileName(this, QString(), "log.txt",
+                                            Strings != nullptr ? Strings->TextFiles : QString());
     };
 }
 

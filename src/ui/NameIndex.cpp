@@ -41,12 +41,12 @@ std::vector<int> NameIndex::Find(const QString& query) const {
     }
     const QRegularExpression expression(QRegularExpression::wildcardToRegularExpression(query),
                                         QRegularExpression::CaseInsensitiveOption);
+    // The wildcards never match a "/": a pattern without one can only match a last part.
+    const bool whole = query.contains('/');
     for (int i = 0; i < Size(); ++i) {
         const Item& item = items_[static_cast<std::size_t>(i)];
-        if (expression.match(QStringView(item.Name).mid(item.BaseStart)).hasMatch() ||
-            (item.BaseStart > 0 && expression.match(item.Name).hasMatch())) {
-            found.push_back(i);
-        }
+        const QStringView name = whole ? QStringView(item.Name) : QStringView(item.Name).mid(item.BaseStart);
+        if (expression.match(name).hasMatch()) found.push_back(i);
     }
     return found;
 }

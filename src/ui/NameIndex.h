@@ -24,8 +24,9 @@ public:
     bool IsBuilt() const { return built_; }
 
     // The items whose name holds Query, letter case ignored; a Query with
-    // "*", "?" or "[" is a shell pattern that the whole name or its last part
-    // must match ("*.dds" finds textures/a.dds; "textures/*" its directory's entries).
+    // "*", "?" or "[" is a shell pattern that the last part of a name must
+    // match, or the whole name when the pattern has a "/" ("*.dds" finds
+    // textures/a.dds; "textures/*" the entries of textures/ only).
     std::vector<int> Find(const QString& query) const;
 
     const Item& At(int index) const { return items_[static_cast<std::size_t>(index)]; }

@@ -16,10 +16,12 @@
 #include <QStandardItemModel>
 #include <QStringDecoder>
 #include <QVBoxLayout>
-#include <cstring>
+
+#include <stb_image.h>
 
 #include "ui/DdsImage.h"
 #include "ui/EntryHead.h"
+#include "ui/ImageView.h"
 #include "ui/NumberFormat.h"
 #include "ui/PreviewBytes.h"
 
@@ -54,9 +56,9 @@ private:
 
 namespace {
 
-// Text and hex show at most this much of a file: many screens, read and
-// inflated in a few milliseconds.
-constexpr std::size_t kHeadLimit = 1 << 20;
+// Text and hex show at most this much of a file: thousands of lines, read,
+// inflated and laid out in a few milliseconds.
+constexpr std::size_t kHeadLimit = 256 << 10;
 // An image is read whole up to this size.
 constexpr std::uint64_t kImageLimit = 64 << 20;
 
@@ -81,13 +83,16 @@ QByteArray ImageFormatOf(const QString& caption, const std::string& head) {
     return QImageReader::imageFormat(&buffer);
 }
 
-QImage ToQImage(const DdsImage& dds) {
-    QImage image(static_cast<int>(dds.Width), static_cast<int>(dds.Height), QImage::Format_RGBA8888);
-    const std::size_t rowBytes = std::size_t{dds.Width} * 4;
-    for (int y = 0; y < image.height(); ++y) {
-        std::memcpy(image.scanLine(y), dds.Rgba.data() + static_cast<std::size_t>(y) * rowBytes, rowBytes);
-    }
-    return image;
+// Images Qt's readers refuse though their format is known: TGA files without
+// the footer of TGA 2.0, which most older tools never wrote.
+QImage ReadWithStb(const std::string& bytes) {
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    unsigned char* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                                  static_cast<int>(bytes.size()), &width, &height, &channels, 4);
+    if (pixels == nullptr) return {};
+    return QImage(pixels, width, height, width * 4, QImage::Format_RGBA8888, stbi_image_free, pixels);
 }
 
 }  // namespace
@@ -109,7 +114,7 @@ PreviewDialog::PreviewDialog(QWidget* parent) : QDialog(parent) {
     textView_->setReadOnly(true);
     textView_->setLineWrapMode(QPlainTextEdit::NoWrap);
     textView_->setFont(fixed);
-    imageView_ = new QLabel;
+    imageView_ = new ImageView;
     imageView_->setObjectName("imgPreview");
     imageArea_ = new QScrollArea(this);
     imageArea_->setWidget(imageView_);
@@ -162,27 +167,37 @@ void PreviewDialog::Show(const std::string& volumePath, const TR3PakEntry& entry
     caption_ = caption;
     size_ = entry.Size;
     problem_.clear();
+    imageSize_ = QSize();
     imageFormat_.clear();
-    image_ = QImage();
+    codePage_ = codes.Name();
+    textShown_ = false;
+    imageView_->Clear();
     EntryHead head;
     try {
         head = ReadEntryHead(volumePath, entry, kHeadLimit);
         const bool dds = LooksLikeDds(head.Bytes) || caption.endsWith(".dds", Qt::CaseInsensitive);
         const QByteArray format = dds ? QByteArray("dds") : ImageFormatOf(caption, head.Bytes);
         if (!format.isEmpty() && entry.Size <= kImageLimit) {
-            const EntryHead whole = head.Complete ? head : ReadEntryHead(volumePath, entry, kImageLimit);
+            EntryHead whole = head.Complete ? head : ReadEntryHead(volumePath, entry, kImageLimit);
             if (dds) {
-                const DdsDecodeResult decoded = DecodeDds(whole.Bytes);
-                if (decoded.Ok) {
-                    image_ = ToQImage(decoded.Image);
-                    imageFormat_ = QString::fromStdString(decoded.Image.Format);
+                const DdsParseResult parsed = ParseDds(whole.Bytes);
+                if (parsed.Ok) {
+                    imageView_->ShowTexture(std::move(whole.Bytes), parsed.Texture);
+                    imageSize_ = QSize(static_cast<int>(parsed.Texture.Width), static_cast<int>(parsed.Texture.Height));
+                    imageFormat_ = QString::fromStdString(parsed.Texture.Format);
                 } else {
-                    problem_ = strings_->NoImage.arg(QString::fromStdString(decoded.Error));
+                    problem_ = strings_->NoImage.arg(QString::fromStdString(parsed.Error));
                 }
             } else {
-                image_.loadFromData(reinterpret_cast<const uchar*>(whole.Bytes.data()),
-                                    static_cast<int>(whole.Bytes.size()), format.constData());
-                imageFormat_ = QString::fromLatin1(format).toUpper();
+                QImage image;
+                image.loadFromData(reinterpret_cast<const uchar*>(whole.Bytes.data()),
+                                   static_cast<int>(whole.Bytes.size()), format.constData());
+                if (image.isNull()) image = ReadWithStb(whole.Bytes);
+                if (!image.isNull()) {
+                    imageView_->ShowImage(image);
+                    imageSize_ = image.size();
+                    imageFormat_ = QString::fromLatin1(format).toUpper();
+                }
             }
         }
     } catch (const std::exception& failure) {
@@ -191,28 +206,29 @@ void PreviewDialog::Show(const std::string& volumePath, const TR3PakEntry& entry
     headSize_ = head.Bytes.size();
     complete_ = head.Complete;
     const bool isText = LooksLikeText(head.Bytes);
-    text_ = DecodeText(head.Bytes, codes);
     hexModel_->SetBytes(std::move(head.Bytes));
 
     auto* items = qobject_cast<QStandardItemModel*>(views_->model());
-    items->item(static_cast<int>(View::Image))->setEnabled(!image_.isNull());
-    imageView_->setPixmap(QPixmap::fromImage(image_));
-    imageView_->adjustSize();
+    items->item(static_cast<int>(View::Image))->setEnabled(!imageSize_.isEmpty());
     setWindowTitle(strings_->PreviewTitle.arg(caption));
-    ShowView(!image_.isNull() ? View::Image : isText ? View::Text : View::Hex);
+    ShowView(!imageSize_.isEmpty() ? View::Image : isText ? View::Text : View::Hex);
 }
 
 void PreviewDialog::ShowView(View view) {
     views_->setCurrentIndex(static_cast<int>(view));
-    if (view == View::Text) textView_->setPlainText(text_);
+    // A binary file's bytes are decoded as text only when asked for.
+    if (view == View::Text && !textShown_) {
+        textView_->setPlainText(DecodeText(hexModel_->Bytes(), CodePage(codePage_)));
+        textShown_ = true;
+    }
     pages_->setCurrentIndex(static_cast<int>(view));
     Describe();
 }
 
 void PreviewDialog::Describe() {
     QString info = caption_ + " — " + QString::fromStdString(FormatNumber(size_)) + " байт";
-    if (Current() == View::Image && !image_.isNull()) {
-        info += QString(", %1 × %2, %3").arg(image_.width()).arg(image_.height()).arg(imageFormat_);
+    if (Current() == View::Image && !imageSize_.isEmpty()) {
+        info += QString(", %1 × %2, %3").arg(imageSize_.width()).arg(imageSize_.height()).arg(imageFormat_);
     }
     info_->setText(info);
     if (!problem_.isEmpty()) {
@@ -229,6 +245,7 @@ void PreviewDialog::Describe() {
 
 PreviewDialog::View PreviewDialog::Current() const { return static_cast<View>(pages_->currentIndex()); }
 QString PreviewDialog::Text() const { return textView_->toPlainText(); }
+QImage PreviewDialog::Painted() const { return imageView_->grab().toImage(); }
 QString PreviewDialog::Note() const { return note_->text(); }
 int PreviewDialog::HexLines() const { return hexModel_->rowCount(); }
 

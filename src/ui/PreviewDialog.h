@@ -21,6 +21,7 @@ class QStackedWidget;
 namespace zendrel::ui {
 
 class HexDumpModel;
+class ImageView;
 
 class PreviewDialog : public QDialog {
     Q_OBJECT
@@ -32,14 +33,13 @@ public:
     void ApplyLanguage(const FeatureStrings& strings);
     // Reads the entry's content and shows it in the view that suits it;
     // a volume that cannot deliver it is said in the dialog.
-    void Show(const std::string& volumePath, const TR3PakEntry& entry, const QString& caption,
-              const CodePage& codes);
+    void Show(const std::string& volumePath, const TR3PakEntry& entry, const QString& caption, const CodePage& codes);
 
     View Current() const;
-    // For tests: the texts and the image the dialog shows.
+    // What the dialog shows: its texts, the image as painted, the hex lines.
     QString Text() const;
     QString Note() const;
-    const QImage& Image() const { return image_; }
+    QImage Painted() const;
     int HexLines() const;
 
 private:
@@ -52,9 +52,10 @@ private:
     std::size_t headSize_ = 0;
     bool complete_ = true;
     QString problem_;  // why the file could not be read or shown as an image
+    QSize imageSize_;  // empty when the file is no image
     QString imageFormat_;
-    QImage image_;
-    QString text_;
+    std::string codePage_;  // of the text, decoded when first shown
+    bool textShown_ = false;
 
     QLabel* info_;
     QLabel* showAs_;
@@ -62,7 +63,7 @@ private:
     QStackedWidget* pages_;
     QPlainTextEdit* textView_;
     QScrollArea* imageArea_;
-    QLabel* imageView_;
+    ImageView* imageView_;
     QListView* hexView_;
     HexDumpModel* hexModel_;
     QLabel* note_;

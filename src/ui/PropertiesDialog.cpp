@@ -21,7 +21,9 @@ QString Number(std::uint64_t value) {
     return QString::fromStdString(fmt::format("{} (0x{:016X})", FormatNumber(value), value));
 }
 
-QString Time(FILETIME time) { return QString::fromStdString(fmt::format("{} (0x{:016X})", FormatFileTime(time), time)); }
+QString Time(FILETIME time) {
+    return QString::fromStdString(fmt::format("{} (0x{:016X})", FormatFileTime(time), time));
+}
 
 }  // namespace
 
@@ -44,8 +46,8 @@ PropertiesDialog::PropertiesDialog(QWidget* parent, const TR3PakEntry& entry, co
     const QString no = strings.No;
     add(&FeatureStrings::FieldName, QString::fromStdString(codes.ToUtf8Lossy(entry.Name)));
     add(&FeatureStrings::FieldComment, QString::fromStdString(codes.ToUtf8Lossy(entry.Comment)));
-    add(&FeatureStrings::FieldAttributes, QString::fromStdString(fmt::format(
-                                              "0x{:08X} ({})", entry.Attributes, AttributeLetters(entry.Attributes))));
+    add(&FeatureStrings::FieldAttributes,
+        QString::fromStdString(fmt::format("0x{:08X} ({})", entry.Attributes, AttributeLetters(entry.Attributes))));
     add(&FeatureStrings::FieldOffset, Number(entry.Offset));
     add(&FeatureStrings::FieldStoredSize, Number(entry.StoredSize));
     add(&FeatureStrings::FieldSize, Number(entry.Size));
@@ -57,10 +59,12 @@ PropertiesDialog::PropertiesDialog(QWidget* parent, const TR3PakEntry& entry, co
     add(&FeatureStrings::FieldUnknown0, QString::fromStdString(fmt::format("0x{:016X}", entry.Unknown0)));
     if (entry.IsDirectory()) {
         const EntryTotals totals = CountEntries(entry);
-        add(&FeatureStrings::FieldEntries, QString::fromStdString(FormatNumber(static_cast<std::uint64_t>(entry.Count()))));
+        add(&FeatureStrings::FieldEntries,
+            QString::fromStdString(FormatNumber(static_cast<std::uint64_t>(entry.Count()))));
         add(&FeatureStrings::FieldDirectories,
             QString::fromStdString(FormatNumber(static_cast<std::uint64_t>(totals.Directories - 1))));
-        add(&FeatureStrings::FieldFiles, QString::fromStdString(FormatNumber(static_cast<std::uint64_t>(totals.Files))));
+        add(&FeatureStrings::FieldFiles,
+            QString::fromStdString(FormatNumber(static_cast<std::uint64_t>(totals.Files))));
         add(&FeatureStrings::FieldBytes, QString::fromStdString(FormatNumber(totals.Bytes)));
     }
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);

@@ -42,11 +42,11 @@ bool VolumeDrop::eventFilter(QObject*, QEvent* event) {
             if (path.isEmpty() || !canOpen_()) return true;
             drop->acceptProposedAction();
             // After the drop has ended, so that the source does not wait on the open and its log.
-            QMetaObject::invokeMethod(this, [this, path] { open_(path); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, path] { open_(path); }, Qt::QueuedConnection);
             return true;
         }
-        default:
-            return false;
+        default: return false;
     }
 }
 

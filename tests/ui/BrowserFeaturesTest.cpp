@@ -2,6 +2,7 @@
 // widgets: keys, menus, dialogs, context menus, tooltips, drops.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
 #include <QAction>
 #include <QBuffer>
 #include <QClipboard>
@@ -24,7 +25,6 @@
 #include <QUrl>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
-#include <fmt/format.h>
 
 #include "WindowFixture.h"
 #include "platform/CodePage.h"
@@ -39,8 +39,8 @@
 namespace zendrel::ui {
 namespace {
 
-using zendrel::test::ByteWriter;
 using test::kFile;
+using zendrel::test::ByteWriter;
 
 class BrowserFeaturesTest : public test::WindowFixture {
 protected:
@@ -70,8 +70,8 @@ protected:
         const int row = ListNames(window).indexOf(name);
         ASSERT_GE(row, 0) << name.toStdString();
         List(window)->setFocus();
-        List(window)->selectionModel()->setCurrentIndex(window.ListModel().index(row, 0),
-                                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        List(window)->selectionModel()->setCurrentIndex(
+            window.ListModel().index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
 
     // Runs Open on the next popup menu shown, then closes it.
@@ -387,7 +387,7 @@ TEST_F(BrowserFeaturesTest, AHeaderClickSortsTheList) {
 
 class PreviewTest : public BrowserFeaturesTest {
 protected:
-    // readme.txt, image.png, image.tga, texture.dds, blob.bin, big.txt (3 MB, compressed), empty.txt.
+    // readme.txt, image.png, image.tga, old.tga, texture.dds, blob.bin, big.txt (3 MB, compressed), empty.txt.
     QString PreviewVolume() {
         QImage image(6, 4, QImage::Format_RGB32);
         image.fill(QColor(0, 200, 0));
@@ -397,9 +397,9 @@ protected:
         image.save(&buffer, "PNG");
         // A 3 x 2 uncompressed true-colour TGA, top row first: blue, red, green; then
         // black; with the footer of TGA 2.0, which Qt's reader asks for.
-        const std::string tga = std::string("\0\0\x02\0\0\0\0\0\0\0\0\0\x03\0\x02\0\x18\x20", 18) +
-                                std::string("\xFF\0\0\0\0\xFF\0\xFF\0", 9) + std::string(9 + 8, '\0') +
-                                std::string("TRUEVISION-XFILE.\0", 18);
+        const std::string oldTga = std::string("\0\0\x02\0\0\0\0\0\0\0\0\0\x03\0\x02\0\x18\x20", 18) +
+                                   std::string("\xFF\0\0\0\0\xFF\0\xFF\0", 9) + std::string(9, '\0');
+        const std::string tga = oldTga + std::string(8, '\0') + std::string("TRUEVISION-XFILE.\0", 18);
         ByteWriter dds;
         dds.Raw("DDS ").U32(124).U32(0x1007).U32(4).U32(4).U32(0).U32(0).U32(1);
         for (int i = 0; i < 11; ++i) dds.U32(0);
@@ -411,8 +411,12 @@ protected:
         const std::string packed = zendrel::test::ZlibCompress(big_);
 
         std::vector<std::pair<std::string, std::string>> files = {
-            {"readme.txt", "-- readme\nline two\n"}, {"image.png", png.toStdString()},  {"image.tga", tga},
-            {"texture.dds", dds.Bytes()},             {"blob.bin", std::string("\0\x01\x02\x03\xFF", 5)},
+            {"readme.txt", "-- readme\nline two\n"},
+            {"image.png", png.toStdString()},
+            {"image.tga", tga},
+            {"old.tga", oldTga},
+            {"texture.dds", dds.Bytes()},
+            {"blob.bin", std::string("\0\x01\x02\x03\xFF", 5)},
         };
         std::string data;
         ByteWriter table;
@@ -449,18 +453,21 @@ TEST_F(PreviewTest, ShowsTextImagesTexturesAndHex) {
 
     PreviewDialog& png = PreviewOf(*window, "image.png");
     EXPECT_EQ(png.Current(), PreviewDialog::View::Image);
-    EXPECT_EQ(png.Image().size(), QSize(6, 4));
-    EXPECT_EQ(png.Image().pixelColor(5, 3), QColor(0, 200, 0));
+    EXPECT_EQ(png.Painted().size(), QSize(6, 4));
+    EXPECT_EQ(png.Painted().pixelColor(5, 3), QColor(0, 200, 0));
 
     PreviewDialog& tga = PreviewOf(*window, "image.tga");
     ASSERT_EQ(tga.Current(), PreviewDialog::View::Image);
-    EXPECT_EQ(tga.Image().pixelColor(0, 0), QColor(0, 0, 255));
-    EXPECT_EQ(tga.Image().pixelColor(1, 0), QColor(255, 0, 0));
+    EXPECT_EQ(tga.Painted().pixelColor(0, 0), QColor(0, 0, 255));
+    EXPECT_EQ(tga.Painted().pixelColor(1, 0), QColor(255, 0, 0));
+    PreviewDialog& oldTga = PreviewOf(*window, "old.tga");  // without the footer Qt's reader asks for
+    ASSERT_EQ(oldTga.Current(), PreviewDialog::View::Image);
+    EXPECT_EQ(oldTga.Painted().pixelColor(2, 0), QColor(0, 255, 0));
 
     PreviewDialog& dds = PreviewOf(*window, "texture.dds");
     ASSERT_EQ(dds.Current(), PreviewDialog::View::Image);
-    EXPECT_EQ(dds.Image().pixelColor(0, 0), QColor(0, 0, 255));
-    EXPECT_EQ(dds.Image().pixelColor(3, 3), QColor(255, 0, 0));
+    EXPECT_EQ(dds.Painted().pixelColor(0, 0), QColor(0, 0, 255));
+    EXPECT_EQ(dds.Painted().pixelColor(3, 3), QColor(255, 0, 0));
     EXPECT_TRUE(Find<QLabel>(dds, "lblPreviewInfo")->text().endsWith("4 × 4, DXT1"));
 
     PreviewDialog& blob = PreviewOf(*window, "blob.bin");
@@ -482,10 +489,10 @@ TEST_F(PreviewTest, ALargeFileShowsItsFirstBytesOnly) {
     auto window = StartActive({PreviewVolume()});
     PreviewDialog& big = PreviewOf(*window, "big.txt");
     EXPECT_EQ(big.Current(), PreviewDialog::View::Text);
-    EXPECT_EQ(big.Text(), QString::fromStdString(big_.substr(0, 1 << 20)));
-    EXPECT_EQ(big.Note(), QString("Showing the first %1 of %2 bytes.")
-                              .arg(QString::fromStdString(FormatNumber(1 << 20)),
-                                   QString::fromStdString(FormatNumber(3000000))));
+    EXPECT_EQ(big.Text(), QString::fromStdString(big_.substr(0, 256 << 10)));
+    EXPECT_EQ(big.Note(),
+              QString("Showing the first %1 of %2 bytes.")
+                  .arg(QString::fromStdString(FormatNumber(256 << 10)), QString::fromStdString(FormatNumber(3000000))));
 }
 
 TEST_F(PreviewTest, ADoubleClickOnAFilePreviewsItAndADamagedOneIsSaid) {
@@ -579,7 +586,8 @@ TEST_F(BrowserFeaturesTest, ContextMenusOfferTheEntryCommands) {
     ASSERT_EQ(fields.size(), 7);
     EXPECT_EQ(fields[0], "packed.txt");
     EXPECT_EQ(fields[1], "53 (0x0000000000000035)");
-    EXPECT_EQ(fields[2], QString::fromStdString(fmt::format("{} (0x{:016X})", FormatNumber(packed.StoredSize), packed.StoredSize)));
+    EXPECT_EQ(fields[2], QString::fromStdString(
+                             fmt::format("{} (0x{:016X})", FormatNumber(packed.StoredSize), packed.StoredSize)));
     EXPECT_EQ(fields[3], QString::fromStdString(FormatNumber(2000)) + " (0x00000000000007D0)");
     EXPECT_EQ(fields[4], "yes");
     EXPECT_EQ(fields[5], "0x00020820 (VAC)");

@@ -55,9 +55,24 @@ struct Pixel {
     bool operator==(const Pixel&) const = default;
 };
 
-Pixel At(const DdsImage& image, std::uint32_t x, std::uint32_t y) {
-    const unsigned char* p = &image.Rgba[(y * image.Width + x) * 4];
-    return {p[0], p[1], p[2], p[3]};
+// The whole top image, as a view would decode it in pieces.
+struct Decoded {
+    DdsParseResult Parsed;
+    std::vector<unsigned char> Rgba;
+
+    Pixel At(std::uint32_t x, std::uint32_t y) const {
+        const unsigned char* p = &Rgba[(y * Parsed.Texture.Width + x) * 4];
+        return {p[0], p[1], p[2], p[3]};
+    }
+};
+
+Decoded Decode(std::string_view bytes) {
+    Decoded decoded{ParseDds(bytes), {}};
+    const DdsTexture& texture = decoded.Parsed.Texture;
+    if (!decoded.Parsed.Ok) return decoded;
+    decoded.Rgba.resize(std::size_t{texture.Width} * texture.Height * 4);
+    DecodeDdsRect(bytes, texture, 0, 0, texture.Width, texture.Height, decoded.Rgba.data());
+    return decoded;
 }
 
 void PrintTo(const Pixel& p, std::ostream* out) { *out << p.R << ',' << p.G << ',' << p.B << ',' << p.A; }
@@ -77,30 +92,51 @@ TEST(DdsImage, DecodesBlocksAndMaskedPixels) {
     const std::string clearAlpha("\xFF\x00\x49\x92\x24\x49\x92\x24", 8);
     const Case cases[] = {
         {"dxt1", DdsHeader(4, 4, kFourCc, FourCc("DXT1")) + kRedBlueBlock, "DXT1", {0, 0, 255, 255}, {255, 0, 0, 255}},
-        {"dxt1 transparent", DdsHeader(4, 4, kFourCc, FourCc("DXT1")) + threeColour, "DXT1", {0, 0, 0, 0},
+        {"dxt1 transparent",
+         DdsHeader(4, 4, kFourCc, FourCc("DXT1")) + threeColour,
+         "DXT1",
+         {0, 0, 0, 0},
          {0, 0, 255, 255}},
-        {"dxt3", DdsHeader(4, 4, kFourCc, FourCc("DXT3")) + std::string(8, '\x88') + kRedBlueBlock, "DXT3",
-         {0, 0, 255, 0x88}, {255, 0, 0, 0x88}},
-        {"dxt5", DdsHeader(4, 4, kFourCc, FourCc("DXT5")) + clearAlpha + kRedBlueBlock, "DXT5", {0, 0, 255, 0},
+        {"dxt3",
+         DdsHeader(4, 4, kFourCc, FourCc("DXT3")) + std::string(8, '\x88') + kRedBlueBlock,
+         "DXT3",
+         {0, 0, 255, 0x88},
+         {255, 0, 0, 0x88}},
+        {"dxt5",
+         DdsHeader(4, 4, kFourCc, FourCc("DXT5")) + clearAlpha + kRedBlueBlock,
+         "DXT5",
+         {0, 0, 255, 0},
          {255, 0, 0, 0}},
-        {"dx10 bc1", DdsHeader(4, 4, kFourCc, FourCc("DX10")) + dx10 + kRedBlueBlock, "BC1", {0, 0, 255, 255},
+        {"dx10 bc1",
+         DdsHeader(4, 4, kFourCc, FourCc("DX10")) + dx10 + kRedBlueBlock,
+         "BC1",
+         {0, 0, 255, 255},
          {255, 0, 0, 255}},
         {"a8r8g8b8",
          DdsHeader(2, 1, kRgb | kAlphaPixels, 0, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000) +
              std::string("\x10\x20\x30\x40\x01\x02\x03\x04", 8),
-         "RGBA 32-bit", {0x30, 0x20, 0x10, 0x40}, {3, 2, 1, 4}},
-        {"r5g6b5", DdsHeader(2, 1, kRgb, 0, 16, 0xF800, 0x07E0, 0x001F) + std::string("\x00\xF8\xE0\x07", 4),
-         "RGB 16-bit", {255, 0, 0, 255}, {0, 255, 0, 255}},
-        {"l8", DdsHeader(1, 2, kLuminance, 0, 8, 0xFF) + std::string("\x80\xFF", 2), "L 8-bit", {0x80, 0x80, 0x80, 255},
+         "RGBA 32-bit",
+         {0x30, 0x20, 0x10, 0x40},
+         {3, 2, 1, 4}},
+        {"r5g6b5",
+         DdsHeader(2, 1, kRgb, 0, 16, 0xF800, 0x07E0, 0x001F) + std::string("\x00\xF8\xE0\x07", 4),
+         "RGB 16-bit",
+         {255, 0, 0, 255},
+         {0, 255, 0, 255}},
+        {"l8",
+         DdsHeader(1, 2, kLuminance, 0, 8, 0xFF) + std::string("\x80\xFF", 2),
+         "L 8-bit",
+         {0x80, 0x80, 0x80, 255},
          {255, 255, 255, 255}},
     };
     for (const Case& c : cases) {
-        const DdsDecodeResult result = DecodeDds(c.Bytes);
-        ASSERT_TRUE(result.Ok) << c.Name << ": " << result.Error;
+        const Decoded result = Decode(c.Bytes);
+        ASSERT_TRUE(result.Parsed.Ok) << c.Name << ": " << result.Parsed.Error;
         EXPECT_TRUE(LooksLikeDds(c.Bytes)) << c.Name;
-        EXPECT_EQ(result.Image.Format, c.Format) << c.Name;
-        EXPECT_EQ(At(result.Image, 0, 0), c.TopLeft) << c.Name;
-        EXPECT_EQ(At(result.Image, result.Image.Width - 1, result.Image.Height - 1), c.BottomRight) << c.Name;
+        const DdsTexture& texture = result.Parsed.Texture;
+        EXPECT_EQ(texture.Format, c.Format) << c.Name;
+        EXPECT_EQ(result.At(0, 0), c.TopLeft) << c.Name;
+        EXPECT_EQ(result.At(texture.Width - 1, texture.Height - 1), c.BottomRight) << c.Name;
     }
 }
 
@@ -125,24 +161,40 @@ TEST(DdsImage, ADamagedFileGivesAReasonAndNoImage) {
         {DdsHeader(4, 4, 0, 0), "unsupported pixel format flags 0x00000000"},
     };
     for (const Case& c : cases) {
-        const DdsDecodeResult result = DecodeDds(c.Bytes);
+        const DdsParseResult result = ParseDds(c.Bytes);
         EXPECT_FALSE(result.Ok) << c.Error;
         EXPECT_EQ(result.Error, c.Error);
-        EXPECT_TRUE(result.Image.Rgba.empty());
     }
 }
 
-TEST(DdsImage, ALargeTextureShowsItsFirstMipLevelThatFits) {
-    // 8192 x 4096 is above the preview's 4096 x 4096 pixels; its second level is not.
-    const std::uint64_t top = 2048ULL * 1024 * 8;
-    const std::string bytes = DdsHeader(8192, 4096, kFourCc, FourCc("DXT1"), 0, 0, 0, 0, 0, 2) +
-                              std::string(top, '\0') + std::string(top / 4, '\0');
-    const DdsDecodeResult result = DecodeDds(bytes);
-    ASSERT_TRUE(result.Ok) << result.Error;
-    EXPECT_EQ(result.Image.Width, 4096U);
-    EXPECT_EQ(result.Image.Height, 2048U);
-    EXPECT_EQ(result.Image.MipLevels, 2U);
-    EXPECT_FALSE(DecodeDds(bytes.substr(0, bytes.size() - 1)).Ok);
+TEST(DdsImage, AnyRectangleDecodesAsInTheWholeImage) {
+    // 10 x 6 pixels in 3 x 2 blocks, each block a colour of its own: the
+    // image's edge cuts the last column and row of blocks.
+    std::string blocks;
+    for (int block = 0; block < 6; ++block) {
+        const std::uint16_t colour = static_cast<std::uint16_t>(0x0841 * (block + 1));
+        blocks += ByteWriter().U32(colour | (0xFFFFU << 16)).U32(0x1B1B1B1B).Bytes();
+    }
+    std::string pixels;
+    for (int i = 0; i < 10 * 6 * 4; ++i) pixels += static_cast<char>(i);
+    for (const std::string& bytes : {DdsHeader(10, 6, kFourCc, FourCc("DXT1")) + blocks,
+                                     DdsHeader(10, 6, kRgb, 0, 32, 0xFF0000, 0xFF00, 0xFF) + pixels}) {
+        const Decoded whole = Decode(bytes);
+        ASSERT_TRUE(whole.Parsed.Ok) << whole.Parsed.Error;
+        struct Rect {
+            std::uint32_t X, Y, Width, Height;
+        };
+        for (const Rect r : {Rect{0, 0, 10, 6}, Rect{3, 2, 5, 3}, Rect{9, 5, 1, 1}, Rect{4, 0, 6, 6}}) {
+            std::vector<unsigned char> part(std::size_t{r.Width} * r.Height * 4);
+            DecodeDdsRect(bytes, whole.Parsed.Texture, r.X, r.Y, r.Width, r.Height, part.data());
+            for (std::uint32_t y = 0; y < r.Height; ++y) {
+                for (std::uint32_t x = 0; x < r.Width; ++x) {
+                    const unsigned char* p = &part[(y * r.Width + x) * 4];
+                    ASSERT_EQ((Pixel{p[0], p[1], p[2], p[3]}), whole.At(r.X + x, r.Y + y)) << x << "," << y;
+                }
+            }
+        }
+    }
 }
 
 class EntryHeadTest : public ::testing::Test {
@@ -230,8 +282,9 @@ TEST(NameIndex, FindsTextsAndPatternsOverTheWholeTree) {
 
 // Names as a Russian modder's tools wrote them, in one code page.
 TR3PakVolume& VolumeWithNames(zendrel::test::TempDir& dir, TR3PakVolume& volume, const char* codePage) {
-    const char* names[] = {"текстуры/камень_серый.dds", "текстуры/дерево_дуб.dds", "скрипты/патрулирование.lua",
-                           "скрипты/торговец_оружием.lua", "звуки/шаги_по_снегу.wav", "тексты/диалоги_стражи.txt",
+    const char* names[] = {"текстуры/камень_серый.dds",   "текстуры/дерево_дуб.dds",
+                           "скрипты/патрулирование.lua",  "скрипты/торговец_оружием.lua",
+                           "звуки/шаги_по_снегу.wav",     "тексты/диалоги_стражи.txt",
                            "карты/северная_крепость.map", "readme.txt"};
     const CodePage codes(codePage);
     ByteWriter table;
