@@ -48,6 +48,11 @@ void CentreOnScreen(QWidget& window) {
     }
 }
 
+Language StoredLanguage() {
+    const QVariant stored = QSettings(kSettingsOrganization, kSettingsApplication).value("Language");
+    return stored.typeId() == QMetaType::QString && stored.toString() == "EN" ? Language::English : Language::Russian;
+}
+
 std::unique_ptr<CodePage> CodePageFromSettings() {
     const QString name = QSettings(kSettingsOrganization, kSettingsApplication)
                              .value("CodePage", QString(kDefaultCodePage))
@@ -92,6 +97,9 @@ private:
 
 TfrmMain::TfrmMain(const QStringList& arguments, QWidget* parent) : QMainWindow(parent) {
     setObjectName("frmMain");
+    // Qt's texts in the stored language before its dialogs are made: some
+    // (the file dialog's places and file types) are not made again later.
+    UseQtTranslations(StoredLanguage());
     setWindowTitle(kApplicationTitle);
     codes_ = CodePageFromSettings();
     treeModel_ = new DirectoryTreeModel(this);
@@ -392,8 +400,7 @@ void TfrmMain::ApplyLanguage(Language language) {
 }
 
 void TfrmMain::ApplyStoredLanguage() {
-    const QVariant stored = QSettings(kSettingsOrganization, kSettingsApplication).value("Language");
-    if (stored.typeId() == QMetaType::QString && stored.toString() == "EN") {
+    if (StoredLanguage() == Language::English) {
         English1Click();
     } else {
         N6Click();
