@@ -238,7 +238,8 @@ void BrowserActions::CopyTreeName() {
 }
 
 void BrowserActions::ChooseCodePage(const QString& name) {
-    if (!window_.SetCodePage(name)) {
+    // An extraction names its files in the code page it began with.
+    if (!window_.IsExtracting() && !window_.SetCodePage(name)) {
         const FeatureStrings& strings = FeatureStringsOf(language_);
         QMessageBox box(QMessageBox::Warning, Plain(strings.CodePage), strings.UnknownCodePage.arg(name),
                         QMessageBox::Ok, &window_);
@@ -248,6 +249,7 @@ void BrowserActions::ChooseCodePage(const QString& name) {
 }
 
 void BrowserActions::DetectCodePage() {
+    if (window_.IsExtracting()) return;
     const FeatureStrings& strings = FeatureStringsOf(language_);
     const CodePageGuess guess = GuessNamesCodePage(window_.Volume.Root());
     const QString current = QString::fromStdString(window_.Codes().Name());

@@ -57,6 +57,7 @@ public:
     BrowserActions& Browser() { return *browser_; }
 
     const CodePage& Codes() const { return *codes_; }
+    bool IsExtracting() const { return extracting_; }
     // Decodes the names anew in the code page and keeps it in the CodePage
     // setting; the same directory and row stay selected. False, and nothing
     // changed, for a code page the system does not know or during an extraction.

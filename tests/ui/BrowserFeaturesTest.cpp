@@ -612,10 +612,15 @@ TEST_F(BrowserFeaturesTest, TheLogCountsRepeatsAndCanBeCopiedAndSaved) {
     const QStringList lines{"Error: same", "Error: same", "Error: same", "Warning: other"};
     QString shown;
     const auto saved = dir_ / "log.txt";
+    QStringList menu;
     modals_.OnModal = [&] {
         auto* log = qobject_cast<TdlgLog*>(QApplication::activeModalWidget());
         if (log == nullptr) return;
         shown = log->redLog->toPlainText();
+        OnNextPopup([&menu](QMenu& popup) {
+            for (QAction* action : popup.actions()) menu << action->text();
+        });
+        emit log->redLog->customContextMenuRequested(QPoint(5, 5));
         log->CopyAll();
         log->ChooseSaveFile = [&saved] { return QString::fromStdString(saved.string()); };
         log->SaveAs();
@@ -626,6 +631,8 @@ TEST_F(BrowserFeaturesTest, TheLogCountsRepeatsAndCanBeCopiedAndSaved) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(), shown);
     EXPECT_EQ(zendrel::test::ReadFile(saved), shown.toStdString() + "\n");
     EXPECT_EQ(window->Log, lines);  // the log itself keeps every line
+    EXPECT_TRUE(menu.contains(QString::fromUtf8("Копировать &всё")) && menu.contains(QString::fromUtf8("&Сохранить как…")))
+        << menu.join('|').toStdString();
 
     window->English1Click();
     window->ShowLog();
