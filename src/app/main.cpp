@@ -1,8 +1,10 @@
 #include <QApplication>
 
+#include "platform/HugePageHeap.h"
 #include "ui/MainForm.h"
 
 int main(int argc, char** argv) {
+    zendrel::AdviseHugePagesForHeap();
     QApplication application(argc, argv);
     // No display name: Qt would append it to every window's caption ("Log — ..."),
     // where each window's caption is to be exactly its own.

@@ -1,9 +1,12 @@
+#include <csignal>
+#include <cstdio>
 #include <string>
 
-#include <fmt/format.h>
-
 #include "builder/VolumeBuild.h"
+#include "cli/CliSink.h"
 #include "cli/Command.h"
+#include "cli/StopSignal.h"
+#include "platform/ControlEscape.h"
 
 namespace zendrel::cli {
 
@@ -18,17 +21,24 @@ public:
         subcommand.add_flag("--no-comments", options_.NoComments, "Leave out each file's path on disk");
     }
 
+    // The name lines are for whoever watches: a reader that went away or a
+    // full disk behind standard output neither stops nor fails the build.
     int Run(CliContext& context) override {
-        BuildCallbacks callbacks;
+        CatchStopSignals();
+        CliSink sink(context, stderr);
         if (!context.Quiet()) {
-            callbacks.OnEntry = [&context](const std::string& name) {
-                fmt::print("{}\n", context.Codes().ToUtf8Lossy(name));
+            std::signal(SIGPIPE, SIG_IGN);
+            sink.OnEntry = [&context](const std::string& name) {
+                if (std::ferror(stdout) != 0) return;
+                const std::string line = EscapeControls(context.Codes().ToUtf8Lossy(name)) + '\n';
+                std::fwrite(line.data(), 1, line.size(), stdout);
             };
         }
-        callbacks.OnWarning = [&context](const std::string& text) {
-            context.ReportUtf8(TR3PakMessageKind::mkWarning, text, stderr);
-        };
-        BuildVolumeFromFolder(folder_, volumePath_, options_, context.Codes(), callbacks, context.Threads());
+        try {
+            BuildVolumeFromFolder(folder_, volumePath_, options_, context.Codes(), sink, context.Threads());
+        } catch (const OperationStopped& stop) {
+            return sink.ReportStopped(stop);
+        }
         return context.Status();
     }
 

@@ -1,10 +1,12 @@
 #include <fnmatch.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/Command.h"
-#include "cli/ProgressLine.h"
+#include "cli/CliSink.h"
+#include "cli/StopSignal.h"
 #include "extract/EntryExtractor.h"
 #include "extract/TargetPath.h"
 
@@ -12,31 +14,28 @@ namespace zendrel::cli {
 
 namespace {
 
-class CliSink : public ExtractSink {
-public:
-    CliSink(CliContext& context, ProgressLine& progress) : context_(context), progress_(progress) {}
-    void Warning(const std::string& text) override { context_.Report(TR3PakMessageKind::mkWarning, text, stderr); }
-    void Advance(std::uint64_t bytes) override { progress_.Advance(bytes); }
-
-private:
-    CliContext& context_;
-    ProgressLine& progress_;
-};
-
 class ExtractCommand : public Command {
 public:
     void Register(CLI::App& subcommand) override {
         subcommand.add_option("VOLUME", volumePaths_, "Volumes, extracted in this order (a base, then its patches)")
             ->required();
         subcommand.add_option("-C,--directory", rootPath_,
-                              "Root folder (default: the first volume's path without its extension)");
-        subcommand.add_option("-i,--include", patterns_, "Only entries whose name matches this shell pattern");
+                              "Root folder (default: the first volume's path without its extension; \"\" is the "
+                              "current folder)");
+        subcommand.add_option("-i,--include", patterns_, "Only entries whose name matches this shell pattern")
+            ->allow_extra_args(false);
     }
 
     int Run(CliContext& context) override {
-        const std::string root = rootPath_.empty() ? DefaultRootPath(volumePaths_.front()) : rootPath_;
+        CatchStopSignals();
+        const std::string root = rootPath_ ? *rootPath_ : DefaultRootPath(volumePaths_.front());
         for (const std::string& volumePath : volumePaths_) {
-            if (!ExtractVolume(volumePath, root, context)) break;
+            CliSink sink(context, stderr);
+            try {
+                if (!ExtractVolume(volumePath, root, context, sink)) break;
+            } catch (const OperationStopped& stop) {
+                return sink.ReportStopped(stop);
+            }
         }
         return context.Status();
     }
@@ -53,24 +52,21 @@ private:
 
     // What the reader could read is extracted even when it reported faults.
     // False when the walk had to stop.
-    bool ExtractVolume(const std::string& volumePath, const std::string& root, CliContext& context) {
+    bool ExtractVolume(const std::string& volumePath, const std::string& root, CliContext& context, CliSink& sink) {
         TR3PakVolume volume;
         context.Attach(volume, stderr);
         volume.Open(volumePath);
-        if (!volume.IsOpen()) return false;
+        if (!context.CheckOpened(volume, volumePath)) return false;
 
         const CodePage& codes = context.Codes();
         const auto filter = [this, &codes](const TR3PakEntry& entry) { return Matches(entry, codes); };
-        // Empty files make no step of progress, so the count leaves them out.
-        const auto stepping = [&filter](const TR3PakEntry& entry) {
-            return filter(entry) && (entry.Size > 0 || entry.IsDeleted());
-        };
-        ProgressLine progress(context.ShowProgress(), CountFilesToExtract(volume.Root(), stepping));
-        CliSink sink(context, progress);
+        sink.Begin(CountExtraction(volume.Root(), filter));
         try {
             EntryExtractor extractor(volumePath, root, codes, sink, context.Threads());
             extractor.Filter = filter;
             extractor.Extract(volume.Root());
+        } catch (const OperationStopped&) {
+            throw;
         } catch (const std::exception& error) {
             context.ReportUtf8(TR3PakMessageKind::mkError, error.what(), stderr);
             return false;
@@ -79,7 +75,7 @@ private:
     }
 
     std::vector<std::string> volumePaths_;
-    std::string rootPath_;
+    std::optional<std::string> rootPath_;
     std::vector<std::string> patterns_;
 };
 

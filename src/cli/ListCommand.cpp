@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/Command.h"
+#include "platform/ControlEscape.h"
 #include "platform/FileTime.h"
 #include "volume/AttributeLetters.h"
 #include "volume/EntryWalk.h"
@@ -20,32 +21,35 @@ public:
         subcommand.add_flag("--json", json_, "One JSON array of every entry's fields")->excludes(longFlag);
     }
 
-    // The tree is walked whatever Open reported: after a fatal fault that is
-    // the cleared root alone.
+    // A partial tree, what the reader kept after a fault below the root, is
+    // listed; a volume that did not open lists nothing.
     int Run(CliContext& context) override {
         TR3PakVolume volume;
         context.Attach(volume, stderr);
         volume.Open(volumePath_);
+        const bool opened = context.CheckOpened(volume, volumePath_);
 
         const CodePage& codes = context.Codes();
         if (json_) {
             nlohmann::ordered_json entries = nlohmann::ordered_json::array();
-            WalkPreOrder(volume.Root(), [&](const TR3PakEntry& entry) { entries.push_back(ToJson(entry, codes)); });
-            fmt::print("{}\n", entries.dump(2));
-        } else {
+            if (opened) {
+                WalkPreOrder(volume.Root(), [&](const TR3PakEntry& entry) { entries.push_back(ToJson(entry, codes)); });
+            }
+            std::fputs((entries.dump(2) + "\n").c_str(), stdout);
+        } else if (opened) {
             std::string out;
             WalkPreOrder(volume.Root(), [&](const TR3PakEntry& entry) {
                 if (long_) {
                     out += fmt::format("{:<9} {:>12} {:>12} {:<23} ", AttributeLetters(entry.Attributes), entry.Size,
                                        entry.StoredSize, FormatFileTime(entry.LastWriteTime));
                 }
-                out += codes.ToUtf8Lossy(entry.Name);
+                out += EscapeControls(codes.ToUtf8Lossy(entry.Name));
                 out += '\n';
                 if (out.size() >= (1 << 16)) Flush(out);
             });
             Flush(out);
         }
-        return context.Status();
+        return context.FinishOutput();
     }
 
 private:

@@ -238,8 +238,8 @@ void BrowserActions::CopyTreeName() {
 }
 
 void BrowserActions::ChooseCodePage(const QString& name) {
-    // An extraction names its files in the code page it began with.
-    if (!window_.IsExtracting() && !window_.SetCodePage(name)) {
+    // An extraction or a build names its files in the code page it began with.
+    if (!window_.IsRunning() && !window_.SetCodePage(name)) {
         const FeatureStrings& strings = FeatureStringsOf(language_);
         QMessageBox box(QMessageBox::Warning, Plain(strings.CodePage), strings.UnknownCodePage.arg(name),
                         QMessageBox::Ok, &window_);
@@ -249,7 +249,7 @@ void BrowserActions::ChooseCodePage(const QString& name) {
 }
 
 void BrowserActions::DetectCodePage() {
-    if (window_.IsExtracting()) return;
+    if (window_.IsRunning()) return;
     const FeatureStrings& strings = FeatureStringsOf(language_);
     const CodePageGuess guess = GuessNamesCodePage(window_.Volume.Root());
     const QString current = QString::fromStdString(window_.Codes().Name());

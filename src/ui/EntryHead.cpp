@@ -24,10 +24,7 @@ std::size_t ReadFrom(int fd, const std::string& volumePath, unsigned char* buffe
                      std::uint64_t offset) {
     // Offsets past what a file can hold read as the end of the volume.
     if (offset > static_cast<std::uint64_t>(INT64_MAX) - count) return 0;
-    int error = 0;
-    const std::size_t got = ReadAt(fd, buffer, count, offset, error);
-    if (error != 0) throw IoError(volumePath, "cannot read", error);
-    return got;
+    return ReadAt(fd, buffer, count, offset, volumePath);
 }
 
 [[noreturn]] void ThrowShortVolume(std::uint64_t size) {
@@ -79,15 +76,14 @@ EntryHead ReadEntryHead(const std::string& volumePath, const TR3PakEntry& entry,
     head.Complete = wanted == entry.Size;
     if (wanted == 0) return head;
 
-    OpenResult opened = OpenSharedRead(volumePath);
-    if (!opened.Handle.IsValid()) throw IoError(volumePath, "cannot open the volume", opened.Error);
+    const FileHandle volume = OpenSharedRead(volumePath);
     head.Bytes.resize(static_cast<std::size_t>(wanted));
     if (entry.IsCompressed()) {
-        InflateHead(opened.Handle.Get(), volumePath, entry, head.Bytes);
+        InflateHead(volume.Get(), volumePath, entry, head.Bytes);
         return head;
     }
     const std::size_t got =
-        ReadFrom(opened.Handle.Get(), volumePath, reinterpret_cast<unsigned char*>(head.Bytes.data()),
+        ReadFrom(volume.Get(), volumePath, reinterpret_cast<unsigned char*>(head.Bytes.data()),
                  head.Bytes.size(), entry.Offset);
     if (got < head.Bytes.size()) ThrowShortVolume(entry.Size);
     return head;

@@ -20,6 +20,7 @@
 #include "ui/LogDlg.h"
 #include "ui/RootPathRules.h"
 #include "ui/RunTimeStrings.h"
+#include "volume/Operation.h"
 #include "volume/R3PakCls.h"
 
 namespace zendrel {
@@ -52,12 +53,13 @@ public:
     BuildOptions BuilderFlags;  // NoCompression and NoComments, set by each create command
 
     QString StatusText() const { return status_->text(); }
+    bool StopWanted() const { return stopRequested_; }
     DirectoryTreeModel& TreeModel() { return *treeModel_; }
     EntryListModel& ListModel() { return *listModel_; }
     BrowserActions& Browser() { return *browser_; }
 
     const CodePage& Codes() const { return *codes_; }
-    bool IsExtracting() const { return extracting_; }
+    bool IsRunning() const { return extracting_; }
     // Decodes the names anew in the code page and keeps it in the CodePage
     // setting; the same directory and row stay selected. False, and nothing
     // changed, for a code page the system does not know or during an extraction.
@@ -81,6 +83,8 @@ public slots:
     void livFileViewDblClick();
 
     void LogMessage(TR3PakMessageKind kind, const std::string& text);
+    // The same for a text already in UTF-8, as an operation reports it.
+    void LogUtf8Message(TR3PakMessageKind kind, const std::string& text);
     void ResetLog();
     void ShowLog();
 
@@ -97,6 +101,8 @@ public slots:
     void English1Click();
     void mmiAboutClick();
     void mmiExitClick();
+    // Ends the running extraction or build after the current file.
+    void mmiStopClick();
 
     void OnWmDoLoad();
 
@@ -126,7 +132,10 @@ private:
 
     std::unique_ptr<CodePage> codes_;
     Language language_ = Language::Russian;
-    bool extracting_ = false;
+    void SetRunning(bool running);
+
+    bool extracting_ = false;  // an extraction or a build runs
+    bool stopRequested_ = false;
     bool closeRequested_ = false;
 
     QWidget* ViewPanel = nullptr;
@@ -149,6 +158,7 @@ private:
     QCheckBox* cb_Comment = nullptr;
     QCheckBox* cb_Szat = nullptr;
     QPushButton* Button1 = nullptr;
+    QProgressBar* prbCreate = nullptr;  // shown only while a build runs
     QFileDialog* dlgFileName = nullptr;
     QFileDialog* SaveDialog1 = nullptr;
     QAction* mmiOpen = nullptr;
@@ -156,6 +166,7 @@ private:
     QAction* CtrlS1 = nullptr;
     QAction* N1 = nullptr;
     QAction* N2 = nullptr;
+    QAction* mmiStop = nullptr;
     TdlgLog* dlgLog = nullptr;
     BrowserActions* browser_ = nullptr;
     DirectoryTreeModel* treeModel_ = nullptr;
