@@ -8,9 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
-#include <regex>
 #include <thread>
 
 #include <fmt/format.h>
@@ -156,9 +156,14 @@ TEST_F(KillTest, AnInterruptStopsAfterTheCurrentFile) {
             const test::RunResult result = test::RunAndSignal(all, dir_.Path(), c.Signal, delay);
             if (result.Status == 0) break;  // ended before the signal came
             EXPECT_EQ(result.Status, 130) << result.Err;
-            std::smatch match;
-            ASSERT_TRUE(std::regex_search(result.Err, match, std::regex("r3pak: stopped after (\\d+) of 400 files\n$")))
-                << result.Err;
+            // The last line: "r3pak: stopped after N of 400 files".
+            const std::string stoppedAfter = "r3pak: stopped after ";
+            const std::string ofAll = " of 400 files\n";
+            const std::size_t at = result.Err.rfind(stoppedAfter);
+            ASSERT_TRUE(at != std::string::npos && result.Err.ends_with(ofAll)) << result.Err;
+            const std::string done = result.Err.substr(at + stoppedAfter.size(),
+                                                       result.Err.size() - ofAll.size() - at - stoppedAfter.size());
+            ASSERT_TRUE(!done.empty() && std::all_of(done.begin(), done.end(), ::isdigit)) << result.Err;
             stopped = true;
             EXPECT_EQ(test::ReadFile(dir_ / "v.pak"), earlier);
             if (c.Arguments.front() == "extract") {
@@ -167,7 +172,7 @@ TEST_F(KillTest, AnInterruptStopsAfterTheCurrentFile) {
                 for (const auto& item : std::filesystem::recursive_directory_iterator(dir_ / "out")) {
                     if (item.is_regular_file()) ++files;
                 }
-                EXPECT_EQ(std::to_string(files), match[1].str());
+                EXPECT_EQ(std::to_string(files), done);
             }
         }
         EXPECT_TRUE(stopped || c.MayEndFirst);
