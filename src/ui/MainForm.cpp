@@ -22,7 +22,9 @@
 #include "builder/VolumeBuild.h"
 #include "extract/EntryExtractor.h"
 #include "platform/ControlEscape.h"
+#include "extract/DataCheck.h"
 #include "ui/BrowserActions.h"
+#include "ui/DragOut.h"
 #include "ui/CodePageMenu.h"
 #include "ui/CutTextToolTips.h"
 #include "ui/FeatureStrings.h"
@@ -108,8 +110,8 @@ private:
     QElapsedTimer sinceEvents_;
 };
 
-// A build's steps on the creation panel's bar, with the bytes written.
-class CreationSink : public WindowSink {
+// Steps on a bar whose maximum the operation announces, with the bytes done.
+class TotalsSink : public WindowSink {
 public:
     using WindowSink::WindowSink;
     void Begin(const OperationTotals& totals) override {
@@ -151,6 +153,7 @@ TfrmMain::TfrmMain(const QStringList& arguments, QWidget* parent) : QMainWindow(
     BuildViewPanel();
     BuildCreatePanel();
     browser_ = new BrowserActions(*this, *trvFileView, *livFileView);
+    new DragOut(*this, *livFileView);
     BuildMenu();
     panels->addWidget(ViewPanel);
     panels->addWidget(CreatePanel);
@@ -225,6 +228,8 @@ void TfrmMain::BuildMenu() {
     file->addAction(mmiClose);
     file->addAction(browser_->Find);
     file->addAction(browser_->Preview);
+    mmiVerify = action("mmiVerify", &TfrmMain::mmiVerifyClick);
+    file->addAction(mmiVerify);
     file->addSeparator();
     file->addAction(CtrlS1);
     file->addSeparator();
@@ -793,7 +798,7 @@ void TfrmMain::Button1Click() {
     prbCreate->setValue(0);
     prbCreate->show();
     ResetLog();
-    CreationSink sink(*this, *prbCreate);
+    TotalsSink sink(*this, *prbCreate);
     const bool built = RunGuarded([&] {
         try {
             BuildVolumeFromFolder(LocalPath(folder), LocalPath(target), BuilderFlags, *codes_, sink);
@@ -815,6 +820,37 @@ void TfrmMain::mmiAboutClick() {
 }
 
 void TfrmMain::mmiExitClick() { close(); }
+
+// Every block read and inflated as an extraction would, nothing written;
+// what is damaged goes to the log, and the log says so when nothing is.
+void TfrmMain::mmiVerifyClick() {
+    if (extracting_ || !Volume.IsOpen() || !ViewPanel->isVisible()) return;
+    EnableControls(false);
+    prbExtract->setValue(0);
+    SetRunning(true);
+    ResetLog();
+    TotalsSink sink(*this, *prbExtract);
+    std::optional<QString> error;
+    try {
+        CheckVolumeData(LocalPath(edtFileName->text()), Volume.Root(), *codes_, sink);
+        if (Log.isEmpty()) {
+            LogUtf8Message(TR3PakMessageKind::mkHint, fmt::format("Every data block read without a fault ({} files).",
+                                                                  CountDataToCheck(Volume.Root()).Items));
+        }
+    } catch (const OperationStopped& stop) {
+        LogUtf8Message(TR3PakMessageKind::mkHint, fmt::format("Stopped after {} files.", stop.Done));
+    } catch (const std::exception& failure) {
+        error = QString::fromStdString(EscapeControls(failure.what()));
+    }
+    sink.ShowProgress();
+    if (!error) ShowLog();
+    SetRunning(false);
+    EnableControls(true);
+    prbExtract->setFormat("%p%");
+    prbExtract->setValue(0);
+    if (error) ShowError(*error);
+    if (closeRequested_) close();
+}
 
 void TfrmMain::mmiStopClick() {
     if (extracting_) stopRequested_ = true;

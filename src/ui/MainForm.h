@@ -103,6 +103,8 @@ public slots:
     void mmiExitClick();
     // Ends the running extraction or build after the current file.
     void mmiStopClick();
+    // Reads every data block of the open volume, with progress and Stop.
+    void mmiVerifyClick();
 
     void OnWmDoLoad();
 
@@ -167,6 +169,7 @@ private:
     QAction* N1 = nullptr;
     QAction* N2 = nullptr;
     QAction* mmiStop = nullptr;
+    QAction* mmiVerify = nullptr;
     TdlgLog* dlgLog = nullptr;
     BrowserActions* browser_ = nullptr;
     DirectoryTreeModel* treeModel_ = nullptr;

@@ -82,6 +82,7 @@ const CaptionRow kCaptionTable[kCaptionRows] = {
      "Ravnor 3 Volumes and Patches|Ravnor 3 Volumes|Ravnor 3 Patches|All Files (*.*)"},
     {"SaveDialog1", CaptionTarget::SaveFilter, 0, "Ravnor 3 архивы", "Ravnor 3 Volumes"},
     {"mmiStop", CaptionTarget::Text, 0, "Остановить", "Stop"},
+    {"mmiVerify", CaptionTarget::Text, 0, "Проверить данные", "Verify data"},
 };
 
 QString CaptionText(const CaptionRow& row, Language language) {

@@ -30,7 +30,7 @@ struct CaptionRow {
     const char* English;
 };
 
-inline constexpr int kCaptionRows = 27;
+inline constexpr int kCaptionRows = 28;
 extern const CaptionRow kCaptionTable[kCaptionRows];
 
 // "Label|patterns|Label|patterns" as the open and save dialogs are described.

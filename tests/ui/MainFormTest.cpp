@@ -3,6 +3,9 @@
 #include <sys/stat.h>
 
 #include <QAction>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
 #include <QCheckBox>
 #include <QFileSystemModel>
 #include <QLabel>
@@ -18,6 +21,7 @@
 #include <fmt/format.h>
 
 #include "WindowFixture.h"
+#include "ui/DragOut.h"
 
 namespace zendrel::ui {
 namespace {
@@ -429,6 +433,51 @@ TEST_F(MainFormTest, BothModelsKeepTheirContractThroughOpenBrowseAndClose) {
     window->mmiOpenClick();
     window->mmiCloseClick();
     EXPECT_EQ(window->TreeModel().rowCount(), 0);
+}
+
+TEST_F(MainFormTest, VerifyDataReadsEveryBlockAndReportsInTheLog) {
+    const std::string packed = zendrel::test::ZlibCompress(std::string(3000, 'c'));
+    std::string corrupt = packed;
+    corrupt[4] = static_cast<char>(corrupt[4] ^ 0x5A);
+    ByteWriter table;
+    table.Directory("", 0).U32(2);
+    table.File("good.txt", 48, packed.size(), 3000, kFile | AttrCompressed, 2);
+    table.File("bad.txt", 48 + packed.size(), corrupt.size(), 3000, kFile | AttrCompressed, 2);
+    auto window = Start({Write("d.pak", zendrel::test::BuildVolume(packed + corrupt, table.Bytes()))});
+    Find<QAction>(*window, "mmiVerify")->trigger();
+    ASSERT_EQ(modals_.Seen.size(), 1);
+    EXPECT_TRUE(modals_.Seen[0].startsWith(QString::fromUtf8("Log|Ошибка: Damaged data (corrupt compressed data")))
+        << modals_.Seen[0].toStdString();
+    EXPECT_TRUE(modals_.Seen[0].endsWith(" - \"bad.txt\")")) << modals_.Seen[0].toStdString();
+    ExpectPanelIdle(*window);
+
+    window->ChooseVolumeFile = [this] { return SampleVolume(); };
+    window->mmiOpenClick();
+    modals_.Seen.clear();
+    Find<QAction>(*window, "mmiVerify")->trigger();
+    EXPECT_EQ(modals_.Seen, QStringList{QString::fromUtf8(
+                                "Log|Подсказка: Every data block read without a fault (2 files).")});
+}
+
+TEST_F(MainFormTest, EntriesDraggedOutAreExtractedForTheDrop) {
+    auto window = Start({SampleVolume()});
+    auto* tree = Find<QTreeView>(*window, "trvFileView");
+    tree->setCurrentIndex(window->TreeModel().index(0, 0));
+    auto* list = Find<QTreeView>(*window, "livFileView");
+    for (int row = 0; row < window->ListModel().rowCount(); ++row) {
+        list->selectionModel()->select(window->ListModel().index(row, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    DragOut* drag = window->findChild<DragOut*>();
+    ASSERT_NE(drag, nullptr);
+    std::unique_ptr<QMimeData> files(drag->PrepareDrop());
+    ASSERT_NE(files, nullptr);
+    QStringList names;
+    for (const QUrl& url : files->urls()) names << QFileInfo(url.toLocalFile()).fileName();
+    EXPECT_EQ(names, (QStringList{"textures", "packed.txt"}));
+    const QString packed = files->urls().last().toLocalFile();
+    EXPECT_EQ(zendrel::test::ReadFile(packed.toStdString()), std::string(2000, 'p'));
+    EXPECT_EQ(zendrel::test::ReadFile((files->urls().first().toLocalFile() + "/a.dds").toStdString()), "ddddd");
 }
 
 TEST_F(MainFormTest, TheCloseBoxAsksToStopAndClosesOnceStopped) {
