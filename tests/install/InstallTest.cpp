@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <set>
 
 #include "TestSupport.h"
@@ -15,12 +14,16 @@ namespace {
 namespace fs = std::filesystem;
 using test::RunResult;
 
+bool IsNameCharacter(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'; }
+
 // Every --long-option a help text names.
 std::set<std::string> LongOptions(const std::string& help) {
-    static const std::regex option("--[a-z][a-z0-9-]*");
     std::set<std::string> options;
-    for (auto it = std::sregex_iterator(help.begin(), help.end(), option); it != std::sregex_iterator(); ++it) {
-        options.insert(it->str());
+    for (std::size_t at = help.find("--"); at != std::string::npos; at = help.find("--", at + 2)) {
+        std::size_t end = at + 2;
+        if (end >= help.size() || help[end] < 'a' || help[end] > 'z') continue;
+        while (end < help.size() && IsNameCharacter(help[end])) ++end;
+        options.insert(help.substr(at, end - at));
     }
     return options;
 }
@@ -31,10 +34,11 @@ std::vector<std::string> Subcommands() {
     const std::size_t start = help.find("\nSubcommands:\n");
     EXPECT_NE(start, std::string::npos) << help;
     std::vector<std::string> names;
-    static const std::regex line("\n  ([a-z][a-z0-9-]*)");
     const std::string listed = help.substr(start + 1, help.find("\n\n", start + 1) - start);
-    for (auto it = std::sregex_iterator(listed.begin(), listed.end(), line); it != std::sregex_iterator(); ++it) {
-        names.push_back((*it)[1]);
+    for (std::size_t line = listed.find("\n  "); line != std::string::npos; line = listed.find("\n  ", line + 1)) {
+        std::size_t end = line + 3;
+        while (end < listed.size() && IsNameCharacter(listed[end])) ++end;
+        if (end > line + 3) names.push_back(listed.substr(line + 3, end - line - 3));
     }
     return names;
 }
@@ -117,7 +121,8 @@ TEST_F(InstallTest, FileManagersKnowAVolume) {
 TEST_F(InstallTest, ManualPagesSayWhatHelpSays) {
     const auto page = [&](const std::string& name) {
         std::string text = test::ReadFile(Installed("share/man/man1/" + name));
-        return std::regex_replace(text, std::regex(R"(\\-)"), "-");
+        for (std::size_t at = text.find("\\-"); at != std::string::npos; at = text.find("\\-", at)) text.erase(at, 1);
+        return text;
     };
     const std::string r3pak = page("r3pak.1");
     EXPECT_NE(r3pak.find(std::string("r3pak ") + kVersion), std::string::npos);
