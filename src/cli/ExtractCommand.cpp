@@ -92,7 +92,9 @@ private:
             ExtractOptions options;
             options.KeepExisting = keepExisting_;
             if (dryRun_) options.DryRun = &dryRunTree_;
-            if (lines_) options.OnAction = [this](ExtractAction action, const std::string& name) { lines_->Add(action, name); };
+            if (lines_) {
+                options.OnAction = [this](ExtractAction action, const std::string& name) { lines_->Add(action, name); };
+            }
             EntryExtractor extractor(volumePath, root, codes, sink, context.Threads(), std::move(options));
             extractor.Filter = filter;
             extractor.Extract(volume.Root());
