@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
@@ -21,7 +22,15 @@
 #include "builder/VolumeBuild.h"
 #include "extract/EntryExtractor.h"
 #include "platform/ControlEscape.h"
+#include "ui/BrowserActions.h"
+#include "ui/CodePageMenu.h"
+#include "ui/CutTextToolTips.h"
+#include "ui/FeatureStrings.h"
+#include "ui/LogText.h"
 #include "ui/NumberFormat.h"
+#include "ui/QtTranslations.h"
+#include "ui/SidewaysTree.h"
+#include "ui/VolumeDrop.h"
 #include "volume/EntryWalk.h"
 
 namespace zendrel::ui {
@@ -33,6 +42,19 @@ constexpr const char* kSettingsApplication = "Zendrel";
 constexpr int kListProgressThreshold = 1000;
 
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// Placed before it is shown, so that dialogs centred over it at start-up,
+// before a window manager has placed it, are centred over where it appears.
+void CentreOnScreen(QWidget& window) {
+    if (const QScreen* screen = window.screen()) {
+        window.move(screen->availableGeometry().center() - QPoint(window.width() / 2, window.height() / 2));
+    }
+}
+
+Language StoredLanguage() {
+    const QVariant stored = QSettings(kSettingsOrganization, kSettingsApplication).value("Language");
+    return stored.typeId() == QMetaType::QString && stored.toString() == "EN" ? Language::English : Language::Russian;
+}
 
 std::unique_ptr<CodePage> CodePageFromSettings() {
     const QString name = QSettings(kSettingsOrganization, kSettingsApplication)
@@ -115,17 +137,21 @@ private:
 
 TfrmMain::TfrmMain(const QStringList& arguments, QWidget* parent) : QMainWindow(parent) {
     setObjectName("frmMain");
+    // Qt's texts in the stored language before its dialogs are made: some
+    // (the file dialog's places and file types) are not made again later.
+    UseQtTranslations(StoredLanguage());
     setWindowTitle(kApplicationTitle);
     codes_ = CodePageFromSettings();
     treeModel_ = new DirectoryTreeModel(this);
     listModel_ = new EntryListModel(this);
 
-    BuildMenu();
     auto* central = new QWidget(this);
     auto* panels = new QVBoxLayout(central);
     panels->setContentsMargins(0, 0, 0, 0);
     BuildViewPanel();
     BuildCreatePanel();
+    browser_ = new BrowserActions(*this, *trvFileView, *livFileView);
+    BuildMenu();
     panels->addWidget(ViewPanel);
     panels->addWidget(CreatePanel);
     setCentralWidget(central);
@@ -138,7 +164,8 @@ TfrmMain::TfrmMain(const QStringList& arguments, QWidget* parent) : QMainWindow(
     dlgFileName->setObjectName("dlgFileName");
     dlgFileName->setFileMode(QFileDialog::ExistingFile);
     dlgFileName->setDefaultSuffix("pak");
-    dlgFileName->setFilter(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    // AllDirs: the name filter chooses files only, every folder stays listed.
+    dlgFileName->setFilter(QDir::AllEntries | QDir::AllDirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     SaveDialog1 = new QFileDialog(this);
     SaveDialog1->setObjectName("SaveDialog1");
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
@@ -155,6 +182,10 @@ TfrmMain::TfrmMain(const QStringList& arguments, QWidget* parent) : QMainWindow(
 
     resize(640, 480);
     setMinimumSize(640, 480);
+    CentreOnScreen(*this);
+    new VolumeDrop(
+        *this, [this] { return !extracting_ && mmiOpen->isEnabled(); },
+        [this](const QString& path) { OpenDroppedVolume(path); });
 
     ApplyStoredLanguage();
     CreatePanel->setEnabled(false);
@@ -192,6 +223,8 @@ void TfrmMain::BuildMenu() {
     CtrlS1->setEnabled(false);
     file->addAction(mmiOpen);
     file->addAction(mmiClose);
+    file->addAction(browser_->Find);
+    file->addAction(browser_->Preview);
     file->addSeparator();
     file->addAction(CtrlS1);
     file->addSeparator();
@@ -203,6 +236,7 @@ void TfrmMain::BuildMenu() {
     english->setText("English");
     language->addAction(russian);
     language->addAction(english);
+    file->addMenu(browser_->CodePages);
     file->addSeparator();
     file->addAction(action("mmiExit", &TfrmMain::mmiExitClick));
     // Only there while an extraction or a build runs.
@@ -220,6 +254,12 @@ void TfrmMain::BuildMenu() {
     QMenu* help = menuBar()->addMenu(QString());
     help->setObjectName("mmiHelp");
     help->addAction(action("mmiAbout", &TfrmMain::mmiAboutClick));
+
+    // F10 opens the first menu, as Alt and the menus' access keys reach the bar.
+    auto* menuKey = new QAction(this);
+    menuKey->setShortcut(QKeySequence(Qt::Key_F10));
+    connect(menuKey, &QAction::triggered, this, [this, file] { menuBar()->setActiveAction(file->menuAction()); });
+    addAction(menuKey);
 }
 
 void TfrmMain::BuildViewPanel() {
@@ -251,6 +291,8 @@ void TfrmMain::BuildViewPanel() {
     trvFileView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(trvFileView->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { trvFileViewChange(current); });
+    LetTreeScrollSideways(*trvFileView);
+    new CutTextToolTips(*trvFileView);
 
     livFileView = new QTreeView(ViewPanel);
     livFileView->setObjectName("livFileView");
@@ -261,7 +303,11 @@ void TfrmMain::BuildViewPanel() {
     livFileView->setSelectionBehavior(QAbstractItemView::SelectRows);
     livFileView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     livFileView->setAllColumnsShowFocus(true);
-    livFileView->header()->setSectionsClickable(false);
+    // The directory's order until a header is clicked; then that column's.
+    livFileView->header()->setSectionsClickable(true);
+    connect(livFileView->header(), &QHeaderView::sectionClicked, this,
+            [this] { livFileView->header()->setSortIndicatorShown(true); });
+    connect(livFileView->header(), &QHeaderView::sortIndicatorChanged, listModel_, &EntryListModel::sort);
     livFileView->header()->setStretchLastSection(false);
     const int widths[EntryListModel::kColumns] = {250, 100, 60, 150, 150, 150, 500};
     for (int column = 0; column < EntryListModel::kColumns; ++column) {
@@ -269,6 +315,7 @@ void TfrmMain::BuildViewPanel() {
     }
     livFileView->header()->setMinimumSectionSize(5);
     connect(livFileView, &QTreeView::doubleClicked, this, [this] { livFileViewDblClick(); });
+    new CutTextToolTips(*livFileView);
 
     auto* splitter = new QSplitter(Qt::Horizontal, ViewPanel);
     splitter->setObjectName("splFileView");
@@ -362,8 +409,9 @@ QStringList TfrmMain::QtFilters(const QString& filterText) {
     const QStringList parts = filterText.split('|');
     QStringList filters;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QStringList patterns = parts[i + 1].split(';', Qt::SkipEmptyParts);
-        filters << parts[i] + " (" + patterns.join(' ') + ")";
+        const QString patterns = "(" + parts[i + 1].split(';', Qt::SkipEmptyParts).join(' ') + ")";
+        // "All Files (*.*)" already shows its pattern.
+        filters << (parts[i].endsWith(patterns) ? parts[i] : parts[i] + " " + patterns);
     }
     return filters;
 }
@@ -396,11 +444,13 @@ void TfrmMain::ApplyLanguage(Language language) {
     }
     language_ = language;
     Strings = StringsOf(language);
+    ApplyAccessKeys(*this, language);
+    UseQtTranslations(language);
+    browser_->ApplyLanguage(language);
 }
 
 void TfrmMain::ApplyStoredLanguage() {
-    const QVariant stored = QSettings(kSettingsOrganization, kSettingsApplication).value("Language");
-    if (stored.typeId() == QMetaType::QString && stored.toString() == "EN") {
+    if (StoredLanguage() == Language::English) {
         English1Click();
     } else {
         N6Click();
@@ -430,13 +480,19 @@ void TfrmMain::EnableControls(bool enabled) {
 
 void TfrmMain::mmiOpenClick() { btnFileNameClick(this); }
 
-void TfrmMain::btnFileNameClick(QObject* sender) {
+void TfrmMain::btnFileNameClick(QObject* sender) { OpenCommand(sender, ChooseVolumeFile); }
+
+void TfrmMain::OpenDroppedVolume(const QString& path) {
+    OpenCommand(this, [&path] { return path; });
+}
+
+void TfrmMain::OpenCommand(QObject* sender, const std::function<QString()>& choose) {
     if (extracting_) return;
     EnableControls(false);
     const bool ok = RunGuarded([&] {
         QString path;
         if (sender != nullptr) {
-            path = ChooseVolumeFile();
+            path = choose();
             if (path.isEmpty()) return;
             edtRootPath->setText(RootPathAfterOpen(edtRootPath->text(), edtFileName->text(), path));
         } else {
@@ -542,6 +598,37 @@ void TfrmMain::livFileViewDblClick() {
     if (node.isValid()) trvFileView->setCurrentIndex(node);
 }
 
+void TfrmMain::ShowEntry(const TR3PakEntry& entry, const TR3PakEntry& directory) {
+    if (extracting_) return;
+    const QModelIndex node = treeModel_->IndexOf(&directory);
+    if (!node.isValid()) return;
+    trvFileView->setCurrentIndex(node);
+    trvFileView->scrollTo(node);
+    if (&entry == &directory) return;
+    const int row = listModel_->RowOf(&entry);
+    if (row < 0) return;
+    const QModelIndex index = listModel_->index(row, 0);
+    livFileView->selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    livFileView->scrollTo(index);
+}
+
+bool TfrmMain::SetCodePage(const QString& name) {
+    if (extracting_) return false;
+    try {
+        codes_ = std::make_unique<CodePage>(name.toStdString());
+    } catch (const std::invalid_argument&) {
+        return false;
+    }
+    QSettings(kSettingsOrganization, kSettingsApplication).setValue("CodePage", name);
+    const TR3PakEntry* directory = treeModel_->EntryAt(trvFileView->currentIndex());
+    const TR3PakEntry* row = listModel_->EntryAt(livFileView->currentIndex().row());
+    FillTree();
+    SelectFirstNode();
+    if (directory != nullptr) ShowEntry(row != nullptr ? *row : *directory, *directory);
+    return true;
+}
+
 void TfrmMain::LogMessage(TR3PakMessageKind kind, const std::string& text) {
     LogUtf8Message(kind, codes_->ToUtf8Lossy(text));
 }
@@ -560,12 +647,13 @@ void TfrmMain::ResetLog() { Log.clear(); }
 
 void TfrmMain::ShowLog() {
     if (Log.isEmpty()) return;
-    dlgLog->redLog->setPlainText(Log.join('\n'));
+    dlgLog->Strings = &FeatureStringsOf(language_);
+    dlgLog->redLog->setPlainText(LogDisplayText(Log, dlgLog->Strings->Repeated));
     dlgLog->exec();
 }
 
 bool TfrmMain::ExtractCommand(const std::function<void(EntryExtractor& extractor)>& body,
-                              const std::function<bool()>& check) {
+                              const std::function<bool()>& check, const QString& rootPath) {
     EnableControls(false);
     prbExtract->setValue(0);
     SetRunning(true);
@@ -574,7 +662,7 @@ bool TfrmMain::ExtractCommand(const std::function<void(EntryExtractor& extractor
         if (check()) {
             ResetLog();
             WindowSink sink(*this, *prbExtract);
-            EntryExtractor extractor(LocalPath(edtFileName->text()), LocalPath(edtRootPath->text()), *codes_, sink);
+            EntryExtractor extractor(LocalPath(edtFileName->text()), LocalPath(rootPath), *codes_, sink);
             try {
                 body(extractor);
             } catch (const OperationStopped& stop) {
@@ -605,7 +693,8 @@ bool TfrmMain::btnExtractAllClick() {
                               }
                               prbExtract->setMaximum(static_cast<int>(std::max<std::int64_t>(1, CountFilesToExtract(root))));
                               return true;
-                          });
+                          },
+                          edtRootPath->text());
 }
 
 bool TfrmMain::btnExtractDirClick() {
@@ -618,7 +707,8 @@ bool TfrmMain::btnExtractDirClick() {
                               }
                               prbExtract->setMaximum(static_cast<int>(std::max<std::int64_t>(1, CountFilesToExtract(*entry))));
                               return true;
-                          });
+                          },
+                          edtRootPath->text());
 }
 
 bool TfrmMain::btnExtractSelClick() {
@@ -628,12 +718,16 @@ bool TfrmMain::btnExtractSelClick() {
     for (const QModelIndex& row : rows) {
         if (const TR3PakEntry* entry = listModel_->EntryAt(row.row())) selected.push_back(entry);
     }
+    return ExtractEntriesTo(selected, edtRootPath->text());
+}
+
+bool TfrmMain::ExtractEntriesTo(const std::vector<const TR3PakEntry*>& selected, const QString& rootPath) {
     return ExtractCommand(
         [&](EntryExtractor& extractor) {
             for (const TR3PakEntry* entry : selected) extractor.Extract(*entry);
         },
         [&] {
-            if (rows.isEmpty()) {
+            if (selected.empty()) {
                 ShowMessage(Strings.sNoEntrySelected);
                 return false;
             }
@@ -645,7 +739,8 @@ bool TfrmMain::btnExtractSelClick() {
             }
             prbExtract->setMaximum(static_cast<int>(total));
             return true;
-        });
+        },
+        rootPath);
 }
 
 void TfrmMain::btnRootPathClick() {
@@ -657,6 +752,7 @@ void TfrmMain::btnRootPathClick() {
 
 void TfrmMain::N2Click() {
     if (extracting_) return;
+    browser_->SetViewMode(false);
     N1->setEnabled(true);
     N2->setEnabled(false);
     mmiOpen->setEnabled(false);
@@ -670,6 +766,7 @@ void TfrmMain::N2Click() {
 
 void TfrmMain::N1Click() {
     if (extracting_) return;
+    browser_->SetViewMode(true);
     N2->setEnabled(true);
     N1->setEnabled(false);
     mmiOpen->setEnabled(true);

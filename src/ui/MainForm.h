@@ -29,6 +29,8 @@ class EntryExtractor;
 
 namespace zendrel::ui {
 
+class BrowserActions;
+
 class TfrmMain : public QMainWindow {
     Q_OBJECT
 public:
@@ -54,6 +56,22 @@ public:
     bool StopWanted() const { return stopRequested_; }
     DirectoryTreeModel& TreeModel() { return *treeModel_; }
     EntryListModel& ListModel() { return *listModel_; }
+    BrowserActions& Browser() { return *browser_; }
+
+    const CodePage& Codes() const { return *codes_; }
+    bool IsRunning() const { return extracting_; }
+    // Decodes the names anew in the code page and keeps it in the CodePage
+    // setting; the same directory and row stay selected. False, and nothing
+    // changed, for a code page the system does not know or during an extraction.
+    bool SetCodePage(const QString& name);
+    QString VolumePath() const { return edtFileName->text(); }
+    // Selects Directory's node in the tree and, when Entry is another entry,
+    // Entry's row in the list. Nothing happens during an extraction.
+    void ShowEntry(const TR3PakEntry& entry, const TR3PakEntry& directory);
+    // The open command on a file chosen elsewhere, such as one dropped onto the window.
+    void OpenDroppedVolume(const QString& path);
+    // The extraction of the selection, into another root folder.
+    bool ExtractEntriesTo(const std::vector<const TR3PakEntry*>& entries, const QString& rootPath);
 
 public slots:
     void btnFileNameClick(QObject* sender);
@@ -97,6 +115,8 @@ private:
     void BuildMenu();
     void ApplyLanguage(Language language);
     void ApplyStoredLanguage();
+    // Step 2 onwards of the open command, with Choose asking for the file.
+    void OpenCommand(QObject* sender, const std::function<QString()>& choose);
     void ProposeRootFromInstallDir();
     void FillTree();
     void FillList(const TR3PakEntry& directory);
@@ -104,7 +124,7 @@ private:
     // The frame of the three extraction commands: Check, then Body with an
     // extractor into the root folder, the log, and the panel freed again.
     bool ExtractCommand(const std::function<void(EntryExtractor& extractor)>& body,
-                        const std::function<bool()>& check);
+                        const std::function<bool()>& check, const QString& rootPath);
     void ShowMessage(const QString& text);
     void ShowError(const QString& text);
     bool RunGuarded(const std::function<void()>& body);
@@ -148,6 +168,7 @@ private:
     QAction* N2 = nullptr;
     QAction* mmiStop = nullptr;
     TdlgLog* dlgLog = nullptr;
+    BrowserActions* browser_ = nullptr;
     DirectoryTreeModel* treeModel_ = nullptr;
     EntryListModel* listModel_ = nullptr;
 };
