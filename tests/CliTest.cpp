@@ -5,6 +5,8 @@
 
 #include <cstring>
 #include <ctime>
+#include <functional>
+#include <map>
 #include <sstream>
 
 #include <fmt/format.h>
@@ -526,6 +528,137 @@ TEST_F(CliTest, ExtractAppliesPatchesInOrder) {
     EXPECT_EQ(result.Status, 0);
     EXPECT_TRUE(std::filesystem::exists(dir_ / "rest" / "b.txt"));
     EXPECT_FALSE(std::filesystem::exists(dir_ / "rest" / "d"));
+}
+
+// Every path below Folder with what it holds: a file's content, a link's
+// target, "/" for a folder.
+std::string Snapshot(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> items;
+    if (!std::filesystem::exists(folder)) return "(none)";
+    for (const auto& item : std::filesystem::recursive_directory_iterator(folder)) {
+        const std::string name = std::filesystem::relative(item.path(), folder).string();
+        if (item.is_symlink()) {
+            items[name] = "-> " + std::filesystem::read_symlink(item.path()).string();
+        } else if (item.is_directory()) {
+            items[name] = "/";
+        } else {
+            items[name] = test::ReadFile(item.path());
+        }
+    }
+    std::string text;
+    for (const auto& [name, content] : items) text += name + ": " + content + "\n";
+    return text;
+}
+
+// The lines of a plan that change something: what -v prints for the real run.
+std::string Changes(const std::string& plan) {
+    std::istringstream lines(plan);
+    std::string changes;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("create ", 0) == 0 || line.rfind("replace ", 0) == 0 || line.rfind("delete ", 0) == 0) {
+            changes += line + "\n";
+        }
+    }
+    return changes;
+}
+
+// A dry run writes nothing and prints the plan; the real run on the same
+// tree then does exactly that: its -v lines are the plan's changes, its
+// warnings and exit status are the plan's.
+TEST_F(CliTest, ADryRunPlansWhatTheRealRunDoes) {
+    ByteWriter plainTable;
+    plainTable.Directory("", 0).U32(2).File("a.txt", 48, 1, 1).File("b.txt", 49, 1, 1);
+    const std::string plain = Volume("plain.pak", test::BuildVolume("AB", plainTable.Bytes()));
+
+    ByteWriter linksTable;
+    linksTable.Directory("", 0).U32(4);
+    linksTable.File("out/x.txt", 48, 1, 1).File("alias/new.txt", 48, 1, 1);
+    linksTable.File("sub/new.txt", 48, 0, 0, kFile | AttrDeleted).File("in/y.txt", 48, 1, 1);
+    const std::string links = Volume("links.pak", test::BuildVolume("L", linksTable.Bytes()));
+
+    ByteWriter againTable;
+    againTable.Directory("", 0).U32(5);
+    againTable.File("n.txt", 48, 1, 1).File("n.txt", 48, 0, 0, kFile | AttrDeleted);
+    againTable.File("gone.txt", 48, 0, 0, kFile | AttrDeleted).File("../up.txt", 48, 1, 1);
+    againTable.File("bad\x81.txt", 48, 1, 1);
+    const std::string again = Volume("again.pak", test::BuildVolume("N", againTable.Bytes()));
+
+    ByteWriter patchTable;
+    patchTable.Directory("", 0).U32(3);
+    patchTable.File("a.txt", 48, 0, 0, kFile | AttrDeleted).File("b.txt", 48, 1, 1).File("e.txt", 48, 0, 0);
+    const std::string patch = Volume("plain.p00", test::BuildVolume("P", patchTable.Bytes()));
+
+    const auto existingA = [](const std::filesystem::path& root) { test::WriteFile(root / "a.txt", "old"); };
+    const auto withLinks = [](const std::filesystem::path& root) {
+        std::filesystem::create_directories(root / "sub");
+        std::filesystem::create_directories(root.parent_path() / (root.filename().string() + "-elsewhere"));
+        std::filesystem::create_directory_symlink("sub", root / "alias");
+        std::filesystem::create_directory_symlink("../" + root.filename().string() + "-elsewhere", root / "out");
+    };
+    struct Case {
+        const char* Title;
+        std::function<void(const std::filesystem::path& root)> Prepare;
+        std::vector<std::string> Arguments;
+        std::string Plan;
+        std::string Err;
+        std::string AfterA;  // a.txt after the real run; "" for none
+    };
+    const Case cases[] = {
+        {"an empty root", nullptr, {plain}, "create a.txt\ncreate b.txt\ntotal: 2 create, 0 replace, 0 delete, 0 skip\n",
+         "", "A"},
+        {"an existing file", existingA, {plain},
+         "replace a.txt\ncreate b.txt\ntotal: 1 create, 1 replace, 0 delete, 0 skip\n", "", "A"},
+        {"an existing file kept", existingA, {plain, "-k"},
+         "skip a.txt (exists)\ncreate b.txt\ntotal: 1 create, 0 replace, 0 delete, 1 skip\n",
+         "Warning: Target exists and is kept, entry skipped. (a.txt)\n", "old"},
+        {"links inside and outside the root", withLinks, {links},
+         "skip out/x.txt (outside the root)\ncreate alias/new.txt\ndelete sub/new.txt\ncreate in/y.txt\n"
+         "total: 2 create, 0 replace, 1 delete, 1 skip\n",
+         "Warning: Entry would be written outside the root folder, entry skipped. (out/x.txt)\n", ""},
+        {"written, then deleted in one volume", nullptr, {again},
+         "create n.txt\ndelete n.txt\nskip gone.txt (nothing to delete)\nskip ../up.txt (outside the root)\n"
+         "skip bad\xEF\xBF\xBD.txt (undecodable name)\ntotal: 1 create, 0 replace, 1 delete, 3 skip\n",
+         "Warning: Entry is marked for deletion, but target file does not exist. (gone.txt)\n"
+         "Warning: Entry would be written outside the root folder, entry skipped. (../up.txt)\n"
+         "Warning: Entry name has bytes that windows-1252 does not define, entry skipped. (bad\xEF\xBF\xBD.txt)\n",
+         ""},
+        {"a patch over its base, kept", nullptr, {plain, patch, "-k"},
+         "create a.txt\ncreate b.txt\ndelete a.txt\nskip b.txt (exists)\ncreate e.txt\n"
+         "total: 3 create, 0 replace, 1 delete, 1 skip\n",
+         "Warning: Target exists and is kept, entry skipped. (b.txt)\n", ""},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Title);
+        const std::filesystem::path root = dir_ / fmt::format("root{}", index++);
+        if (c.Prepare) c.Prepare(root);
+        std::vector<std::string> arguments{"extract", "-C", root.string()};
+        arguments.insert(arguments.end(), c.Arguments.begin(), c.Arguments.end());
+        const std::string before = Snapshot(root);
+
+        std::vector<std::string> dryRun = arguments;
+        dryRun.push_back("--dry-run");
+        const RunResult plan = R3pak(dryRun);
+        EXPECT_EQ(plan.Out, c.Plan);
+        EXPECT_EQ(plan.Err, c.Err);
+        EXPECT_EQ(plan.Status, c.Err.empty() ? 0 : 1);
+        EXPECT_EQ(Snapshot(root), before);
+
+        std::vector<std::string> real = arguments;
+        real.push_back("-v");
+        const RunResult done = R3pak(real);
+        EXPECT_EQ(done.Out, Changes(plan.Out));
+        EXPECT_EQ(done.Err, plan.Err);
+        EXPECT_EQ(done.Status, plan.Status);
+        if (c.AfterA.empty()) {
+            EXPECT_FALSE(std::filesystem::exists(root / "a.txt"));
+        } else {
+            EXPECT_EQ(test::ReadFile(root / "a.txt"), c.AfterA);
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "root3-elsewhere" / "x.txt"));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "root3" / "sub" / "new.txt"));
+    EXPECT_EQ(test::ReadFile(dir_ / "root3" / "in" / "y.txt"), "L");
 }
 
 TEST_F(CliTest, ExtractErrorsExitWithTwo) {

@@ -50,6 +50,52 @@ TEST(ReplacingFileTest, TheTargetChangesOnlyOnCommit) {
     }
 }
 
+// Keep tests and places in one step: whatever stands at the target stays,
+// and the new file leaves nothing behind; Commit tells which it was.
+TEST(ReplacingFileTest, CommitSaysWhatItDidAndKeepLeavesAnythingInPlace) {
+    using Outcome = ReplacingFile::Outcome;
+    using Existing = ReplacingFile::Existing;
+    enum class Earlier { None, File, Link, Folder };
+    struct Case {
+        const char* title;
+        Earlier earlier;
+        Existing existing;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"nothing, keep", Earlier::None, Existing::Keep, Outcome::Created},
+        {"nothing, replace", Earlier::None, Existing::Replace, Outcome::Created},
+        {"file, keep", Earlier::File, Existing::Keep, Outcome::KeptExisting},
+        {"file, replace", Earlier::File, Existing::Replace, Outcome::Replaced},
+        {"dangling link, keep", Earlier::Link, Existing::Keep, Outcome::KeptExisting},
+        {"dangling link, replace", Earlier::Link, Existing::Replace, Outcome::Replaced},
+        {"folder, keep", Earlier::Folder, Existing::Keep, Outcome::KeptExisting},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        test::TempDir dir;
+        const std::filesystem::path target = dir / "t.bin";
+        if (c.earlier == Earlier::File) test::WriteFile(target, "old");
+        if (c.earlier == Earlier::Link) std::filesystem::create_symlink("nowhere", target);
+        if (c.earlier == Earlier::Folder) std::filesystem::create_directory(target);
+        {
+            ReplacingFile file(target.string(), ReplacingFile::Flush::No);
+            WriteAll(file, "new");
+            EXPECT_EQ(file.Commit(c.existing), c.outcome);
+        }
+        EXPECT_EQ(NamesIn(dir.Path()), std::vector<std::string>{"t.bin"});
+        if (c.outcome != Outcome::KeptExisting) {
+            EXPECT_EQ(test::ReadFile(target), "new");
+        } else if (c.earlier == Earlier::File) {
+            EXPECT_EQ(test::ReadFile(target), "old");
+        } else if (c.earlier == Earlier::Link) {
+            EXPECT_TRUE(std::filesystem::is_symlink(target));
+        } else {
+            EXPECT_TRUE(std::filesystem::is_directory(target));
+        }
+    }
+}
+
 TEST(ReplacingFileTest, AFolderIsNeverReplaced) {
     test::TempDir dir;
     const std::filesystem::path target = dir / "d";

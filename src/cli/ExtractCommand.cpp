@@ -1,7 +1,9 @@
+#include <csignal>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "cli/ActionLines.h"
 #include "cli/Command.h"
 #include "cli/CliSink.h"
 #include "cli/PatternOptions.h"
@@ -22,12 +24,38 @@ public:
                               "Root folder (default: the first volume's path without its extension; \"\" is the "
                               "current folder)");
         patternOptions_.Register(subcommand, "Only entries matching this pattern");
+        subcommand.add_flag("-k,--keep-existing", keepExisting_,
+                            "Never replace a file that exists, even one an earlier volume of this run wrote; "
+                            "each one kept is a warning");
+        subcommand.add_flag("--dry-run", dryRun_,
+                            "Write and delete nothing; print what would be done, one line an entry, and totals");
+        subcommand.add_flag("-v,--verbose", verbose_, "Print each file written or deleted");
+        subcommand.footer(
+            "Lines of -v and --dry-run, in the order of the entries:\n"
+            "  create NAME                    a new file\n"
+            "  replace NAME                   a file, link or other entry in its place replaced\n"
+            "  delete NAME                    deleted, as a patch volume marks it\n"
+            "  skip NAME (exists)             kept with -k\n"
+            "  skip NAME (outside the root)   the name, or a link on its way, leads outside the root\n"
+            "  skip NAME (undecodable name)   the code page does not define the name\n"
+            "  skip NAME (nothing to delete)  marked as deleted, but there is no such file\n"
+            "--dry-run shows every line and then \"total: N create, N replace, N delete, N skip\";\n"
+            "-v shows create, replace and delete only. Skips are also warnings on stderr.\n\n" +
+            subcommand.get_footer());
     }
 
     int Run(CliContext& context) override {
         CatchStopSignals();
         const std::string root = rootPath_ ? *rootPath_ : DefaultRootPath(volumePaths_.front());
         patterns_.emplace(patternOptions_.Make());
+        // The plan is the result, so a standard output that fails is an
+        // error; -v lines are for whoever watches and never stop the work.
+        if (dryRun_) {
+            lines_.emplace(ActionLines::Show::Everything, stdout);
+        } else if (verbose_ && !context.Quiet()) {
+            lines_.emplace(ActionLines::Show::Changes, stdout);
+        }
+        if (lines_) std::signal(SIGPIPE, SIG_IGN);
         bool finished = true;
         for (const std::string& volumePath : volumePaths_) {
             CliSink sink(context, stderr);
@@ -39,7 +67,9 @@ public:
             }
         }
         if (finished) ReportUnmatched(*patterns_, context);
-        return context.Status();
+        if (!dryRun_) return context.Status();
+        if (finished) lines_->PrintTotals();
+        return context.FinishOutput();
     }
 
 private:
@@ -59,7 +89,13 @@ private:
         const auto filter = [this, &codes](const TR3PakEntry& entry) { return Matches(entry, codes); };
         sink.Begin(CountExtraction(volume.Root(), filter));
         try {
-            EntryExtractor extractor(volumePath, root, codes, sink, context.Threads());
+            ExtractOptions options;
+            options.KeepExisting = keepExisting_;
+            if (dryRun_) options.DryRun = &dryRunTree_;
+            if (lines_) {
+                options.OnAction = [this](ExtractAction action, const std::string& name) { lines_->Add(action, name); };
+            }
+            EntryExtractor extractor(volumePath, root, codes, sink, context.Threads(), std::move(options));
             extractor.Filter = filter;
             extractor.Extract(volume.Root());
         } catch (const OperationStopped&) {
@@ -75,6 +111,11 @@ private:
     std::optional<std::string> rootPath_;
     PatternOptions patternOptions_;
     std::optional<EntryPatterns> patterns_;
+    bool keepExisting_ = false;
+    bool dryRun_ = false;
+    bool verbose_ = false;
+    std::optional<ActionLines> lines_;
+    DryRunTree dryRunTree_;  // one for every volume, as a real run's tree is
 };
 
 }  // namespace

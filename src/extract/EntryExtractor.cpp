@@ -41,6 +41,31 @@ std::string OutsideWarning(const std::string& name) {
     return "Entry would be written outside the root folder, entry skipped. (" + name + ")";
 }
 
+std::string MissingWarning(const std::string& name) {
+    return "Entry is marked for deletion, but target file does not exist. (" + name + ")";
+}
+
+std::string ExistingWarning(const std::string& name) {
+    return "Target exists and is kept, entry skipped. (" + name + ")";
+}
+
+bool IsFileOrLink(int folder, const std::string& name) {
+    struct stat info {};
+    return ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+           (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode));
+}
+
+// A target as a dry run knows it: by the identity of its folder, so that
+// ways through links inside the root meet; below a folder not made yet, by
+// its way from the root, the only one that reaches it then.
+std::string PlannedKey(const RootFolder::Folder& folder, const std::string& relativeFolder, const std::string& name) {
+    struct stat info {};
+    if (folder.What == RootFolder::Status::Found && ::fstat(folder.Handle->Get(), &info) == 0) {
+        return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino) + "/" + name;
+    }
+    return "/" + relativeFolder + "/" + name;
+}
+
 // "Cannot extract "a.txt" to /out/a.txt: cannot create: Permission denied",
 // the target named once.
 std::string ExtractFailure(const std::string& name, const std::string& target, const std::exception& error) {
@@ -55,10 +80,12 @@ std::string ExtractFailure(const std::string& name, const std::string& target, c
 }  // namespace
 
 struct EntryExtractor::Job {
-    enum class Kind { Warning, Delete, Write };
+    enum class Kind { Skip, Delete, Write };
     Kind What;
     const TR3PakEntry* Entry;
-    std::string Text;    // the warning, or the name in UTF-8 for the others
+    std::string Text;      // the name in UTF-8, or as far as it decodes
+    ExtractAction Skip{};  // why, for Kind::Skip,
+    std::string Warning;   // and in words
     std::string Target;  // the full path, for messages
     std::string Folder;  // below the root
     std::string Name;    // in Folder
@@ -68,12 +95,13 @@ struct EntryExtractor::Job {
 };
 
 EntryExtractor::EntryExtractor(const std::string& volumePath, std::string rootPath, const CodePage& codes,
-                               OperationSink& sink, unsigned threads)
+                               OperationSink& sink, unsigned threads, ExtractOptions options)
     : volumePath_(volumePath),
       rootPath_(std::move(rootPath)),
       root_(rootPath_),
       codes_(codes),
       sink_(sink),
+      options_(std::move(options)),
       queue_(threads, {PendingLimit(), UINT64_MAX}, [this] { sink_.StopRequested(); }) {
     idleData_.push_back(std::make_unique<VolumeData>(volumePath_));
 }
@@ -88,7 +116,7 @@ void EntryExtractor::Extract(const TR3PakEntry& entry) {
             steps_.PollStop(sink_);
             std::shared_ptr<Job> job = MakeJob(each);
             std::function<void()> prepare;
-            if (job->What == Job::Kind::Write) {
+            if (job->What == Job::Kind::Write && options_.DryRun == nullptr) {
                 // A file that must become a folder on the way to this one is
                 // put in place first, as a walk one entry at a time would.
                 for (std::size_t slash = job->Target.find('/', 1); slash != std::string::npos;
@@ -121,15 +149,19 @@ std::shared_ptr<EntryExtractor::Job> EntryExtractor::MakeJob(const TR3PakEntry& 
     job->Entry = &entry;
     const std::optional<std::string> name = codes_.ToUtf8(entry.Name);
     if (!name) {
-        job->What = Job::Kind::Warning;
-        job->Text = "Entry name has bytes that " + codes_.Name() + " does not define, entry skipped. (" +
-                    codes_.ToUtf8Lossy(entry.Name) + ")";
+        job->What = Job::Kind::Skip;
+        job->Text = codes_.ToUtf8Lossy(entry.Name);
+        job->Skip = ExtractAction::SkipUndecodable;
+        job->Warning = "Entry name has bytes that " + codes_.Name() + " does not define, entry skipped. (" +
+                       job->Text + ")";
         return job;
     }
     const std::optional<std::string> target = BuildTargetPath(rootPath_, *name);
     if (!target) {
-        job->What = Job::Kind::Warning;
-        job->Text = OutsideWarning(*name);
+        job->What = Job::Kind::Skip;
+        job->Text = *name;
+        job->Skip = ExtractAction::SkipOutside;
+        job->Warning = OutsideWarning(*name);
         return job;
     }
     job->What = entry.IsDeleted() ? Job::Kind::Delete : Job::Kind::Write;
@@ -172,25 +204,97 @@ void EntryExtractor::Finish(Job& job) {
     // Asked again here, since workers run ahead of what is finished.
     steps_.PollStop(sink_);
     switch (job.What) {
-        case Job::Kind::Warning:
-            sink_.Message(TR3PakMessageKind::mkWarning, job.Text);
+        case Job::Kind::Skip:
+            Report(job.Skip, job.Text, job.Warning);
             return;
         case Job::Kind::Delete:
-            Delete(job);
+            if (options_.DryRun != nullptr) {
+                PlanDelete(job);
+            } else {
+                Delete(job);
+            }
             Step(0);
             return;
-        case Job::Kind::Write:
+        case Job::Kind::Write: {
+            if (options_.DryRun != nullptr) return PlanWrite(job);
+            const auto existing =
+                options_.KeepExisting ? ReplacingFile::Existing::Keep : ReplacingFile::Existing::Replace;
+            ReplacingFile::Outcome outcome{};
             try {
                 if (job.Failure) std::rethrow_exception(job.Failure);
-                if (!job.Outside) job.File->Commit();
+                if (!job.Outside) outcome = job.File->Commit(existing);
             } catch (const std::exception& error) {
                 throw ExtractError(ExtractFailure(job.Text, job.Target, error));
             }
             pendingTargets_.erase(pendingTargets_.find(job.Target));
-            if (job.Outside) return sink_.Message(TR3PakMessageKind::mkWarning, OutsideWarning(job.Text));
+            if (job.Outside) return Report(ExtractAction::SkipOutside, job.Text, OutsideWarning(job.Text));
+            if (outcome == ReplacingFile::Outcome::KeptExisting) {
+                Report(ExtractAction::SkipExisting, job.Text, ExistingWarning(job.Text));
+            } else {
+                Report(outcome == ReplacingFile::Outcome::Created ? ExtractAction::Create : ExtractAction::Replace,
+                       job.Text);
+            }
             if (job.Entry->Size > 0) Step(job.Entry->Size);
             return;
+        }
     }
+}
+
+void EntryExtractor::Report(ExtractAction action, const std::string& name, const std::string& warning) {
+    if (!warning.empty()) sink_.Message(TR3PakMessageKind::mkWarning, warning);
+    if (options_.OnAction) options_.OnAction(action, name);
+}
+
+// A dry run's write, judged as the real one would be at its turn: the same
+// refusals of a folder or a file in use, the same skips.
+void EntryExtractor::PlanWrite(const Job& job) {
+    RootFolder::Folder folder;
+    try {
+        folder = root_.Open(job.Folder, false, job.Target);
+    } catch (const std::exception& error) {
+        throw ExtractError(ExtractFailure(job.Text, job.Target, error));
+    }
+    if (folder.What == RootFolder::Status::Outside) {
+        return Report(ExtractAction::SkipOutside, job.Text, OutsideWarning(job.Text));
+    }
+    const std::string key = PlannedKey(folder, job.Folder, job.Name);
+    const std::optional<bool> planned = options_.DryRun->Present(key);
+    struct stat info {};
+    const bool onDisk = !planned && folder.What == RootFolder::Status::Found &&
+                        ::fstatat(folder.Handle->Get(), job.Name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+    const bool present = planned.value_or(onDisk);
+    if (present && options_.KeepExisting) {
+        Report(ExtractAction::SkipExisting, job.Text, ExistingWarning(job.Text));
+    } else {
+        if (onDisk) {
+            try {
+                RefuseUnreplaceableTarget(folder.Handle->Get(), job.Name, job.Target);
+            } catch (const std::exception& error) {
+                throw ExtractError(ExtractFailure(job.Text, job.Target, error));
+            }
+        }
+        options_.DryRun->Record(key, true);
+        Report(present ? ExtractAction::Replace : ExtractAction::Create, job.Text);
+    }
+    if (job.Entry->Size > 0) Step(job.Entry->Size);
+}
+
+void EntryExtractor::PlanDelete(const Job& job) {
+    RootFolder::Folder folder;
+    try {
+        folder = root_.Open(job.Folder, false, job.Target);
+    } catch (const IoError&) {
+        folder.What = RootFolder::Status::Missing;
+    }
+    if (folder.What == RootFolder::Status::Outside) {
+        return Report(ExtractAction::SkipOutside, job.Text, OutsideWarning(job.Text));
+    }
+    const std::string key = PlannedKey(folder, job.Folder, job.Name);
+    const bool present = options_.DryRun->Present(key).value_or(folder.What == RootFolder::Status::Found &&
+                                                                 IsFileOrLink(folder.Handle->Get(), job.Name));
+    if (!present) return Report(ExtractAction::SkipMissing, job.Text, MissingWarning(job.Text));
+    options_.DryRun->Record(key, false);
+    Report(ExtractAction::Delete, job.Text);
 }
 
 void EntryExtractor::Step(std::uint64_t bytes) {
@@ -208,17 +312,11 @@ void EntryExtractor::Delete(const Job& job) {
         folder.What = RootFolder::Status::Missing;
     }
     if (folder.What == RootFolder::Status::Outside) {
-        return sink_.Message(TR3PakMessageKind::mkWarning, OutsideWarning(job.Text));
+        return Report(ExtractAction::SkipOutside, job.Text, OutsideWarning(job.Text));
     }
-    struct stat info {};
-    const bool present = folder.What == RootFolder::Status::Found &&
-                         ::fstatat(folder.Handle->Get(), job.Name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-                         (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode));
-    if (!present) {
-        return sink_.Message(TR3PakMessageKind::mkWarning,
-                             "Entry is marked for deletion, but target file does not exist. (" + job.Text + ")");
-    }
-    ::unlinkat(folder.Handle->Get(), job.Name.c_str(), 0);
+    const bool present = folder.What == RootFolder::Status::Found && IsFileOrLink(folder.Handle->Get(), job.Name);
+    if (!present) return Report(ExtractAction::SkipMissing, job.Text, MissingWarning(job.Text));
+    if (::unlinkat(folder.Handle->Get(), job.Name.c_str(), 0) == 0) Report(ExtractAction::Delete, job.Text);
 }
 
 std::unique_ptr<VolumeData> EntryExtractor::TakeData() {

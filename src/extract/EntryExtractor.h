@@ -12,6 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "extract/DryRunTree.h"
 #include "extract/VolumeData.h"
 #include "platform/CodePage.h"
 #include "platform/OrderedPipeline.h"
@@ -26,6 +27,29 @@ namespace zendrel {
 class ExtractError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// What one entry did to its target, or would do in a dry run.
+enum class ExtractAction {
+    Create,
+    Replace,
+    Delete,
+    SkipExisting,     // kept, as asked
+    SkipOutside,      // the name or a link on its way leads outside the root
+    SkipUndecodable,  // the code page does not define the name
+    SkipMissing,      // marked as deleted, with no file to delete
+};
+
+struct ExtractOptions {
+    // An existing target (file, link or folder) is left as it is, with a warning.
+    bool KeepExisting = false;
+    // When given, nothing is written or deleted: each entry's effect goes
+    // here instead, where later entries, of this volume and of the volumes
+    // extracted after it with the same tree, find it.
+    DryRunTree* DryRun = nullptr;
+    // Each entry's action, in walk order, with its name (UTF-8, or as far
+    // as it decodes). An entry that fails is not reported: the walk ends.
+    std::function<void(ExtractAction action, const std::string& name)> OnAction;
 };
 
 // Files are read, inflated and written, not yet in place, by Threads
@@ -43,7 +67,7 @@ class EntryExtractor {
 public:
     // Opens the volume (IoError when it cannot be read).
     EntryExtractor(const std::string& volumePath, std::string rootPath, const CodePage& codes, OperationSink& sink,
-                   unsigned threads = WorkerPool::DefaultThreads());
+                   unsigned threads = WorkerPool::DefaultThreads(), ExtractOptions options = {});
     ~EntryExtractor();
 
     // Only file entries for which it answers true are handled; directories
@@ -62,6 +86,9 @@ private:
     void Prepare(Job& job);
     void Finish(Job& job);
     void Delete(const Job& job);
+    void PlanWrite(const Job& job);
+    void PlanDelete(const Job& job);
+    void Report(ExtractAction action, const std::string& name, const std::string& warning = {});
     void Step(std::uint64_t bytes);
     std::unique_ptr<VolumeData> TakeData();
     void ReturnData(std::unique_ptr<VolumeData> data);
@@ -71,6 +98,7 @@ private:
     RootFolder root_;
     const CodePage& codes_;
     OperationSink& sink_;
+    ExtractOptions options_;
     StepCounter steps_;
     std::unordered_multiset<std::string> pendingTargets_;  // targets of the writes not yet finished
     std::mutex mutex_;  // guards the one below, shared with the workers

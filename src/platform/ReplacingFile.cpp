@@ -158,7 +158,7 @@ void ReplacingFile::Complete(unsigned removedPermissions) {
     completed_ = true;
 }
 
-void ReplacingFile::Commit() {
+ReplacingFile::Outcome ReplacingFile::Commit(Existing existing) {
     if (!completed_) Complete();
     if (temporaryName_.empty()) {
         // With nothing at the target yet the unnamed file becomes it at once;
@@ -166,15 +166,32 @@ void ReplacingFile::Commit() {
         const bool linked = LinkUnnamedAs(name_);
         if (!linked) {
             if (errno != EEXIST) throw IoError(target_, "cannot create", errno);
+            if (existing == Existing::Keep) {
+                if (::close(temporary_.Release()) != 0) throw IoError(target_, "cannot write", errno);
+                return Outcome::KeptExisting;
+            }
             RefuseUnreplaceableTarget(folder_->Get(), name_, target_);
             CreateNamedTemporary();
         }
         committed_ = linked;
         if (::close(temporary_.Release()) != 0) throw IoError(target_, "cannot write", errno);
-        if (linked) return;
+        if (linked) return Outcome::Created;
     }
-    ReplaceTarget();
-    committed_ = true;
+    const Outcome outcome = existing == Existing::Keep ? PlaceNamedUnlessExists() : ReplaceTarget();
+    committed_ = outcome != Outcome::KeptExisting;
+    return outcome;
+}
+
+// A second name fails with EEXIST when anything stands at the target, so the
+// test and the placing cannot be told apart by another process.
+ReplacingFile::Outcome ReplacingFile::PlaceNamedUnlessExists() {
+    const int folder = folder_->Get();
+    if (::linkat(folder, temporaryName_.c_str(), folder, name_.c_str(), 0) != 0) {
+        if (errno == EEXIST) return Outcome::KeptExisting;
+        throw IoError(target_, "cannot create", errno);
+    }
+    ::unlinkat(folder, temporaryName_.c_str(), 0);
+    return Outcome::Created;
 }
 
 // Swaps the finished file with the target and then removes the earlier
@@ -182,15 +199,18 @@ void ReplacingFile::Commit() {
 // Unlike a rename over it, the swap does not make ext4 write the new file
 // out at once, which made extracting over an earlier tree several times
 // slower. A plain rename serves where the file system cannot swap.
-void ReplacingFile::ReplaceTarget() {
+ReplacingFile::Outcome ReplacingFile::ReplaceTarget() {
     const int folder = folder_->Get();
     if (::renameat2(folder, temporaryName_.c_str(), folder, name_.c_str(), RENAME_EXCHANGE) == 0) {
         ::unlinkat(folder, temporaryName_.c_str(), 0);
-        return;
+        return Outcome::Replaced;
     }
+    struct stat info {};
+    const bool existed = errno != ENOENT && ::fstatat(folder, name_.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
     if (::renameat(folder, temporaryName_.c_str(), folder, name_.c_str()) != 0) {
         throw IoError(target_, "cannot create", errno);
     }
+    return existed ? Outcome::Replaced : Outcome::Created;
 }
 
 }  // namespace zendrel

@@ -24,6 +24,9 @@ public:
     enum class Flush { BeforeRename, No };
     // Whether a replaced file's permission bits pass to the new one.
     enum class Permissions { OfNewFile, KeepExisting };
+    // Whether Commit may replace whatever stands at the target.
+    enum class Existing { Replace, Keep };
+    enum class Outcome { Created, Replaced, KeptExisting };
 
     // Creates the file that will become Target, a path whose folder is
     // opened as it stands now. A target that another open file description
@@ -46,15 +49,19 @@ public:
     // Gives the file the permissions a newly created file gets (less
     // Removed); its content is final then. A named temporary file is closed.
     void Complete(unsigned removedPermissions = 0);
-    // Completes the file if that has not been done, and puts it in place of the target.
-    void Commit();
+    // Completes the file if that has not been done, and puts it in place of
+    // the target. With Keep, anything at the target (a file, a link, a folder)
+    // stays and the new file is dropped; the test and the placing are one
+    // step, so nothing that appears meanwhile is replaced.
+    Outcome Commit(Existing existing = Existing::Replace);
 
 private:
     void Create();
     bool LinkUnnamedAs(const std::string& name) const;
     void CreateNamedTemporary();
     void TakePermissionsOfTarget();
-    void ReplaceTarget();
+    Outcome ReplaceTarget();
+    Outcome PlaceNamedUnlessExists();
 
     std::shared_ptr<const FileHandle> folder_;
     std::string name_;
