@@ -5,7 +5,7 @@
 
 #include "cli/Command.h"
 #include "cli/ProgressLine.h"
-#include "extract/EntryExtractor.h"
+#include "extract/ChainExtractor.h"
 #include "extract/TargetPath.h"
 
 namespace zendrel::cli {
@@ -33,10 +33,30 @@ public:
         subcommand.add_option("-i,--include", patterns_, "Only entries whose name matches this shell pattern");
     }
 
+    // The volumes are extracted as one chain: the result of extracting them
+    // one after another, up to the first that cannot be opened, with each
+    // final file written once. What the reader could read is extracted even
+    // when it reported faults.
     int Run(CliContext& context) override {
         const std::string root = rootPath_.empty() ? DefaultRootPath(volumePaths_.front()) : rootPath_;
-        for (const std::string& volumePath : volumePaths_) {
-            if (!ExtractVolume(volumePath, root, context)) break;
+        VolumeChain chain;
+        chain.OnMessage = [&context](TR3PakMessageKind kind, const std::string& text) {
+            context.Report(kind, text, stderr);
+        };
+        chain.Open(volumePaths_);
+        if (chain.Count() == 0) return context.Status();
+
+        const CodePage& codes = context.Codes();
+        const std::vector<const TR3PakEntry*> all{&chain.Root()};
+        const auto filter = [this, &codes](const TR3PakEntry& entry) { return Matches(entry, codes); };
+        ProgressLine progress(context.ShowProgress(), CountChainSteps(chain, all, filter));
+        CliSink sink(context, progress);
+        try {
+            ChainExtractor extractor(chain, root, codes, sink, context.Threads());
+            extractor.Filter = filter;
+            extractor.Extract(all);
+        } catch (const std::exception& error) {
+            context.ReportUtf8(TR3PakMessageKind::mkError, error.what(), stderr);
         }
         return context.Status();
     }
@@ -49,33 +69,6 @@ private:
             if (::fnmatch(pattern.c_str(), name.c_str(), 0) == 0) return true;
         }
         return false;
-    }
-
-    // What the reader could read is extracted even when it reported faults.
-    // False when the walk had to stop.
-    bool ExtractVolume(const std::string& volumePath, const std::string& root, CliContext& context) {
-        TR3PakVolume volume;
-        context.Attach(volume, stderr);
-        volume.Open(volumePath);
-        if (!volume.IsOpen()) return false;
-
-        const CodePage& codes = context.Codes();
-        const auto filter = [this, &codes](const TR3PakEntry& entry) { return Matches(entry, codes); };
-        // Empty files make no step of progress, so the count leaves them out.
-        const auto stepping = [&filter](const TR3PakEntry& entry) {
-            return filter(entry) && (entry.Size > 0 || entry.IsDeleted());
-        };
-        ProgressLine progress(context.ShowProgress(), CountFilesToExtract(volume.Root(), stepping));
-        CliSink sink(context, progress);
-        try {
-            EntryExtractor extractor(volumePath, root, codes, sink, context.Threads());
-            extractor.Filter = filter;
-            extractor.Extract(volume.Root());
-        } catch (const std::exception& error) {
-            context.ReportUtf8(TR3PakMessageKind::mkError, error.what(), stderr);
-            return false;
-        }
-        return true;
     }
 
     std::vector<std::string> volumePaths_;

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -7,6 +9,7 @@
 #include "platform/FileTime.h"
 #include "volume/AttributeLetters.h"
 #include "volume/EntryWalk.h"
+#include "volume/VolumeChain.h"
 
 namespace zendrel::cli {
 
@@ -15,40 +18,71 @@ namespace {
 class ListCommand : public Command {
 public:
     void Register(CLI::App& subcommand) override {
-        subcommand.add_option("VOLUME", volumePath_, "The volume")->required();
+        subcommand.add_option("VOLUME", volumePaths_, "The volume; several: a base and its patches, merged")
+            ->required();
         auto* longFlag = subcommand.add_flag("--long,-l", long_, "Attributes, size, stored size, time and name");
         subcommand.add_flag("--json", json_, "One JSON array of every entry's fields")->excludes(longFlag);
+        subcommand.add_flag("--deleted", deleted_, "With several volumes: also the paths they delete, marked");
     }
 
     // The tree is walked whatever Open reported: after a fatal fault that is
-    // the cleared root alone.
+    // the cleared root alone. Several volumes give the merged tree of those
+    // up to the first that cannot be opened.
     int Run(CliContext& context) override {
-        TR3PakVolume volume;
-        context.Attach(volume, stderr);
-        volume.Open(volumePath_);
-
-        const CodePage& codes = context.Codes();
-        if (json_) {
-            nlohmann::ordered_json entries = nlohmann::ordered_json::array();
-            WalkPreOrder(volume.Root(), [&](const TR3PakEntry& entry) { entries.push_back(ToJson(entry, codes)); });
-            fmt::print("{}\n", entries.dump(2));
+        if (volumePaths_.size() == 1) {
+            TR3PakVolume volume;
+            context.Attach(volume, stderr);
+            volume.Open(volumePaths_.front());
+            Print(volume.Root(), context.Codes(), nullptr);
         } else {
-            std::string out;
-            WalkPreOrder(volume.Root(), [&](const TR3PakEntry& entry) {
-                if (long_) {
-                    out += fmt::format("{:<9} {:>12} {:>12} {:<23} ", AttributeLetters(entry.Attributes), entry.Size,
-                                       entry.StoredSize, FormatFileTime(entry.LastWriteTime));
-                }
-                out += codes.ToUtf8Lossy(entry.Name);
-                out += '\n';
-                if (out.size() >= (1 << 16)) Flush(out);
-            });
-            Flush(out);
+            VolumeChain chain;
+            chain.OnMessage = [&context](TR3PakMessageKind kind, const std::string& text) {
+                context.Report(kind, text, stderr);
+            };
+            chain.Open(volumePaths_);
+            Print(chain.Root(), context.Codes(), &chain);
         }
         return context.Status();
     }
 
 private:
+    // Of a chain, files it deletes show only with --deleted, marked.
+    void Print(const TR3PakEntry& root, const CodePage& codes, const VolumeChain* chain) const {
+        const auto deleted = [chain](const TR3PakEntry& entry) {
+            return chain != nullptr && entry.IsDeleted() && !entry.IsDirectory();
+        };
+        const auto volumeOf = [chain](const TR3PakEntry& entry) { return chain->PathOf(chain->VolumeOf(entry)); };
+        if (json_) {
+            nlohmann::ordered_json entries = nlohmann::ordered_json::array();
+            WalkPreOrder(root, [&](const TR3PakEntry& entry) {
+                if (deleted(entry) && !deleted_) return;
+                nlohmann::ordered_json item = ToJson(entry, codes);
+                if (chain != nullptr) item["volume"] = volumeOf(entry);
+                entries.push_back(std::move(item));
+            });
+            fmt::print("{}\n", entries.dump(2));
+            return;
+        }
+        std::size_t volumeWidth = 0;
+        for (std::size_t volume = 0; chain != nullptr && volume < chain->Count(); ++volume) {
+            volumeWidth = std::max(volumeWidth, chain->PathOf(volume).size());
+        }
+        std::string out;
+        WalkPreOrder(root, [&](const TR3PakEntry& entry) {
+            if (deleted(entry) && !deleted_) return;
+            if (long_) {
+                out += fmt::format("{:<9} {:>12} {:>12} {:<23} ", AttributeLetters(entry.Attributes), entry.Size,
+                                   entry.StoredSize, FormatFileTime(entry.LastWriteTime));
+                if (chain != nullptr) out += fmt::format("{:<{}} ", volumeOf(entry), volumeWidth);
+            }
+            out += codes.ToUtf8Lossy(entry.Name);
+            if (deleted(entry)) out += " (deleted)";
+            out += '\n';
+            if (out.size() >= (1 << 16)) Flush(out);
+        });
+        Flush(out);
+    }
+
     static void Flush(std::string& out) {
         std::fwrite(out.data(), 1, out.size(), stdout);
         out.clear();
@@ -72,9 +106,10 @@ private:
         };
     }
 
-    std::string volumePath_;
+    std::vector<std::string> volumePaths_;
     bool long_ = false;
     bool json_ = false;
+    bool deleted_ = false;
 };
 
 }  // namespace

@@ -148,7 +148,7 @@ void EntryExtractor::Finish(Job& job) {
             if (QueryFileInfo(job.Target, "").Kind == FileKind::Regular) {
                 // A failed deletion leaves the file and is not reported.
                 ::unlink(job.Target.c_str());
-            } else {
+            } else if (!DeletesQuietly || !DeletesQuietly(*job.Entry)) {
                 sink_.Warning("Entry is marked for deletion, but target file does not exist. (" + job.Entry->Name +
                               ")");
             }

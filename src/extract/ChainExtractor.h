@@ -1,0 +1,44 @@
+// Extracts entries of a chain's merged tree: the files on disk and the
+// warnings are those of extracting the volumes one after another, yet each
+// final file is written once. A file that a later volume replaces or deletes
+// is never written first.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "extract/EntryExtractor.h"
+#include "volume/VolumeChain.h"
+
+namespace zendrel {
+
+class ChainExtractor {
+public:
+    ChainExtractor(const VolumeChain& chain, std::string rootPath, const CodePage& codes, ExtractSink& sink,
+                   unsigned threads = WorkerPool::DefaultThreads());
+
+    // Only the volumes' file entries for which it answers true take part,
+    // as in a run that gives each volume this filter.
+    std::function<bool(const TR3PakEntry& entry)> Filter;
+
+    // Extracts entries of the merged tree and everything below them: volume
+    // after volume, each volume's entries with those paths. Throws
+    // ExtractError on the first failure, IoError when a volume cannot be read.
+    void Extract(const std::vector<const TR3PakEntry*>& merged);
+
+private:
+    const VolumeChain& chain_;
+    std::string rootPath_;
+    const CodePage& codes_;
+    ExtractSink& sink_;
+    unsigned threads_;
+};
+
+// The steps of progress extracting Merged makes with Filter: deletions and
+// non-empty files.
+std::int64_t CountChainSteps(const VolumeChain& chain, const std::vector<const TR3PakEntry*>& merged,
+                             const std::function<bool(const TR3PakEntry&)>& filter = nullptr);
+
+}  // namespace zendrel

@@ -1,0 +1,138 @@
+#include "volume/VolumeChain.h"
+
+#include <algorithm>
+#include <deque>
+#include <utility>
+
+#include "extract/TargetPath.h"
+#include "platform/Collation.h"
+
+namespace zendrel {
+
+std::optional<std::string> ChainPath(const std::string& name) {
+    std::optional<std::string> path = BuildTargetPath("/", name);
+    if (path) path->erase(0, 1);
+    return path;
+}
+
+struct VolumeChain::Node {
+    std::vector<Source> Sources;  // chain order: volume, then tree order
+    std::vector<Node*> Children;
+    std::size_t FirstVolume = 0;
+    bool Grown = false;  // a later volume than its own first added a child
+};
+
+void VolumeChain::Open(const std::vector<std::string>& paths) {
+    Close();
+    for (const std::string& path : paths) {
+        auto volume = std::make_unique<TR3PakVolume>();
+        bool whole = true;
+        volume->OnMessage = [this, &whole](TR3PakMessageKind kind, const std::string& text) {
+            if (kind == TR3PakMessageKind::mkError) whole = false;
+            if (OnMessage) OnMessage(kind, text);
+        };
+        volume->Open(path);
+        volume->OnMessage = nullptr;
+        if (!volume->IsOpen()) break;
+        paths_.push_back(path);
+        volumes_.push_back(std::move(volume));
+        readWhole_.push_back(whole);
+    }
+    Merge();
+}
+
+void VolumeChain::Close() {
+    root_.Clear();
+    sources_.clear();
+    mergedOf_.clear();
+    volumes_.clear();
+    readWhole_.clear();
+    paths_.clear();
+}
+
+// Walks the volumes in order and gives every path one node, found again by
+// its ChainPath; then copies the nodes' last entries into the merged tree.
+void VolumeChain::Merge() {
+    std::deque<Node> nodes;
+    Node& top = nodes.emplace_back();
+    std::unordered_map<std::string, Node*> directories;
+    std::unordered_map<std::string, Node*> files;
+    for (std::size_t volume = 0; volume < volumes_.size(); ++volume) {
+        std::vector<std::pair<const TR3PakEntry*, Node*>> pending{{&volumes_[volume]->Root(), nullptr}};
+        while (!pending.empty()) {
+            const auto [entry, parent] = pending.back();
+            pending.pop_back();
+            Node* node = parent == nullptr ? &top : nullptr;
+            const std::optional<std::string> path = node == nullptr ? ChainPath(entry->Name) : std::nullopt;
+            auto& byPath = entry->IsDirectory() ? directories : files;
+            if (path) {
+                const auto found = byPath.find(*path);
+                if (found != byPath.end()) node = found->second;
+            }
+            if (node == nullptr) {
+                node = &nodes.emplace_back();
+                node->FirstVolume = volume;
+                parent->Children.push_back(node);
+                if (volume > parent->FirstVolume) parent->Grown = true;
+                if (path) byPath.emplace(*path, node);
+            }
+            node->Sources.push_back({volume, entry});
+            for (std::int32_t i = entry->Count() - 1; i >= 0; --i) pending.emplace_back(&entry->Items(i), node);
+        }
+    }
+    if (volumes_.empty()) return;
+
+    const auto copy = [this](const Node& node, TR3PakEntry& merged) {
+        const TR3PakEntry& last = *node.Sources.back().Entry;
+        merged.CreationTime = last.CreationTime;
+        merged.LastWriteTime = last.LastWriteTime;
+        merged.LastAccessTime = last.LastAccessTime;
+        merged.Unknown0 = last.Unknown0;
+        merged.Attributes = last.Attributes;
+        merged.Name = last.Name;
+        merged.Comment = last.Comment;
+        merged.Offset = last.Offset;
+        merged.StoredSize = last.StoredSize;
+        merged.Size = last.Size;
+        for (const Source& source : node.Sources) mergedOf_[source.Entry] = &merged;
+        sources_[&merged] = node.Sources;
+    };
+    // Directories before files, each by name, as the builder orders them.
+    const auto buildOrder = [](const Node* a, const Node* b) {
+        const TR3PakEntry& first = *a->Sources.back().Entry;
+        const TR3PakEntry& second = *b->Sources.back().Entry;
+        if (first.IsDirectory() != second.IsDirectory()) return first.IsDirectory();
+        return CompareNames(first.Name, second.Name) < 0;
+    };
+    copy(top, root_);
+    std::vector<std::pair<Node*, TR3PakEntry*>> pending{{&top, &root_}};
+    while (!pending.empty()) {
+        auto [node, merged] = pending.back();
+        pending.pop_back();
+        if (node->Grown) std::stable_sort(node->Children.begin(), node->Children.end(), buildOrder);
+        for (Node* child : node->Children) {
+            auto entry = std::make_unique<TR3PakEntry>();
+            TR3PakEntry* added = entry.get();
+            copy(*child, *added);
+            merged->Add(std::move(entry));
+            pending.emplace_back(child, added);
+        }
+    }
+}
+
+std::size_t VolumeChain::VolumeOf(const TR3PakEntry& merged) const { return sources_.at(&merged).back().Volume; }
+
+std::vector<const TR3PakEntry*> VolumeChain::CounterpartsIn(std::size_t volume, const TR3PakEntry& merged) const {
+    std::vector<const TR3PakEntry*> counterparts;
+    for (const Source& source : sources_.at(&merged)) {
+        if (source.Volume == volume) counterparts.push_back(source.Entry);
+    }
+    return counterparts;
+}
+
+const TR3PakEntry* VolumeChain::MergedOf(const TR3PakEntry& source) const {
+    const auto found = mergedOf_.find(&source);
+    return found == mergedOf_.end() ? nullptr : found->second;
+}
+
+}  // namespace zendrel
