@@ -47,13 +47,13 @@ void AddFolders(const std::string& path, std::unordered_set<std::string>& folder
 
 enum class Verdict { Changed, Unchanged, Compare };
 
+// An empty file takes no attributes when extracted, so only its presence counts.
 Verdict Judge(const TR3PakDirEntry& file, const Given* given, bool checksum) {
     if (given == nullptr) return Verdict::Changed;
     const TR3PakEntry& entry = *given->Entry;
-    if ((file.Attributes & AttrReadOnly) != (entry.Attributes & AttrReadOnly) || file.Size != entry.Size) {
-        return Verdict::Changed;
-    }
+    if (file.Size != entry.Size) return Verdict::Changed;
     if (file.Size == 0) return Verdict::Unchanged;
+    if ((file.Attributes & AttrReadOnly) != (entry.Attributes & AttrReadOnly)) return Verdict::Changed;
     if (!checksum && file.LastWriteTime == entry.LastWriteTime) return Verdict::Unchanged;
     return Verdict::Compare;
 }
