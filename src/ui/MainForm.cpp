@@ -16,10 +16,12 @@
 #include <QVBoxLayout>
 #include <optional>
 
+#include "builder/PatchBuild.h"
 #include "builder/VolumeBuild.h"
-#include "extract/EntryExtractor.h"
+#include "extract/ChainExtractor.h"
 #include "ui/NumberFormat.h"
 #include "volume/EntryWalk.h"
+#include "volume/PatchNames.h"
 
 namespace zendrel::ui {
 
@@ -79,6 +81,7 @@ TfrmMain::TfrmMain(const QStringList& arguments, QWidget* parent) : QMainWindow(
     codes_ = CodePageFromSettings();
     treeModel_ = new DirectoryTreeModel(this);
     listModel_ = new EntryListModel(this);
+    chainModel_ = new ChainListModel(*listModel_, this);
 
     BuildMenu();
     auto* central = new QWidget(this);
@@ -111,6 +114,11 @@ TfrmMain::TfrmMain(const QStringList& arguments, QWidget* parent) : QMainWindow(
     };
     ChooseFolder = [this](const QString& initialFolder) {
         return QFileDialog::getExistingDirectory(this, QString(), initialFolder);
+    };
+    ChoosePatch = [this](const QString& folder) -> std::optional<PatchRequest> {
+        TdlgPatch dialog(PatchStringsOf(language_), folder, this);
+        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+        return dialog.Request();
     };
 
     resize(640, 480);
@@ -146,14 +154,20 @@ void TfrmMain::BuildMenu() {
     file->setObjectName("mmiFile");
     mmiOpen = action("mmiOpen", &TfrmMain::mmiOpenClick);
     mmiOpen->setShortcut(QKeySequence("Ctrl+O"));
+    mmiOpenWithPatches = action("mmiOpenWithPatches", &TfrmMain::mmiOpenWithPatchesClick);
+    mmiOpenWithPatches->setShortcut(QKeySequence("Ctrl+Shift+O"));
     mmiClose = action("mmiClose", &TfrmMain::mmiCloseClick);
     CtrlS1 = action("CtrlS1", &TfrmMain::Button1Click);
     CtrlS1->setShortcut(QKeySequence("Ctrl+S"));
     CtrlS1->setEnabled(false);
+    mmiCreatePatch = action("mmiCreatePatch", &TfrmMain::mmiCreatePatchClick);
+    mmiCreatePatch->setEnabled(false);
     file->addAction(mmiOpen);
+    file->addAction(mmiOpenWithPatches);
     file->addAction(mmiClose);
     file->addSeparator();
     file->addAction(CtrlS1);
+    file->addAction(mmiCreatePatch);
     file->addSeparator();
     QMenu* language = file->addMenu("Язык [Language]");
     language->setObjectName("Language1");
@@ -321,11 +335,13 @@ QStringList TfrmMain::QtFilters(const QString& filterText) {
 void TfrmMain::ApplyLanguage(Language language) {
     QSettings(kSettingsOrganization, kSettingsApplication)
         .setValue("Language", language == Language::English ? "EN" : "RU");
-    for (const CaptionRow& row : kCaptionTable) {
+    std::vector<CaptionRow> rows(std::begin(kCaptionTable), std::end(kCaptionTable));
+    rows.insert(rows.end(), std::begin(kPatchCaptionTable), std::end(kPatchCaptionTable));
+    for (const CaptionRow& row : rows) {
         const QString text = CaptionText(row, language);
         switch (row.Target) {
             case CaptionTarget::ListColumn:
-                listModel_->setHeaderData(row.Column, Qt::Horizontal, text, Qt::DisplayRole);
+                chainModel_->setHeaderData(row.Column, Qt::Horizontal, text, Qt::DisplayRole);
                 break;
             case CaptionTarget::OpenFilter:
             case CaptionTarget::SaveFilter: {
@@ -380,6 +396,12 @@ void TfrmMain::EnableControls(bool enabled) {
 
 void TfrmMain::mmiOpenClick() { btnFileNameClick(this); }
 
+void TfrmMain::mmiOpenWithPatchesClick() {
+    withPatches_ = true;
+    btnFileNameClick(this);
+    withPatches_ = false;
+}
+
 void TfrmMain::btnFileNameClick(QObject* sender) {
     if (extracting_) return;
     EnableControls(false);
@@ -402,8 +424,7 @@ void TfrmMain::btnFileNameClick(QObject* sender) {
         treeModel_->Clear();
         listModel_->Clear();
         ResetLog();
-        Volume.Open(LocalPath(path));
-        FillTree();
+        LoadVolume(path);
         // Qt paints a frozen view black behind a modal window, so the views
         // resume before the log rather than after it.
         trvFileView->setUpdatesEnabled(true);
@@ -430,6 +451,7 @@ void TfrmMain::mmiCloseClick() {
     treeModel_->Clear();
     trvFileViewChange(QModelIndex());
     ResetLog();
+    LeaveChainMode();
     Volume.Close();
     edtRootPath->setText(RootPathAfterClose(edtRootPath->text(), edtFileName->text()));
     edtFileName->clear();
@@ -437,7 +459,37 @@ void TfrmMain::mmiCloseClick() {
     livFileView->setUpdatesEnabled(true);
 }
 
-void TfrmMain::FillTree() { treeModel_->Fill(Volume.Root(), Strings, *codes_); }
+void TfrmMain::LoadVolume(const QString& path) {
+    LeaveChainMode();
+    if (!withPatches_) {
+        Volume.Open(LocalPath(path));
+        FillTree();
+        return;
+    }
+    Volume.Close();
+    chain_ = std::make_unique<VolumeChain>();
+    chain_->OnMessage = [this](TR3PakMessageKind kind, const std::string& text) { LogMessage(kind, text); };
+    std::vector<std::string> volumes{LocalPath(path)};
+    for (std::string& patch : PatchesBeside(volumes.front())) volumes.push_back(std::move(patch));
+    chain_->Open(volumes);
+    chainModel_->SetChain(chain_.get());
+    ShowListModel(*livFileView, *chainModel_);
+    FillTree();
+}
+
+void TfrmMain::LeaveChainMode() {
+    if (!chain_) return;
+    // The models point into the chain's tree.
+    treeModel_->Clear();
+    listModel_->Clear();
+    ShowListModel(*livFileView, *listModel_);
+    chainModel_->SetChain(nullptr);
+    chain_.reset();
+}
+
+const TR3PakEntry& TfrmMain::ShownRoot() const { return chain_ ? chain_->Root() : Volume.Root(); }
+
+void TfrmMain::FillTree() { treeModel_->Fill(ShownRoot(), Strings, *codes_); }
 
 void TfrmMain::trvFileViewChange(const QModelIndex& node) {
     listModel_->Clear();
@@ -510,7 +562,7 @@ void TfrmMain::ShowLog() {
     dlgLog->exec();
 }
 
-bool TfrmMain::ExtractCommand(const std::function<void(EntryExtractor& extractor)>& body,
+bool TfrmMain::ExtractCommand(const std::function<void(const ExtractFn& extract)>& body,
                               const std::function<bool()>& check) {
     EnableControls(false);
     prbExtract->setValue(0);
@@ -520,8 +572,15 @@ bool TfrmMain::ExtractCommand(const std::function<void(EntryExtractor& extractor
         if (check()) {
             ResetLog();
             WindowSink sink(*this, *prbExtract);
-            EntryExtractor extractor(LocalPath(edtFileName->text()), LocalPath(edtRootPath->text()), *codes_, sink);
-            body(extractor);
+            if (chain_) {
+                std::vector<const TR3PakEntry*> entries;
+                body([&entries](const TR3PakEntry& entry) { entries.push_back(&entry); });
+                ChainExtractor(*chain_, LocalPath(edtRootPath->text()), *codes_, sink).Extract(entries);
+            } else {
+                EntryExtractor extractor(LocalPath(edtFileName->text()), LocalPath(edtRootPath->text()), *codes_,
+                                         sink);
+                body([&extractor](const TR3PakEntry& entry) { extractor.Extract(entry); });
+            }
             sink.ShowProgress();
             ShowLog();
         }
@@ -537,8 +596,8 @@ bool TfrmMain::ExtractCommand(const std::function<void(EntryExtractor& extractor
 }
 
 bool TfrmMain::btnExtractAllClick() {
-    const TR3PakEntry& root = Volume.Root();
-    return ExtractCommand([&](EntryExtractor& extractor) { extractor.Extract(root); },
+    const TR3PakEntry& root = ShownRoot();
+    return ExtractCommand([&](const ExtractFn& extract) { extract(root); },
                           [&] {
                               if (root.Count() == 0) {
                                   ShowMessage(Strings.sNothingToDo);
@@ -551,7 +610,7 @@ bool TfrmMain::btnExtractAllClick() {
 
 bool TfrmMain::btnExtractDirClick() {
     const TR3PakEntry* entry = treeModel_->EntryAt(trvFileView->selectionModel()->currentIndex());
-    return ExtractCommand([&](EntryExtractor& extractor) { extractor.Extract(*entry); },
+    return ExtractCommand([&](const ExtractFn& extract) { extract(*entry); },
                           [&] {
                               if (entry == nullptr) {
                                   ShowMessage(Strings.sNoDirectorySelected);
@@ -570,8 +629,8 @@ bool TfrmMain::btnExtractSelClick() {
         if (const TR3PakEntry* entry = listModel_->EntryAt(row.row())) selected.push_back(entry);
     }
     return ExtractCommand(
-        [&](EntryExtractor& extractor) {
-            for (const TR3PakEntry* entry : selected) extractor.Extract(*entry);
+        [&](const ExtractFn& extract) {
+            for (const TR3PakEntry* entry : selected) extract(*entry);
         },
         [&] {
             if (rows.isEmpty()) {
@@ -601,8 +660,10 @@ void TfrmMain::N2Click() {
     N1->setEnabled(true);
     N2->setEnabled(false);
     mmiOpen->setEnabled(false);
+    mmiOpenWithPatches->setEnabled(false);
     mmiClose->setEnabled(false);
     CtrlS1->setEnabled(true);
+    mmiCreatePatch->setEnabled(true);
     ViewPanel->setEnabled(false);
     ViewPanel->hide();
     CreatePanel->setEnabled(true);
@@ -614,8 +675,10 @@ void TfrmMain::N1Click() {
     N2->setEnabled(true);
     N1->setEnabled(false);
     mmiOpen->setEnabled(true);
+    mmiOpenWithPatches->setEnabled(true);
     mmiClose->setEnabled(true);
     CtrlS1->setEnabled(false);
+    mmiCreatePatch->setEnabled(false);
     ViewPanel->setEnabled(true);
     ViewPanel->show();
     CreatePanel->setEnabled(false);
@@ -631,6 +694,29 @@ void TfrmMain::Button1Click() {
     BuilderFlags.NoCompression = cb_Szat->isChecked();
     BuilderFlags.NoComments = cb_Comment->isChecked();
     RunGuarded([&] { BuildVolumeFromFolder(LocalPath(folder), LocalPath(target), BuilderFlags, *codes_, {}); });
+}
+
+// A patch of the folder chosen in the panel, with the panel's two boxes.
+void TfrmMain::mmiCreatePatchClick() {
+    if (extracting_ || !mmiCreatePatch->isEnabled()) return;
+    const QModelIndex selected = STV->currentIndex();
+    const std::optional<PatchRequest> request =
+        ChoosePatch(selected.isValid() ? folderModel_->filePath(selected) : QString());
+    if (!request) return;
+    PatchOptions options;
+    options.Build.NoCompression = cb_Szat->isChecked();
+    options.Build.NoComments = cb_Comment->isChecked();
+    BuilderFlags = options.Build;
+    ResetLog();
+    RunGuarded([&] {
+        std::vector<std::string> volumes{LocalPath(request->Base)};
+        for (std::string& patch : PatchesBeside(volumes.front())) volumes.push_back(std::move(patch));
+        const PatchSummary summary = BuildPatchFromFolder(
+            LocalPath(request->Folder), volumes, LocalPath(request->Target), options, *codes_, {},
+            [this](TR3PakMessageKind kind, const std::string& text) { LogMessage(kind, text); });
+        ShowLog();
+        ShowMessage(PatchSummaryText(PatchStringsOf(language_), request->Target, summary));
+    });
 }
 
 void TfrmMain::mmiAboutClick() {

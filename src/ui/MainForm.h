@@ -14,17 +14,17 @@
 #include <functional>
 #include <memory>
 
+#include <optional>
+
 #include "builder/R3PakDirEntry.h"
 #include "platform/CodePage.h"
+#include "ui/ChainListModel.h"
 #include "ui/EntryModels.h"
 #include "ui/LogDlg.h"
+#include "ui/PatchDlg.h"
 #include "ui/RootPathRules.h"
 #include "ui/RunTimeStrings.h"
 #include "volume/R3PakCls.h"
-
-namespace zendrel {
-class EntryExtractor;
-}
 
 namespace zendrel::ui {
 
@@ -41,6 +41,7 @@ public:
     std::function<QString()> ChooseVolumeFile;
     std::function<QString()> ChooseSaveFile;
     std::function<QString(const QString& initialFolder)> ChooseFolder;
+    std::function<std::optional<PatchRequest>(const QString& folder)> ChoosePatch;
 
     TR3PakVolume Volume;
     QStringList Log;
@@ -52,10 +53,13 @@ public:
     QString StatusText() const { return status_->text(); }
     DirectoryTreeModel& TreeModel() { return *treeModel_; }
     EntryListModel& ListModel() { return *listModel_; }
+    ChainListModel& ChainModel() { return *chainModel_; }
 
 public slots:
     void btnFileNameClick(QObject* sender);
     void mmiOpenClick();
+    // Opens a base volume with the patches beside it, shown as one.
+    void mmiOpenWithPatchesClick();
     void mmiCloseClick();
     void EnableControls(bool enabled);
 
@@ -75,6 +79,7 @@ public slots:
     void N1Click();
     void N2Click();
     void Button1Click();
+    void mmiCreatePatchClick();
     void N6Click();
     void English1Click();
     void mmiAboutClick();
@@ -92,13 +97,19 @@ private:
     void ApplyLanguage(Language language);
     void ApplyStoredLanguage();
     void ProposeRootFromInstallDir();
+    // The volume of an open command, alone or with its patches.
+    void LoadVolume(const QString& path);
+    void LeaveChainMode();
+    // The merged tree of the chain while one is shown, else the volume's.
+    const TR3PakEntry& ShownRoot() const;
     void FillTree();
     void FillList(const TR3PakEntry& directory);
     void SelectFirstNode();
-    // The frame of the three extraction commands: Check, then Body with an
-    // extractor into the root folder, the log, and the panel freed again.
-    bool ExtractCommand(const std::function<void(EntryExtractor& extractor)>& body,
-                        const std::function<bool()>& check);
+    using ExtractFn = std::function<void(const TR3PakEntry& entry)>;
+    // The frame of the three extraction commands: Check, then Body with the
+    // extraction of shown entries into the root folder, the log, and the
+    // panel freed again.
+    bool ExtractCommand(const std::function<void(const ExtractFn& extract)>& body, const std::function<bool()>& check);
     void ShowMessage(const QString& text);
     void ShowError(const QString& text);
     bool RunGuarded(const std::function<void()>& body);
@@ -107,6 +118,8 @@ private:
     std::unique_ptr<CodePage> codes_;
     Language language_ = Language::Russian;
     bool extracting_ = false;
+    bool withPatches_ = false;  // the open command at work opens a chain
+    std::unique_ptr<VolumeChain> chain_;  // the chain shown, if any
     bool closeRequested_ = false;
 
     QWidget* ViewPanel = nullptr;
@@ -132,6 +145,8 @@ private:
     QFileDialog* dlgFileName = nullptr;
     QFileDialog* SaveDialog1 = nullptr;
     QAction* mmiOpen = nullptr;
+    QAction* mmiOpenWithPatches = nullptr;
+    QAction* mmiCreatePatch = nullptr;
     QAction* mmiClose = nullptr;
     QAction* CtrlS1 = nullptr;
     QAction* N1 = nullptr;
@@ -139,6 +154,7 @@ private:
     TdlgLog* dlgLog = nullptr;
     DirectoryTreeModel* treeModel_ = nullptr;
     EntryListModel* listModel_ = nullptr;
+    ChainListModel* chainModel_ = nullptr;
 };
 
 }  // namespace zendrel::ui
