@@ -474,6 +474,8 @@ void TfrmMain::LoadVolume(const QString& path) {
     chain_->Open(volumes);
     chainModel_->SetChain(chain_.get());
     ShowListModel(*livFileView, *chainModel_);
+    // Beside the name rather than beyond the wide comment column.
+    livFileView->header()->moveSection(ChainListModel::kVolumeColumn, 1);
     FillTree();
 }
 

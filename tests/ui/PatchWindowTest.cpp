@@ -125,11 +125,16 @@ TEST_F(PatchWindowTest, TheListKeepsItsColumnWidthsAcrossModes) {
     window->mmiOpenClick();
     List(*window).header()->resizeSection(0, 321);
     window->mmiOpenWithPatchesClick();
-    EXPECT_EQ(List(*window).header()->sectionSize(0), 321);
-    EXPECT_EQ(List(*window).header()->sectionSize(6), 500);
+    QHeaderView& header = *List(*window).header();
+    EXPECT_EQ(header.sectionSize(0), 321);
+    EXPECT_EQ(header.sectionSize(6), 500);
+    EXPECT_EQ(header.visualIndex(ChainListModel::kVolumeColumn), 1);
+    window->mmiOpenWithPatchesClick();
+    EXPECT_EQ(header.visualIndex(ChainListModel::kVolumeColumn), 1);
     window->mmiOpenClick();
-    EXPECT_EQ(List(*window).header()->sectionSize(0), 321);
-    EXPECT_EQ(List(*window).header()->count(), 7);
+    EXPECT_EQ(header.sectionSize(0), 321);
+    EXPECT_EQ(header.count(), 7);
+    for (int column = 0; column < header.count(); ++column) EXPECT_EQ(header.visualIndex(column), column);
 }
 
 TEST_F(PatchWindowTest, CreatePatchBuildsAgainstTheBaseAndThePatchesBesideIt) {
