@@ -221,7 +221,7 @@ TEST_F(CliTest, CreatePatchOfABaseWritesTheNextNumber) {
     RunResult result = R3pak({"create", "work", "--patch-of", "game.pak"});
     EXPECT_EQ(result.Status, 0);
     EXPECT_EQ(result.Out, "\nd/\nd/b.txt\na.txt\n");
-    EXPECT_EQ(result.Err, "game.p00: 1 files added or changed, 1 deleted\n");
+    EXPECT_EQ(result.Err, "game.p00: 1 added or changed, 1 deleted\n");
     result = R3pak({"create", "work", "--patch-of", "game.pak"});
     EXPECT_EQ(result.Err, "game.p01: the folder matches the volumes; the patch is empty\n");
     EXPECT_EQ(test::ReadFile(dir_ / "game.p01").size(), 100u);

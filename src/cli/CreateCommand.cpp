@@ -79,7 +79,7 @@ private:
             if (summary.Empty()) {
                 fmt::print(stderr, "{}: the folder matches the volumes; the patch is empty\n", target);
             } else {
-                fmt::print(stderr, "{}: {} files added or changed, {} deleted\n", target, summary.Written,
+                fmt::print(stderr, "{}: {} added or changed, {} deleted\n", target, summary.Written,
                            summary.Deleted);
             }
         }

@@ -35,6 +35,12 @@ Plan MakePlan(const VolumeChain& chain, const std::vector<const TR3PakEntry*>& m
     plan.Starts.resize(chain.Count());
     plan.Busy.resize(chain.Count());
     std::unordered_map<const TR3PakEntry*, std::vector<std::pair<std::size_t, const TR3PakEntry*>>> byPath;
+    std::size_t entries = 0;
+    for (std::size_t volume = 0; volume < chain.Count(); ++volume) {
+        entries += static_cast<std::size_t>(CountEntries(chain.RootOf(volume)).Files);
+    }
+    byPath.reserve(entries);
+    plan.Actions.reserve(entries);
     for (std::size_t volume = 0; volume < chain.Count(); ++volume) {
         for (const TR3PakEntry* entry : merged) {
             for (const TR3PakEntry* start : chain.CounterpartsIn(volume, *entry)) {
@@ -68,7 +74,14 @@ ChainExtractor::ChainExtractor(const VolumeChain& chain, std::string rootPath, c
                                ExtractSink& sink, unsigned threads)
     : chain_(chain), rootPath_(std::move(rootPath)), codes_(codes), sink_(sink), threads_(threads) {}
 
+// One volume is extracted as it is.
 void ChainExtractor::Extract(const std::vector<const TR3PakEntry*>& merged) {
+    if (chain_.Count() == 1) {
+        EntryExtractor extractor(chain_.PathOf(0), rootPath_, codes_, sink_, threads_);
+        extractor.Filter = Filter;
+        for (const TR3PakEntry* entry : merged) extractor.Extract(*entry);
+        return;
+    }
     const Plan plan = MakePlan(chain_, merged, Filter);
     for (std::size_t volume = 0; volume < chain_.Count(); ++volume) {
         if (!plan.Busy[volume]) continue;
@@ -83,8 +96,16 @@ void ChainExtractor::Extract(const std::vector<const TR3PakEntry*>& merged) {
 
 std::int64_t CountChainSteps(const VolumeChain& chain, const std::vector<const TR3PakEntry*>& merged,
                              const std::function<bool(const TR3PakEntry&)>& filter) {
-    const Plan plan = MakePlan(chain, merged, filter);
     std::int64_t steps = 0;
+    if (chain.Count() == 1) {
+        for (const TR3PakEntry* entry : merged) {
+            steps += CountFilesToExtract(*entry, [&filter](const TR3PakEntry& each) {
+                return (!filter || filter(each)) && (each.IsDeleted() || each.Size > 0);
+            });
+        }
+        return steps;
+    }
+    const Plan plan = MakePlan(chain, merged, filter);
     for (const auto& [entry, action] : plan.Actions) {
         if (action != Action::Skip && (entry->IsDeleted() || entry->Size > 0)) ++steps;
     }

@@ -12,7 +12,7 @@ const PatchStrings kRussian{
     "Базовый архив:",
     "Патч:",
     "Патч к: ",
-    "%1: добавлено или изменено файлов: %2, удалено: %3.",
+    "%1: добавлено или изменено: %2, удалено: %3.",
     "%1: папка совпадает с архивами, патч пуст.",
     "Номера патчей до .p99 заняты.",
 };
@@ -23,7 +23,7 @@ const PatchStrings kEnglish{
     "Base volume:",
     "Patch:",
     "Patch of: ",
-    "%1: %2 files added or changed, %3 deleted.",
+    "%1: %2 added or changed, %3 deleted.",
     "%1: the folder matches the volumes; the patch is empty.",
     "Every patch number up to .p99 is taken.",
 };

@@ -1,11 +1,12 @@
 #include "volume/VolumeChain.h"
 
 #include <algorithm>
-#include <deque>
+#include <string_view>
 #include <utility>
 
 #include "extract/TargetPath.h"
 #include "platform/Collation.h"
+#include "volume/EntryWalk.h"
 
 namespace zendrel {
 
@@ -14,13 +15,6 @@ std::optional<std::string> ChainPath(const std::string& name) {
     if (path) path->erase(0, 1);
     return path;
 }
-
-struct VolumeChain::Node {
-    std::vector<Source> Sources;  // chain order: volume, then tree order
-    std::vector<Node*> Children;
-    std::size_t FirstVolume = 0;
-    bool Grown = false;  // a later volume than its own first added a child
-};
 
 void VolumeChain::Open(const std::vector<std::string>& paths) {
     Close();
@@ -43,8 +37,9 @@ void VolumeChain::Open(const std::vector<std::string>& paths) {
 
 void VolumeChain::Close() {
     root_.Clear();
-    sources_.clear();
+    nodeOf_.clear();
     mergedOf_.clear();
+    nodes_.clear();
     volumes_.clear();
     readWhole_.clear();
     paths_.clear();
@@ -53,24 +48,42 @@ void VolumeChain::Close() {
 // Walks the volumes in order and gives every path one node, found again by
 // its ChainPath; then copies the nodes' last entries into the merged tree.
 void VolumeChain::Merge() {
-    std::deque<Node> nodes;
-    Node& top = nodes.emplace_back();
-    std::unordered_map<std::string, Node*> directories;
-    std::unordered_map<std::string, Node*> files;
+    if (volumes_.size() < 2) return;
+    std::size_t entries = 0;
+    for (const auto& volume : volumes_) {
+        const EntryTotals totals = CountEntries(volume->Root());
+        entries += static_cast<std::size_t>(totals.Files) + static_cast<std::size_t>(totals.Directories);
+    }
+    // Most names are their own ChainPath; the others are kept here for the keys.
+    std::deque<std::string> otherPaths;
+    std::unordered_map<std::string_view, Node*> directories;
+    std::unordered_map<std::string_view, Node*> files;
+    directories.reserve(entries);
+    files.reserve(entries);
+    mergedOf_.reserve(entries);
+    Node& top = nodes_.emplace_back();
     for (std::size_t volume = 0; volume < volumes_.size(); ++volume) {
         std::vector<std::pair<const TR3PakEntry*, Node*>> pending{{&volumes_[volume]->Root(), nullptr}};
         while (!pending.empty()) {
             const auto [entry, parent] = pending.back();
             pending.pop_back();
             Node* node = parent == nullptr ? &top : nullptr;
-            const std::optional<std::string> path = node == nullptr ? ChainPath(entry->Name) : std::nullopt;
+            std::optional<std::string_view> path;
             auto& byPath = entry->IsDirectory() ? directories : files;
+            if (node == nullptr) {
+                std::optional<std::string> normal = ChainPath(entry->Name);
+                if (normal && *normal == entry->Name) {
+                    path = entry->Name;
+                } else if (normal) {
+                    path = otherPaths.emplace_back(std::move(*normal));
+                }
+            }
             if (path) {
                 const auto found = byPath.find(*path);
                 if (found != byPath.end()) node = found->second;
             }
             if (node == nullptr) {
-                node = &nodes.emplace_back();
+                node = &nodes_.emplace_back();
                 node->FirstVolume = volume;
                 parent->Children.push_back(node);
                 if (volume > parent->FirstVolume) parent->Grown = true;
@@ -80,8 +93,8 @@ void VolumeChain::Merge() {
             for (std::int32_t i = entry->Count() - 1; i >= 0; --i) pending.emplace_back(&entry->Items(i), node);
         }
     }
-    if (volumes_.empty()) return;
 
+    nodeOf_.reserve(nodes_.size());
     const auto copy = [this](const Node& node, TR3PakEntry& merged) {
         const TR3PakEntry& last = *node.Sources.back().Entry;
         merged.CreationTime = last.CreationTime;
@@ -94,8 +107,8 @@ void VolumeChain::Merge() {
         merged.Offset = last.Offset;
         merged.StoredSize = last.StoredSize;
         merged.Size = last.Size;
-        for (const Source& source : node.Sources) mergedOf_[source.Entry] = &merged;
-        sources_[&merged] = node.Sources;
+        for (const Source& source : node.Sources) mergedOf_.emplace(source.Entry, &merged);
+        nodeOf_.emplace(&merged, &node);
     };
     // Directories before files, each by name, as the builder orders them.
     const auto buildOrder = [](const Node* a, const Node* b) {
@@ -120,17 +133,21 @@ void VolumeChain::Merge() {
     }
 }
 
-std::size_t VolumeChain::VolumeOf(const TR3PakEntry& merged) const { return sources_.at(&merged).back().Volume; }
+std::size_t VolumeChain::VolumeOf(const TR3PakEntry& merged) const {
+    return volumes_.size() == 1 ? 0 : nodeOf_.at(&merged)->Sources.back().Volume;
+}
 
 std::vector<const TR3PakEntry*> VolumeChain::CounterpartsIn(std::size_t volume, const TR3PakEntry& merged) const {
+    if (volumes_.size() == 1) return {&merged};
     std::vector<const TR3PakEntry*> counterparts;
-    for (const Source& source : sources_.at(&merged)) {
+    for (const Source& source : nodeOf_.at(&merged)->Sources) {
         if (source.Volume == volume) counterparts.push_back(source.Entry);
     }
     return counterparts;
 }
 
 const TR3PakEntry* VolumeChain::MergedOf(const TR3PakEntry& source) const {
+    if (volumes_.size() == 1) return &source;
     const auto found = mergedOf_.find(&source);
     return found == mergedOf_.end() ? nullptr : found->second;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,8 +38,9 @@ public:
     // The merged tree: copies of the entries the chain gives, each where the
     // first volume that has its path puts it. A path whose last entry marks
     // it as deleted stays, marked. A directory that later volumes add to
-    // lists its entries in the order a build gives them.
-    const TR3PakEntry& Root() const { return root_; }
+    // lists its entries in the order a build gives them. One volume is its
+    // own merged tree, as it is.
+    const TR3PakEntry& Root() const { return volumes_.size() == 1 ? volumes_.front()->Root() : root_; }
     // The volume that gives an entry of the merged tree.
     std::size_t VolumeOf(const TR3PakEntry& merged) const;
     // The entries of Volume with the merged entry's path, in tree order.
@@ -51,7 +53,12 @@ private:
         std::size_t Volume;
         const TR3PakEntry* Entry;
     };
-    struct Node;
+    struct Node {
+        std::vector<Source> Sources;  // chain order: volume, then tree order
+        std::vector<Node*> Children;
+        std::size_t FirstVolume = 0;
+        bool Grown = false;  // a later volume than its own first added a child
+    };
 
     void Merge();
 
@@ -59,7 +66,8 @@ private:
     std::vector<std::unique_ptr<TR3PakVolume>> volumes_;
     std::vector<bool> readWhole_;
     TR3PakEntry root_;
-    std::unordered_map<const TR3PakEntry*, std::vector<Source>> sources_;  // merged entry -> its sources
+    std::deque<Node> nodes_;
+    std::unordered_map<const TR3PakEntry*, const Node*> nodeOf_;  // merged entry -> its node
     std::unordered_map<const TR3PakEntry*, const TR3PakEntry*> mergedOf_;
 };
 

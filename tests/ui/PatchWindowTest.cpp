@@ -162,7 +162,7 @@ TEST_F(PatchWindowTest, CreatePatchBuildsAgainstTheBaseAndThePatchesBesideIt) {
     window->findChild<QCheckBox*>("cb_Comment")->setChecked(true);
     create->trigger();
     EXPECT_EQ(modals_.Seen, QStringList{"|" + Path("g.p00") + QString::fromUtf8(
-                                                  ": добавлено или изменено файлов: 1, удалено: 0.")});
+                                                  ": добавлено или изменено: 1, удалено: 0.")});
     TR3PakVolume patch;
     ASSERT_EQ(zendrel::test::Render(zendrel::test::OpenAndCollect(patch, (dir_ / "g.p00").string())), "");
     ASSERT_EQ(patch.Root().Count(), 1);
