@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "TestSupport.h"
 #include "volume/EntryWalk.h"
 #include "volume/PatchNames.h"
@@ -52,8 +54,16 @@ TEST_F(VolumeChainTest, EachPathOnceAsTheLastVolumeGivesIt) {
     EXPECT_EQ(a.Size, 2u);
     ASSERT_EQ(chain.CounterpartsIn(0, a).size(), 1u);
     EXPECT_EQ(chain.CounterpartsIn(0, a)[0]->Name, "d/a.txt");
-    EXPECT_EQ(chain.MergedOf(*chain.CounterpartsIn(0, a)[0]), &a);
     EXPECT_TRUE(chain.CounterpartsIn(2, a).empty());
+    // a.txt, b.txt and c.txt are given twice.
+    std::vector<std::string> shared;
+    for (const auto& path : chain.SharedFiles()) {
+        std::string entries;
+        for (const auto& [volume, entry] : path) entries += std::to_string(volume) + " " + entry->Name + "; ";
+        shared.push_back(entries);
+    }
+    std::sort(shared.begin(), shared.end());
+    EXPECT_EQ(shared, (std::vector<std::string>{"0 c.txt; 1 c.txt; ", "0 d/a.txt; 1 d/a.txt; ", "0 d/b.txt; 2 d/b.txt; "}));
 }
 
 TEST_F(VolumeChainTest, AVolumeThatGrowsNothingKeepsItsOrder) {

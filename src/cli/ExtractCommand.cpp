@@ -47,14 +47,13 @@ public:
         if (chain.Count() == 0) return context.Status();
 
         const CodePage& codes = context.Codes();
-        const std::vector<const TR3PakEntry*> all{&chain.Root()};
         const auto filter = [this, &codes](const TR3PakEntry& entry) { return Matches(entry, codes); };
-        ProgressLine progress(context.ShowProgress(), CountChainSteps(chain, all, filter));
+        ProgressLine progress(context.ShowProgress(), CountChainSteps(chain, filter));
         CliSink sink(context, progress);
         try {
             ChainExtractor extractor(chain, root, codes, sink, context.Threads());
             extractor.Filter = filter;
-            extractor.Extract(all);
+            extractor.ExtractAll();
         } catch (const std::exception& error) {
             context.ReportUtf8(TR3PakMessageKind::mkError, error.what(), stderr);
         }

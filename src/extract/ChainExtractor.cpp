@@ -1,6 +1,8 @@
 #include "extract/ChainExtractor.h"
 
+#include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "volume/EntryWalk.h"
@@ -13,12 +15,13 @@ enum class Action { Skip, Extract, DeleteQuietly };
 
 struct Plan {
     std::vector<std::vector<const TR3PakEntry*>> Starts;  // per volume: the subtrees to walk
-    std::vector<bool> Busy;  // per volume: whether anything of it is extracted
-    std::unordered_map<const TR3PakEntry*, Action> Actions;  // the file entries that take part
+    // The entries of paths that several entries give; every other file that
+    // takes part is extracted.
+    std::unordered_map<const TR3PakEntry*, Action> Shared;
 
     Action ActionOf(const TR3PakEntry& entry) const {
-        const auto found = Actions.find(&entry);
-        return found == Actions.end() ? Action::Skip : found->second;
+        const auto found = Shared.find(&entry);
+        return found == Shared.end() ? Action::Extract : found->second;
     }
 };
 
@@ -29,43 +32,76 @@ struct Plan {
 // the file as that run would and is handled as it would be.
 //   base a.txt, p00 deletes a.txt            -> base skips it, p00 deletes quietly
 //   p00 deletes b.txt, p01 deletes b.txt      -> both delete (and warn) as usual
-Plan MakePlan(const VolumeChain& chain, const std::vector<const TR3PakEntry*>& merged,
+using Starts = std::vector<std::vector<const TR3PakEntry*>>;  // per volume: the subtrees to walk
+
+// Below the roots of all volumes (Whole) everything takes part; elsewhere
+// what the starts hold.
+Plan MakePlan(const VolumeChain& chain, Starts starts, bool whole,
               const std::function<bool(const TR3PakEntry&)>& filter) {
     Plan plan;
-    plan.Starts.resize(chain.Count());
-    plan.Busy.resize(chain.Count());
-    std::unordered_map<const TR3PakEntry*, std::vector<std::pair<std::size_t, const TR3PakEntry*>>> byPath;
-    std::size_t entries = 0;
-    for (std::size_t volume = 0; volume < chain.Count(); ++volume) {
-        entries += static_cast<std::size_t>(CountEntries(chain.RootOf(volume)).Files);
-    }
-    byPath.reserve(entries);
-    plan.Actions.reserve(entries);
-    for (std::size_t volume = 0; volume < chain.Count(); ++volume) {
-        for (const TR3PakEntry* entry : merged) {
-            for (const TR3PakEntry* start : chain.CounterpartsIn(volume, *entry)) {
-                plan.Starts[volume].push_back(start);
-                WalkPreOrder(*start, [&](const TR3PakEntry& each) {
-                    if (each.IsDirectory() || (filter && !filter(each))) return;
-                    byPath[chain.MergedOf(each)].emplace_back(volume, &each);
-                });
+    plan.Starts = std::move(starts);
+    std::unordered_set<const TR3PakEntry*> inScope;
+    if (!whole) {
+        for (const auto& volumeStarts : plan.Starts) {
+            for (const TR3PakEntry* start : volumeStarts) {
+                WalkPreOrder(*start, [&inScope](const TR3PakEntry& each) { inScope.insert(&each); });
             }
         }
     }
-    for (const auto& [path, entries] : byPath) {
+    for (const std::vector<VolumeChain::ChainEntry>& path : chain.SharedFiles()) {
+        std::vector<const TR3PakEntry*> entries;
+        for (const VolumeChain::ChainEntry& each : path) {
+            if ((whole || inScope.count(each.Entry) != 0) && (!filter || filter(*each.Entry))) {
+                entries.push_back(each.Entry);
+            }
+        }
         for (std::size_t i = 0; i < entries.size(); ++i) {
-            const auto [volume, entry] = entries[i];
             Action action = Action::Extract;
-            if (!entry->IsDeleted()) {
+            if (!entries[i]->IsDeleted()) {
                 if (i + 1 < entries.size()) action = Action::Skip;
-            } else if (i > 0 && !entries[i - 1].second->IsDeleted()) {
+            } else if (i > 0 && !entries[i - 1]->IsDeleted()) {
                 action = Action::DeleteQuietly;
             }
-            plan.Actions[entry] = action;
-            if (action != Action::Skip) plan.Busy[volume] = true;
+            plan.Shared.emplace(entries[i], action);
         }
     }
     return plan;
+}
+
+Starts CounterpartsOf(const VolumeChain& chain, const std::vector<const TR3PakEntry*>& merged) {
+    Starts starts(chain.Count());
+    for (std::size_t volume = 0; volume < chain.Count(); ++volume) {
+        for (const TR3PakEntry* entry : merged) {
+            for (const TR3PakEntry* start : chain.CounterpartsIn(volume, *entry)) starts[volume].push_back(start);
+        }
+    }
+    return starts;
+}
+
+Starts RootsOf(const VolumeChain& chain) {
+    Starts starts(chain.Count());
+    for (std::size_t volume = 0; volume < chain.Count(); ++volume) starts[volume].push_back(&chain.RootOf(volume));
+    return starts;
+}
+
+bool HoldsRoot(const VolumeChain& chain, const std::vector<const TR3PakEntry*>& merged) {
+    return std::find(merged.begin(), merged.end(), &chain.Root()) != merged.end();
+}
+
+bool MakesStep(const TR3PakEntry& entry) { return entry.IsDeleted() || entry.Size > 0; }
+
+std::int64_t CountSteps(const Plan& plan, const std::function<bool(const TR3PakEntry&)>& filter) {
+    std::int64_t steps = 0;
+    for (const auto& starts : plan.Starts) {
+        for (const TR3PakEntry* start : starts) {
+            steps += CountFilesToExtract(
+                *start, [&filter](const TR3PakEntry& entry) { return (!filter || filter(entry)) && MakesStep(entry); });
+        }
+    }
+    for (const auto& [entry, action] : plan.Shared) {
+        if (action == Action::Skip && MakesStep(*entry)) --steps;
+    }
+    return steps;
 }
 
 }  // namespace
@@ -74,19 +110,20 @@ ChainExtractor::ChainExtractor(const VolumeChain& chain, std::string rootPath, c
                                ExtractSink& sink, unsigned threads)
     : chain_(chain), rootPath_(std::move(rootPath)), codes_(codes), sink_(sink), threads_(threads) {}
 
-// One volume is extracted as it is.
 void ChainExtractor::Extract(const std::vector<const TR3PakEntry*>& merged) {
-    if (chain_.Count() == 1) {
-        EntryExtractor extractor(chain_.PathOf(0), rootPath_, codes_, sink_, threads_);
-        extractor.Filter = Filter;
-        for (const TR3PakEntry* entry : merged) extractor.Extract(*entry);
-        return;
-    }
-    const Plan plan = MakePlan(chain_, merged, Filter);
+    ExtractStarts(CounterpartsOf(chain_, merged), HoldsRoot(chain_, merged));
+}
+
+void ChainExtractor::ExtractAll() { ExtractStarts(RootsOf(chain_), true); }
+
+void ChainExtractor::ExtractStarts(const std::vector<std::vector<const TR3PakEntry*>>& starts, bool whole) {
+    const Plan plan = MakePlan(chain_, starts, whole, Filter);
     for (std::size_t volume = 0; volume < chain_.Count(); ++volume) {
-        if (!plan.Busy[volume]) continue;
+        if (plan.Starts[volume].empty()) continue;
         EntryExtractor extractor(chain_.PathOf(volume), rootPath_, codes_, sink_, threads_);
-        extractor.Filter = [&plan](const TR3PakEntry& entry) { return plan.ActionOf(entry) != Action::Skip; };
+        extractor.Filter = [this, &plan](const TR3PakEntry& entry) {
+            return (!Filter || Filter(entry)) && plan.ActionOf(entry) != Action::Skip;
+        };
         extractor.DeletesQuietly = [&plan](const TR3PakEntry& entry) {
             return plan.ActionOf(entry) == Action::DeleteQuietly;
         };
@@ -96,20 +133,11 @@ void ChainExtractor::Extract(const std::vector<const TR3PakEntry*>& merged) {
 
 std::int64_t CountChainSteps(const VolumeChain& chain, const std::vector<const TR3PakEntry*>& merged,
                              const std::function<bool(const TR3PakEntry&)>& filter) {
-    std::int64_t steps = 0;
-    if (chain.Count() == 1) {
-        for (const TR3PakEntry* entry : merged) {
-            steps += CountFilesToExtract(*entry, [&filter](const TR3PakEntry& each) {
-                return (!filter || filter(each)) && (each.IsDeleted() || each.Size > 0);
-            });
-        }
-        return steps;
-    }
-    const Plan plan = MakePlan(chain, merged, filter);
-    for (const auto& [entry, action] : plan.Actions) {
-        if (action != Action::Skip && (entry->IsDeleted() || entry->Size > 0)) ++steps;
-    }
-    return steps;
+    return CountSteps(MakePlan(chain, CounterpartsOf(chain, merged), HoldsRoot(chain, merged), filter), filter);
+}
+
+std::int64_t CountChainSteps(const VolumeChain& chain, const std::function<bool(const TR3PakEntry&)>& filter) {
+    return CountSteps(MakePlan(chain, RootsOf(chain), true, filter), filter);
 }
 
 }  // namespace zendrel

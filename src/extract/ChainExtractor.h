@@ -27,8 +27,12 @@ public:
     // after volume, each volume's entries with those paths. Throws
     // ExtractError on the first failure, IoError when a volume cannot be read.
     void Extract(const std::vector<const TR3PakEntry*>& merged);
+    // The same for the whole chain, without making its merged tree.
+    void ExtractAll();
 
 private:
+    void ExtractStarts(const std::vector<std::vector<const TR3PakEntry*>>& starts, bool whole);
+
     const VolumeChain& chain_;
     std::string rootPath_;
     const CodePage& codes_;
@@ -36,9 +40,10 @@ private:
     unsigned threads_;
 };
 
-// The steps of progress extracting Merged makes with Filter: deletions and
-// non-empty files.
+// The steps of progress extracting Merged, or the whole chain, makes with
+// Filter: deletions and non-empty files.
 std::int64_t CountChainSteps(const VolumeChain& chain, const std::vector<const TR3PakEntry*>& merged,
                              const std::function<bool(const TR3PakEntry&)>& filter = nullptr);
+std::int64_t CountChainSteps(const VolumeChain& chain, const std::function<bool(const TR3PakEntry&)>& filter = nullptr);
 
 }  // namespace zendrel

@@ -37,8 +37,9 @@ void VolumeChain::Open(const std::vector<std::string>& paths) {
 
 void VolumeChain::Close() {
     root_.Clear();
+    treeMade_ = false;
     nodeOf_.clear();
-    mergedOf_.clear();
+    sharedFiles_.clear();
     nodes_.clear();
     volumes_.clear();
     readWhole_.clear();
@@ -46,7 +47,7 @@ void VolumeChain::Close() {
 }
 
 // Walks the volumes in order and gives every path one node, found again by
-// its ChainPath; then copies the nodes' last entries into the merged tree.
+// its ChainPath.
 void VolumeChain::Merge() {
     if (volumes_.size() < 2) return;
     std::size_t entries = 0;
@@ -60,7 +61,6 @@ void VolumeChain::Merge() {
     std::unordered_map<std::string_view, Node*> files;
     directories.reserve(entries);
     files.reserve(entries);
-    mergedOf_.reserve(entries);
     Node& top = nodes_.emplace_back();
     for (std::size_t volume = 0; volume < volumes_.size(); ++volume) {
         std::vector<std::pair<const TR3PakEntry*, Node*>> pending{{&volumes_[volume]->Root(), nullptr}};
@@ -94,6 +94,20 @@ void VolumeChain::Merge() {
         }
     }
 
+    for (const Node& node : nodes_) {
+        if (node.Sources.size() > 1 && !node.Sources.back().Entry->IsDirectory()) sharedFiles_.push_back(node.Sources);
+    }
+}
+
+const TR3PakEntry& VolumeChain::Root() const {
+    if (volumes_.size() == 1) return volumes_.front()->Root();
+    if (!treeMade_ && !nodes_.empty()) MakeTree();
+    return root_;
+}
+
+// Copies each node's last entry into the merged tree.
+void VolumeChain::MakeTree() const {
+    treeMade_ = true;
     nodeOf_.reserve(nodes_.size());
     const auto copy = [this](const Node& node, TR3PakEntry& merged) {
         const TR3PakEntry& last = *node.Sources.back().Entry;
@@ -107,7 +121,6 @@ void VolumeChain::Merge() {
         merged.Offset = last.Offset;
         merged.StoredSize = last.StoredSize;
         merged.Size = last.Size;
-        for (const Source& source : node.Sources) mergedOf_.emplace(source.Entry, &merged);
         nodeOf_.emplace(&merged, &node);
     };
     // Directories before files, each by name, as the builder orders them.
@@ -117,13 +130,14 @@ void VolumeChain::Merge() {
         if (first.IsDirectory() != second.IsDirectory()) return first.IsDirectory();
         return CompareNames(first.Name, second.Name) < 0;
     };
-    copy(top, root_);
-    std::vector<std::pair<Node*, TR3PakEntry*>> pending{{&top, &root_}};
+    copy(nodes_.front(), root_);
+    std::vector<std::pair<const Node*, TR3PakEntry*>> pending{{&nodes_.front(), &root_}};
     while (!pending.empty()) {
         auto [node, merged] = pending.back();
         pending.pop_back();
-        if (node->Grown) std::stable_sort(node->Children.begin(), node->Children.end(), buildOrder);
-        for (Node* child : node->Children) {
+        std::vector<Node*> children = node->Children;
+        if (node->Grown) std::stable_sort(children.begin(), children.end(), buildOrder);
+        for (const Node* child : children) {
             auto entry = std::make_unique<TR3PakEntry>();
             TR3PakEntry* added = entry.get();
             copy(*child, *added);
@@ -140,16 +154,10 @@ std::size_t VolumeChain::VolumeOf(const TR3PakEntry& merged) const {
 std::vector<const TR3PakEntry*> VolumeChain::CounterpartsIn(std::size_t volume, const TR3PakEntry& merged) const {
     if (volumes_.size() == 1) return {&merged};
     std::vector<const TR3PakEntry*> counterparts;
-    for (const Source& source : nodeOf_.at(&merged)->Sources) {
+    for (const ChainEntry& source : nodeOf_.at(&merged)->Sources) {
         if (source.Volume == volume) counterparts.push_back(source.Entry);
     }
     return counterparts;
-}
-
-const TR3PakEntry* VolumeChain::MergedOf(const TR3PakEntry& source) const {
-    if (volumes_.size() == 1) return &source;
-    const auto found = mergedOf_.find(&source);
-    return found == mergedOf_.end() ? nullptr : found->second;
 }
 
 }  // namespace zendrel

@@ -16,6 +16,11 @@ namespace zendrel {
 
 class VolumeChain {
 public:
+    struct ChainEntry {
+        std::size_t Volume;
+        const TR3PakEntry* Entry;
+    };
+
     VolumeChain() = default;
     VolumeChain(const VolumeChain&) = delete;
     VolumeChain& operator=(const VolumeChain&) = delete;
@@ -39,36 +44,35 @@ public:
     // first volume that has its path puts it. A path whose last entry marks
     // it as deleted stays, marked. A directory that later volumes add to
     // lists its entries in the order a build gives them. One volume is its
-    // own merged tree, as it is.
-    const TR3PakEntry& Root() const { return volumes_.size() == 1 ? volumes_.front()->Root() : root_; }
+    // own merged tree, as it is. Made when first asked for.
+    const TR3PakEntry& Root() const;
     // The volume that gives an entry of the merged tree.
     std::size_t VolumeOf(const TR3PakEntry& merged) const;
     // The entries of Volume with the merged entry's path, in tree order.
     std::vector<const TR3PakEntry*> CounterpartsIn(std::size_t volume, const TR3PakEntry& merged) const;
-    // The entry of the merged tree that an entry of one of the volumes belongs to.
-    const TR3PakEntry* MergedOf(const TR3PakEntry& source) const;
+    // The file paths that more than one entry gives, each with those entries
+    // in chain order: volume, then tree order.
+    const std::vector<std::vector<ChainEntry>>& SharedFiles() const { return sharedFiles_; }
 
 private:
-    struct Source {
-        std::size_t Volume;
-        const TR3PakEntry* Entry;
-    };
     struct Node {
-        std::vector<Source> Sources;  // chain order: volume, then tree order
+        std::vector<ChainEntry> Sources;  // chain order: volume, then tree order
         std::vector<Node*> Children;
         std::size_t FirstVolume = 0;
         bool Grown = false;  // a later volume than its own first added a child
     };
 
     void Merge();
+    void MakeTree() const;
 
     std::vector<std::string> paths_;
     std::vector<std::unique_ptr<TR3PakVolume>> volumes_;
     std::vector<bool> readWhole_;
-    TR3PakEntry root_;
-    std::deque<Node> nodes_;
-    std::unordered_map<const TR3PakEntry*, const Node*> nodeOf_;  // merged entry -> its node
-    std::unordered_map<const TR3PakEntry*, const TR3PakEntry*> mergedOf_;
+    std::deque<Node> nodes_;  // the first is the root's
+    mutable TR3PakEntry root_;
+    mutable bool treeMade_ = false;
+    mutable std::unordered_map<const TR3PakEntry*, const Node*> nodeOf_;  // merged entry -> its node
+    std::vector<std::vector<ChainEntry>> sharedFiles_;
 };
 
 // Where a name lands below the root folder of an extraction, without the
