@@ -56,12 +56,6 @@ void SelectLargeDirectory(benchmark::State& state) {
 
 const std::filesystem::path extractRoot = std::filesystem::temp_directory_path() / "zendrel-bench-extract";
 
-class NoSink : public zendrel::ExtractSink {
-public:
-    void Warning(const std::string&) override {}
-    void Advance(std::uint64_t) override {}
-};
-
 // Extracts once an iteration, each time into an empty root folder.
 template <typename Extract>
 void ExtractIntoEmptyRoot(benchmark::State& state, Extract extract) {
@@ -78,7 +72,7 @@ void ExtractAllAlone(benchmark::State& state) {
     zendrel::TR3PakVolume volume;
     volume.Open(extractedVolume);
     zendrel::CodePage codes;
-    NoSink sink;
+    zendrel::SilentSink sink;
     ExtractIntoEmptyRoot(state, [&] {
         zendrel::EntryExtractor extractor(extractedVolume, extractRoot.string(), codes, sink);
         extractor.Extract(volume.Root());

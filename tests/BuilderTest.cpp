@@ -4,14 +4,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sys/sysmacros.h>
+
 #include <cstring>
+#include <functional>
 
 #include <fmt/format.h>
 
 #include "TestSupport.h"
 #include "builder/R3PakDirVolume.h"
 #include "builder/VolumeBuild.h"
-#include "platform/FileInfo.h"
+#include "builder/FileInfo.h"
 #include "platform/FileTime.h"
 #include "platform/IoError.h"
 #include "volume/EntryWalk.h"
@@ -23,8 +26,8 @@ using test::ByteWriter;
 
 class BuilderTest : public ::testing::Test {
 protected:
-    std::string Build(const BuildOptions& options = {}) {
-        BuildVolumeFromFolder(source_.string(), target_.string(), options, codes_, callbacks_);
+    std::string Build(const BuildOptions& options = {}, unsigned threads = WorkerPool::DefaultThreads()) {
+        BuildVolumeFromFolder(source_.string(), target_.string(), options, codes_, sink_, threads);
         return test::ReadFile(target_);
     }
 
@@ -56,7 +59,7 @@ protected:
     std::filesystem::path source_ = dir_ / "src";
     std::filesystem::path target_ = dir_ / "out.pak";
     CodePage codes_;
-    BuildCallbacks callbacks_;
+    test::RecordingSink sink_;
 };
 
 TEST_F(BuilderTest, EmptyFolderGivesThe100ByteVolume) {
@@ -157,7 +160,7 @@ TEST_F(BuilderTest, RoundTripKeepsEveryScannedValue) {
     test::WriteFile(source_ / "empty.bin", "");
     const FileInfo info = QueryFileInfo((source_ / "text.txt").string(), "text.txt");
     std::vector<std::string> written;
-    callbacks_.OnEntry = [&written](const std::string& name) { written.push_back(name); };
+    sink_.OnEntry = [&written](const std::string& name) { written.push_back(name); };
     const std::string bytes = Build();
     EXPECT_EQ(written, (std::vector<std::string>{"", "tex/", "tex/wall.dds", "empty.bin", "text.txt"}));
 
@@ -193,7 +196,7 @@ TEST_F(BuilderTest, TheBytesDoNotDependOnTheNumberOfThreads) {
     std::string firstData;
     std::vector<std::string> firstBlocks;
     for (const unsigned threads : {0u, 1u, 4u}) {
-        BuildVolumeFromFolder(source_.string(), target_.string(), {}, codes_, callbacks_, threads);
+        BuildVolumeFromFolder(source_.string(), target_.string(), {}, codes_, sink_, threads);
         TR3PakVolume volume;
         EXPECT_EQ(test::Render(test::OpenAndCollect(volume, target_.string())), "");
         std::vector<std::string> blocks;
@@ -222,13 +225,10 @@ TEST_F(BuilderTest, AVolumeInsideItsSourceIsLeftOut) {
     EXPECT_EQ(volume.Root().Items(0).Name, "a.txt");
 }
 
-TEST_F(BuilderTest, ARootThatCannotBeListedIsReportedAndGivesAnEmptyVolume) {
+TEST_F(BuilderTest, ASourceThatIsNoFolderIsAnErrorAndKeepsTheEarlierVolume) {
+    ExpectFailureKeepsTarget(source_.string() + ": cannot read the folder: No such file or directory");
     test::WriteFile(source_, "not a folder");
-    std::vector<std::string> warnings;
-    callbacks_.OnWarning = [&warnings](const std::string& text) { warnings.push_back(text); };
-    EXPECT_EQ(Build().size(), 100u);
-    ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_EQ(warnings[0], source_.string() + ": cannot list the folder: Not a directory");
+    ExpectFailureKeepsTarget(source_.string() + ": cannot read the folder: Not a directory");
 }
 
 TEST_F(BuilderTest, ATargetOpenInTheReaderIsRefused) {
@@ -237,7 +237,7 @@ TEST_F(BuilderTest, ATargetOpenInTheReaderIsRefused) {
     TR3PakVolume viewer;
     test::OpenAndCollect(viewer, target_.string());
     std::vector<std::string> written;
-    callbacks_.OnEntry = [&written](const std::string& name) { written.push_back(name); };
+    sink_.OnEntry = [&written](const std::string& name) { written.push_back(name); };
     try {
         Build();
         ADD_FAILURE() << "the build did not fail";
@@ -251,7 +251,7 @@ TEST_F(BuilderTest, ATargetOpenInTheReaderIsRefused) {
 
 TEST_F(BuilderTest, ASourceFileThatVanishedStopsTheBuild) {
     test::WriteFile(source_ / "gone.txt", "data");
-    callbacks_.OnEntry = [this](const std::string& name) {
+    sink_.OnEntry = [this](const std::string& name) {
         if (name.empty()) std::filesystem::remove(source_ / "gone.txt");
     };
     ExpectFailureKeepsTarget((source_ / "gone.txt").string() + ": cannot open: No such file or directory");
@@ -259,7 +259,7 @@ TEST_F(BuilderTest, ASourceFileThatVanishedStopsTheBuild) {
 
 TEST_F(BuilderTest, ASourceFileThatShrankStopsTheBuild) {
     test::WriteFile(source_ / "short.txt", std::string(4000, 's'));
-    callbacks_.OnEntry = [this](const std::string& name) {
+    sink_.OnEntry = [this](const std::string& name) {
         if (name.empty()) test::WriteFile(source_ / "short.txt", "s");
     };
     ExpectFailureKeepsTarget("short.txt: cannot read: the file is shorter than when it was listed");
@@ -267,7 +267,7 @@ TEST_F(BuilderTest, ASourceFileThatShrankStopsTheBuild) {
 
 TEST_F(BuilderTest, AFileThatGrewGivesItsFirstBytes) {
     test::WriteFile(source_ / "grow.txt", "abc");
-    callbacks_.OnEntry = [this](const std::string& name) {
+    sink_.OnEntry = [this](const std::string& name) {
         if (name.empty()) test::WriteFile(source_ / "grow.txt", "abcdef");
     };
     const std::string bytes = Build();
@@ -292,6 +292,115 @@ TEST_F(BuilderTest, ATargetFolderThatDoesNotExistFails) {
     test::WriteFile(source_ / "a.txt", "a");
     target_ = dir_ / "missing" / "out.pak";
     EXPECT_THROW(Build(), IoError);
+}
+
+TEST_F(BuilderTest, AStreamAsLongAsItsFileIsStoredRawInstead) {
+    // Read back, such a block would be taken for stored data.
+    const std::string same = test::ContentWhoseStreamIsAsLong();
+    test::WriteFile(source_ / "a.txt", std::string(5000, 'a'));
+    test::WriteFile(source_ / "same.bin", same);
+    test::WriteFile(source_ / "z.txt", std::string(5000, 'z'));
+    for (const unsigned threads : {0u, 2u}) {
+        SCOPED_TRACE(threads);
+        const std::string bytes = Build({.NoCompression = false, .NoComments = true}, threads);
+
+        TR3PakVolume volume;
+        EXPECT_EQ(test::Render(test::OpenAndCollect(volume, target_.string())), "");
+        ASSERT_EQ(volume.Root().Count(), 3);
+        const TR3PakEntry& entry = volume.Root().Items(1);
+        EXPECT_EQ(entry.Attributes & AttrCompressed, 0u);
+        EXPECT_EQ(entry.StoredSize, same.size());
+        EXPECT_EQ(bytes.substr(entry.Offset, entry.StoredSize), same);
+        const std::string packedA = test::ZlibCompress(std::string(5000, 'a'));
+        EXPECT_TRUE(volume.Root().Items(0).IsCompressed());
+        EXPECT_EQ(bytes.substr(48, packedA.size()), packedA);
+        EXPECT_TRUE(volume.Root().Items(2).IsCompressed());
+        EXPECT_EQ(volume.Root().Items(2).Offset, entry.Offset + same.size());
+    }
+}
+
+TEST_F(BuilderTest, ALinkedTargetIsReplacedBehindItsLinkWithItsPermissions) {
+    test::WriteFile(source_ / "a.txt", "a");
+    test::WriteFile(dir_ / "mods" / "v3.pak", "earlier volume");
+    ::chmod((dir_ / "mods" / "v3.pak").c_str(), 0640);
+    std::filesystem::create_symlink("mods/v3.pak", target_);
+    Build();
+    EXPECT_TRUE(std::filesystem::is_symlink(target_));
+    EXPECT_EQ(std::filesystem::read_symlink(target_), "mods/v3.pak");
+    TR3PakVolume volume;
+    EXPECT_EQ(test::Render(test::OpenAndCollect(volume, (dir_ / "mods" / "v3.pak").string())), "");
+    struct stat info {};
+    ASSERT_EQ(::stat((dir_ / "mods" / "v3.pak").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(LeftoverNames(), std::vector<std::string>{});
+
+    // A link to nothing yet gives the file it names.
+    std::filesystem::remove(target_);
+    std::filesystem::create_symlink("mods/new.pak", target_);
+    Build();
+    EXPECT_TRUE(std::filesystem::is_symlink(target_));
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir_ / "mods" / "new.pak"));
+}
+
+TEST_F(BuilderTest, ATargetThatIsNoRegularFileIsRefusedAndLeftAlone) {
+    test::WriteFile(source_ / "a.txt", "a");
+    struct Case {
+        const char* Title;
+        std::function<bool(const std::filesystem::path&)> Make;
+        const char* Reason;
+    };
+    const Case cases[] = {
+        {"fifo", [](const std::filesystem::path& path) { return ::mkfifo(path.c_str(), 0644) == 0; },
+         "not a regular file"},
+        {"folder", [](const std::filesystem::path& path) { return std::filesystem::create_directory(path); },
+         "Is a directory"},
+        {"device", [](const std::filesystem::path& path) { return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; },
+         "not a regular file"},
+        {"link to a fifo",
+         [this](const std::filesystem::path& path) {
+             std::filesystem::create_symlink("fifo2", path);
+             return ::mkfifo((dir_ / "fifo2").c_str(), 0644) == 0;
+         },
+         "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Title);
+        const std::filesystem::path target = dir_ / c.Title;
+        if (!c.Make(target)) continue;  // device nodes need privileges
+        struct stat before {};
+        ASSERT_EQ(::lstat(target.c_str(), &before), 0);
+        try {
+            BuildVolumeFromFolder(source_.string(), target.string(), {}, codes_, sink_);
+            ADD_FAILURE() << "no error";
+        } catch (const IoError& error) {
+            EXPECT_EQ(std::string(error.what()), target.string() + ": cannot create: " + c.Reason);
+        }
+        struct stat after {};
+        ASSERT_EQ(::lstat(target.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+    }
+    EXPECT_EQ(LeftoverNames(), std::vector<std::string>{});
+}
+
+TEST_F(BuilderTest, AStoppedBuildLeavesTheEarlierVolume) {
+    for (int i = 0; i < 5; ++i) test::WriteFile(source_ / fmt::format("f{}.txt", i), std::string(3000, 'f'));
+    for (const int stopAfter : {0, 1, 4}) {
+        SCOPED_TRACE(stopAfter);
+        test::WriteFile(target_, "earlier volume");
+        sink_ = {};
+        sink_.StopAfter = stopAfter;
+        try {
+            Build();
+            ADD_FAILURE() << "not stopped";
+        } catch (const OperationStopped& stop) {
+            EXPECT_EQ(stop.Done, static_cast<std::uint64_t>(stopAfter));
+        }
+        EXPECT_EQ(sink_.Totals.Items, 5u);
+        EXPECT_EQ(sink_.Totals.Bytes, 15000u);
+        EXPECT_EQ(test::ReadFile(target_), "earlier volume");
+        EXPECT_EQ(LeftoverNames(), std::vector<std::string>{});
+    }
 }
 
 }  // namespace

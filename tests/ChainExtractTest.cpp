@@ -13,17 +13,7 @@ using test::VolumeFile;
 constexpr std::uint32_t kDeleted = AttrVirtual | AttrArchive | AttrDeleted;
 constexpr std::uint32_t kReadOnly = AttrVirtual | AttrArchive | AttrReadOnly;
 
-class RecordingSink : public ExtractSink {
-public:
-    void Warning(const std::string& text) override { Warnings.push_back(text); }
-    void Advance(std::uint64_t bytes) override {
-        ++Steps;
-        Bytes += bytes;
-    }
-    std::vector<std::string> Warnings;
-    int Steps = 0;
-    std::uint64_t Bytes = 0;
-};
+using test::RecordingSink;
 
 class ChainExtractTest : public ::testing::Test {
 protected:
@@ -45,7 +35,10 @@ protected:
         ChainExtractor extractor(chain, root.string(), codes_, sink);
         extractor.Filter = filter;
         extractor.Extract({&chain.Root()});
-        EXPECT_EQ(CountChainSteps(chain, {&chain.Root()}, filter), sink.Steps);
+        const OperationTotals totals = CountChainExtraction(chain, {&chain.Root()}, filter);
+        EXPECT_EQ(totals.Items, static_cast<std::uint64_t>(sink.Advances));
+        EXPECT_EQ(totals.Bytes, sink.Bytes);
+        EXPECT_EQ(CountChainExtraction(chain, filter).Items, totals.Items);
         return sink;
     }
 
@@ -147,7 +140,7 @@ TEST_F(ChainExtractTest, AFilterWorksAsItDoesOnEachVolume) {
     ExtractOneAfterAnother(paths, dir_ / "steps", filter);
     EXPECT_EQ(test::FilesBelow(dir_ / "chain"), test::FilesBelow(dir_ / "steps"));
     EXPECT_EQ(test::FilesBelow(dir_ / "chain"), (test::FileTree{{"b.dat", {"there", false}}}));
-    EXPECT_EQ(chain.Steps, 1);
+    EXPECT_EQ(chain.Advances, 1);
 }
 
 TEST_F(ChainExtractTest, ADirectoryOrSomeEntriesOfTheMergedTree) {
@@ -162,7 +155,23 @@ TEST_F(ChainExtractTest, ADirectoryOrSomeEntriesOfTheMergedTree) {
     ChainExtractor(chain, (dir_ / "out").string(), codes_, sink).Extract({&d});
     EXPECT_EQ(test::FilesBelow(dir_ / "out"), (test::FileTree{{"d/a.txt", {"A", false}}}));
     EXPECT_TRUE(sink.Warnings.empty());
-    EXPECT_EQ(CountChainSteps(chain, {&d}), 2);
+    EXPECT_EQ(CountChainExtraction(chain, {&d}).Items, 2u);
+}
+
+TEST_F(ChainExtractTest, AStopCountsTheStepsOfEveryVolume) {
+    const std::vector<std::string> paths =
+        Volumes({{{"a.txt", "a"}, {"b.txt", "b"}}, {{"c.txt", "c"}, {"d.txt", "d"}, {"e.txt", "e"}}});
+    VolumeChain chain;
+    chain.Open(paths);
+    RecordingSink sink;
+    sink.StopAfter = 3;
+    try {
+        ChainExtractor(chain, (dir_ / "out").string(), codes_, sink).ExtractAll();
+        ADD_FAILURE() << "no stop";
+    } catch (const OperationStopped& stop) {
+        EXPECT_EQ(stop.Done, 3u);
+    }
+    EXPECT_EQ(test::FilesBelow(dir_ / "out").size(), 3u);
 }
 
 }  // namespace

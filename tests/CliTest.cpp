@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include "TestSupport.h"
 
 namespace zendrel {
@@ -80,6 +82,22 @@ TEST_F(CliTest, CheckDataReportsDamagedBlocks) {
     EXPECT_NE(result.Out.find(" - \"bad.txt\")\n"), std::string::npos) << result.Out;
 }
 
+TEST_F(CliTest, CheckDataWarnsAboutAStreamThatReadsAsStoredData) {
+    // Another writer may mark a stream as compressed although it is as long
+    // as the file: it reads as stored data, so extraction gives the stream.
+    const std::string content = test::ContentWhoseStreamIsAsLong();
+    const std::string stream = test::ZlibCompress(content);
+    ASSERT_EQ(stream.size(), content.size());
+    ByteWriter table;
+    table.Directory("", 0).U32(1).File("same.bin", 48, stream.size(), content.size(), kFile | AttrCompressed, 2);
+    const std::string volume = Volume("same.pak", test::BuildVolume(stream, table.Bytes()));
+    const RunResult result = R3pak({"check", "--data", volume});
+    EXPECT_EQ(result.Status, 1);
+    EXPECT_EQ(result.Out,
+              "Warning: Unexpected value in Entry.Unknown2 (0x00000002 - \"same.bin\")\n"
+              "Warning: Data block is a zlib stream of the file's size, but reads as stored data - \"same.bin\"\n");
+}
+
 TEST_F(CliTest, ListShowsEntriesRootFirst) {
     const std::string volume = SmallVolume();
     RunResult result = R3pak({"list", volume});
@@ -94,21 +112,134 @@ TEST_F(CliTest, ListShowsEntriesRootFirst) {
               "VRA                  2            2 <none>                  b.txt\n");
 }
 
-TEST_F(CliTest, ListJsonAfterAFatalFaultIsTheClearedRoot) {
-    RunResult result = R3pak({"list", "--json", Volume("bad.pak", "short")});
-    EXPECT_EQ(result.Status, 2);
-    EXPECT_EQ(result.Out,
-              "[\n  {\n    \"name\": \"\",\n    \"directory\": false,\n    \"attributes\": 0,\n    \"offset\": 0,\n"
-              "    \"stored_size\": 0,\n    \"size\": 0,\n    \"creation_time\": 0,\n    \"last_access_time\": 0,\n"
-              "    \"last_write_time\": 0,\n    \"unknown0\": 0,\n    \"comment\": \"\",\n    \"compressed\": false,\n"
-              "    \"deleted\": false\n  }\n]\n");
-    EXPECT_EQ(result.Err,
-              "Error: Read only 5 of 48 requested bytes! (0x00000000)\n"
-              "Error: Failed to read the volume header! (0x00000000)\n");
+TEST_F(CliTest, AVolumeThatDidNotOpenListsNothingAndIsNamedWithTheReason) {
+    std::string signature = test::EmptyVolume();
+    test::PatchU32(signature, 0, 1);
+    struct Case {
+        const char* Title;
+        std::string Path;
+        std::string ReaderLines;
+        std::string Reason;
+    };
+    const Case cases[] = {
+        {"short", Volume("short.pak", "short"),
+         "Error: Read only 5 of 48 requested bytes! (0x00000000)\n"
+         "Error: Failed to read the volume header! (0x00000000)\n",
+         "the file is damaged"},
+        {"signature", Volume("sig.pak", signature), "Error: Invalid volume signature! (0x3056335200000001)\n",
+         "the file is damaged"},
+        {"missing", "nosuch.pak", "Error: Failed to open the volume for read access! (0x00000002)\n",
+         "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Title);
+        const std::string named = "Error: " + c.Path + ": cannot open the volume: " + c.Reason + "\n";
+        RunResult result = R3pak({"list", c.Path});
+        EXPECT_EQ(result.Status, 2);
+        EXPECT_EQ(result.Out, "");
+        EXPECT_EQ(result.Err, c.ReaderLines + named);
+        result = R3pak({"list", "--json", c.Path});
+        EXPECT_EQ(result.Status, 2);
+        EXPECT_EQ(result.Out, "[]\n");
+        // check keeps exactly the reader's lines on its standard output.
+        result = R3pak({"check", c.Path});
+        EXPECT_EQ(result.Out, c.ReaderLines);
+        EXPECT_EQ(result.Err, named);
+        EXPECT_EQ(R3pak({"info", c.Path}).Err, c.ReaderLines + named);
+    }
 
-    result = R3pak({"list", "--json", SmallVolume()});
+    // The second volume of a chain is named too.
+    const RunResult result = R3pak({"extract", SmallVolume("base.pak"), "nosuch.p00", "-C", "out"});
+    EXPECT_EQ(result.Status, 2);
+    EXPECT_EQ(result.Err,
+              "Error: Failed to open the volume for read access! (0x00000002)\n"
+              "Error: nosuch.p00: cannot open the volume: No such file or directory\n");
+}
+
+TEST_F(CliTest, APartialTreeIsStillListed) {
+    ByteWriter table;
+    table.Directory("", 0).U32(2).File("kept.txt", 48, 0, 0).U32(12);
+    const std::string volume = Volume("partial.pak", test::BuildVolume("", table.Bytes()));
+    const RunResult result = R3pak({"list", volume});
+    EXPECT_EQ(result.Status, 2);
+    EXPECT_EQ(result.Out, "\nkept.txt\n");
+}
+
+TEST_F(CliTest, ListJsonCarriesEveryField) {
+    const RunResult result = R3pak({"list", "--json", SmallVolume()});
     EXPECT_NE(result.Out.find("\"comment\": \"C:\\\\src\\\\b.txt\""), std::string::npos) << result.Out;
     EXPECT_NE(result.Out.find("\"last_write_time\": 128052219090700000"), std::string::npos);
+}
+
+TEST_F(CliTest, ControlCharactersInNamesAreShownEscaped) {
+    ByteWriter table;
+    table.Directory("", 0).U32(2);
+    table.File("evil\nError: fake", 48, 0, 0, kFile | 0x100000);
+    table.File("\x1b]0;title\x07\x7f.txt", 48, 0, 0);
+    const std::string volume = Volume("evil.pak", test::BuildVolume("", table.Bytes()));
+    RunResult result = R3pak({"list", volume});
+    EXPECT_EQ(result.Out, "\nevil\\nError: fake\n\\x1b]0;title\\a\\x7f.txt\n");
+    result = R3pak({"check", volume});
+    EXPECT_EQ(result.Out, "Warning: Unsupported flags in attributes (0x00120020 - \"evil\\nError: fake\")\n");
+    result = R3pak({"list", "--json", volume});
+    EXPECT_NE(result.Out.find("\"name\": \"evil\\nError: fake\""), std::string::npos) << result.Out;
+    EXPECT_NE(result.Out.find("\"name\": \"\\u001b]0;title\\u0007\x7f.txt\""), std::string::npos) << result.Out;
+    result = R3pak({"extract", volume, "-C", "out\x1b"});
+    EXPECT_EQ(result.Err, "Warning: Unsupported flags in attributes (0x00120020 - \"evil\\nError: fake\")\n");
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "out\x1b" / "evil\nError: fake"));
+}
+
+TEST_F(CliTest, AFailingStandardOutputIsAnError) {
+    std::string warned = test::EmptyVolume();
+    test::PatchU64(warned, 8, 1);
+    const std::string volume = Volume("warned.pak", warned);
+    for (const char* command : {"list", "info", "check"}) {
+        SCOPED_TRACE(command);
+        const RunResult result =
+            test::Run({"/bin/sh", "-c", std::string(R3PAK_BINARY) + " " + command + " " + volume + " >/dev/full"});
+        EXPECT_EQ(result.Status, 2);
+        const std::string failure = "Error: standard output: cannot write: No space left on device\n";
+        ASSERT_GE(result.Err.size(), failure.size());
+        EXPECT_EQ(result.Err.substr(result.Err.size() - failure.size()), failure);
+    }
+}
+
+TEST_F(CliTest, TheNameLinesOfABuildNeverStopIt) {
+    for (int i = 0; i < 400; ++i) test::WriteFile(dir_ / "src" / fmt::format("file{:03}.txt", i), "x");
+    struct Case {
+        const char* Title;
+        std::string Redirect;
+    };
+    const Case cases[] = {{"closed pipe", " | head -2 >/dev/null; exit ${PIPESTATUS:-0}"}, {"full disk", " >/dev/full"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Title);
+        std::filesystem::remove(dir_ / "out.pak");
+        const RunResult result = test::Run(
+            {"/bin/bash", "-c", std::string(R3PAK_BINARY) + " create src -o out.pak" + c.Redirect}, dir_.Path());
+        EXPECT_EQ(result.Status, 0) << result.Err;
+        EXPECT_EQ(result.Err, "");
+        EXPECT_EQ(R3pak({"check", "--data", "out.pak"}).Status, 0);
+    }
+}
+
+TEST_F(CliTest, AnEmptyRootIsTheCurrentFolderAndIncludeTakesOneValue) {
+    const std::string volume = SmallVolume();
+    std::filesystem::create_directories(dir_ / "here");
+    RunResult result = test::Run({R3PAK_BINARY, "extract", volume, "-C", ""}, dir_ / "here");
+    EXPECT_EQ(result.Status, 0) << result.Err;
+    EXPECT_EQ(test::ReadFile(dir_ / "here" / "d" / "a.txt"), "hello");
+
+    ByteWriter table;
+    table.Directory("", 0).U32(1).File("/abs.txt", 48, 1, 1);
+    const std::string leading = Volume("lead.pak", test::BuildVolume("a", table.Bytes()));
+    result = test::Run({R3PAK_BINARY, "extract", leading, "-C", ""}, dir_ / "here");
+    EXPECT_EQ(result.Status, 1);
+    EXPECT_EQ(result.Err, "Warning: Entry would be written outside the root folder, entry skipped. (/abs.txt)\n");
+
+    // -i takes one pattern; what follows is the next volume.
+    result = R3pak({"extract", "-C", "two", "-i", "*.txt", volume, Volume("other.pak", test::EmptyVolume())});
+    EXPECT_EQ(result.Status, 0) << result.Err;
+    EXPECT_EQ(test::ReadFile(dir_ / "two" / "b.txt"), "B!");
 }
 
 TEST_F(CliTest, NamesAreDecodedFromTheCodePage) {
@@ -146,7 +277,7 @@ TEST_F(CliTest, InfoPrintsTheHeader) {
               "Bytes:       7\n");
 }
 
-TEST_F(CliTest, CreatePrintsEachEntryAndWarnsAboutAMissingFolder) {
+TEST_F(CliTest, CreatePrintsEachEntryAndRefusesAMissingFolder) {
     test::WriteFile(dir_ / "src" / "sub" / "x.txt", "x");
     RunResult result = R3pak({"create", "src", "-o", "out.pak"});
     EXPECT_EQ(result.Out, "\nsub/\nsub/x.txt\n");
@@ -154,10 +285,11 @@ TEST_F(CliTest, CreatePrintsEachEntryAndWarnsAboutAMissingFolder) {
     EXPECT_EQ(R3pak({"check", "out.pak"}).Status, 0);
     EXPECT_EQ(R3pak({"create", "-q", "src", "-o", "out.pak"}).Out, "");
 
-    result = R3pak({"create", "nothing", "-o", "empty.pak"});
-    EXPECT_EQ(result.Status, 1);
-    EXPECT_EQ(result.Err, "Warning: nothing: cannot list the folder: No such file or directory\n");
-    EXPECT_EQ(test::ReadFile(dir_ / "empty.pak").size(), 100u);
+    // A mistyped folder must not turn a good volume into an empty one.
+    result = R3pak({"create", "nothing", "-o", "out.pak"});
+    EXPECT_EQ(result.Status, 2);
+    EXPECT_EQ(result.Err, "Error: nothing: cannot read the folder: No such file or directory\n");
+    EXPECT_EQ(R3pak({"list", "out.pak"}).Out, "\nsub/\nsub/x.txt\n");
 
     result = R3pak({"create", "src", "-o", "no/such/dir/out.pak"});
     EXPECT_EQ(result.Status, 2);

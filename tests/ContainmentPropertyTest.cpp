@@ -13,9 +13,9 @@
 namespace zendrel {
 namespace {
 
-class CountingSink : public ExtractSink {
+class CountingSink : public OperationSink {
 public:
-    void Warning(const std::string&) override { ++Warnings; }
+    void Message(TR3PakMessageKind, const std::string&) override { ++Warnings; }
     void Advance(std::uint64_t) override { ++Written; }
     int Warnings = 0;
     int Written = 0;

@@ -4,12 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
+
+#include <fmt/format.h>
 
 #include "TestSupport.h"
 #include "builder/VolumeBuild.h"
 #include "extract/EntryExtractor.h"
 #include "platform/FileTime.h"
+#include "platform/ReplacingFile.h"
 
 namespace zendrel {
 namespace {
@@ -19,17 +23,7 @@ using test::ByteWriter;
 constexpr std::uint32_t kFile = AttrVirtual | AttrArchive;
 constexpr FILETIME kTime = kUnixEpochAsFileTime + 15'000'000'000'000'000ULL + 1234567;  // 100 ns precision
 
-class RecordingSink : public ExtractSink {
-public:
-    void Warning(const std::string& text) override { Warnings.push_back(text); }
-    void Advance(std::uint64_t bytes) override {
-        ++Advances;
-        Bytes += bytes;
-    }
-    std::vector<std::string> Warnings;
-    int Advances = 0;
-    std::uint64_t Bytes = 0;
-};
+using test::RecordingSink;
 
 class ExtractTest : public ::testing::Test {
 protected:
@@ -293,8 +287,8 @@ TEST_F(ExtractTest, WorkersKeepTheOrderOfAWalkOneEntryAtATime) {
             extractor.Extract(volume.Root());
             ADD_FAILURE() << "no error";
         } catch (const ExtractError& error) {
-            EXPECT_EQ(std::string(error.what()), "Cannot extract \"x/y\" to " + (root_ / "x" / "y").string() + ": " +
-                                                     (root_ / "x" / "y").string() + ": cannot create: Not a directory");
+            EXPECT_EQ(std::string(error.what()),
+                      "Cannot extract \"x/y\" to " + (root_ / "x" / "y").string() + ": cannot create: Not a directory");
         }
         EXPECT_EQ(test::ReadFile(root_ / "a.txt"), "second");
         EXPECT_EQ(test::ReadFile(root_ / "x"), "first");
@@ -320,7 +314,8 @@ TEST_F(ExtractTest, RoundTripGivesTheSameTree) {
     test::WriteFile(source / "tex" / "stone.dds", std::string(3000, 'd'));
     test::WriteFile(source / "tex" / "ui" / "caf\xC3\xA9.txt", "small");
     test::WriteFile(source / "empty", "");
-    BuildVolumeFromFolder(source.string(), volumePath_.string(), {}, codes_, {});
+    SilentSink silent;
+    BuildVolumeFromFolder(source.string(), volumePath_.string(), {}, codes_, silent);
     ExtractVolume();
 
     for (const auto& item : std::filesystem::recursive_directory_iterator(source)) {
@@ -329,6 +324,110 @@ TEST_F(ExtractTest, RoundTripGivesTheSameTree) {
         EXPECT_EQ(test::ReadFile(extracted), test::ReadFile(item.path())) << extracted;
         if (item.file_size() > 0) {
             EXPECT_EQ(FileTimeFromTimespec(Stat(extracted).st_mtim), FileTimeFromTimespec(Stat(item.path()).st_mtim));
+        }
+    }
+}
+
+TEST_F(ExtractTest, LinksBelowTheRootNeverLeadOutsideIt) {
+    const std::filesystem::path outside = dir_ / "outside";
+    ByteWriter table;
+    table.Directory("", 0).U32(8);
+    table.File("link/a.txt", 48, 1, 1);
+    table.File("link/d.txt", 48, 0, 0, kFile | AttrDeleted);
+    table.File("abs/b.txt", 48, 1, 1);
+    table.File("link/new/c.txt", 48, 1, 1);
+    table.File("alias/in.txt", 48, 1, 1);
+    table.File("t.txt", 48, 1, 1);
+    table.File("gone.txt", 48, 0, 0, kFile | AttrDeleted);
+    table.File("after.txt", 48, 1, 1);
+    test::WriteFile(volumePath_, test::BuildVolume("x", table.Bytes()));
+    TR3PakVolume volume;
+    test::OpenAndCollect(volume, volumePath_.string());
+
+    for (const unsigned threads : {0u, 1u, 4u}) {
+        SCOPED_TRACE(threads);
+        std::filesystem::remove_all(root_);
+        std::filesystem::remove_all(outside);
+        for (const char* name : {"d.txt", "t.txt", "gone.txt"}) test::WriteFile(outside / name, "outside");
+        std::filesystem::create_directories(root_ / "sub");
+        std::filesystem::create_directory_symlink("../outside", root_ / "link");
+        std::filesystem::create_directory_symlink(outside, root_ / "abs");
+        std::filesystem::create_directory_symlink("sub", root_ / "alias");
+        std::filesystem::create_symlink("../outside/t.txt", root_ / "t.txt");
+        std::filesystem::create_symlink("../outside/gone.txt", root_ / "gone.txt");
+
+        RecordingSink sink;
+        EntryExtractor(volumePath_.string(), root_.string(), codes_, sink, threads).Extract(volume.Root());
+
+        const std::string skipped = "Entry would be written outside the root folder, entry skipped. (";
+        EXPECT_EQ(sink.Warnings, (std::vector<std::string>{skipped + "link/a.txt)", skipped + "link/d.txt)",
+                                                            skipped + "abs/b.txt)", skipped + "link/new/c.txt)"}));
+        std::vector<std::string> outsideNames;
+        for (const auto& item : std::filesystem::directory_iterator(outside)) {
+            outsideNames.push_back(item.path().filename());
+            EXPECT_EQ(test::ReadFile(item.path()), "outside");
+        }
+        std::sort(outsideNames.begin(), outsideNames.end());
+        EXPECT_EQ(outsideNames, (std::vector<std::string>{"d.txt", "gone.txt", "t.txt"}));
+        // A link that stays inside is followed; a link in a file's place is
+        // replaced, or deleted, itself.
+        EXPECT_EQ(test::ReadFile(root_ / "sub" / "in.txt"), "x");
+        EXPECT_FALSE(std::filesystem::is_symlink(root_ / "t.txt"));
+        EXPECT_EQ(test::ReadFile(root_ / "t.txt"), "x");
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(root_ / "gone.txt")));
+        EXPECT_EQ(test::ReadFile(root_ / "after.txt"), "x");
+    }
+}
+
+TEST_F(ExtractTest, TheRootFolderMayBeALink) {
+    std::filesystem::create_directories(dir_ / "real");
+    std::filesystem::create_directory_symlink("real", root_);
+    ByteWriter table;
+    table.Directory("", 0).U32(1).File("d/a.txt", 48, 1, 1);
+    ExtractBytes(test::BuildVolume("a", table.Bytes()));
+    EXPECT_EQ(test::ReadFile(dir_ / "real" / "d" / "a.txt"), "a");
+    EXPECT_TRUE(std::filesystem::is_symlink(root_));
+}
+
+TEST_F(ExtractTest, AReadOnlyFileTakesTheUmaskOfTheStartWithoutChangingIt) {
+    // Read once before any worker runs: changing it to read it would let a
+    // file that another worker creates meanwhile get mode 0666.
+    const mode_t atStart = ProcessUmask();
+    const mode_t changed = atStart ^ 0077;
+    const mode_t before = ::umask(changed);
+    ByteWriter table;
+    table.Directory("", 0).U32(1).File("ro.txt", 48, 1, 1, kFile | AttrReadOnly);
+    ExtractBytes(test::BuildVolume("r", table.Bytes()));
+    EXPECT_EQ(::umask(before), changed);
+    EXPECT_EQ(Stat(root_ / "ro.txt").st_mode & 07777, 0666 & ~atStart & ~0222);
+}
+
+TEST_F(ExtractTest, AStopLeavesExactlyTheCompletedFiles) {
+    ByteWriter table;
+    table.Directory("", 0).U32(6);
+    for (int i = 0; i < 6; ++i) table.File(fmt::format("f{}", i), 48, 3, 3);
+    test::WriteFile(volumePath_, test::BuildVolume("abc", table.Bytes()));
+    TR3PakVolume volume;
+    test::OpenAndCollect(volume, volumePath_.string());
+    for (const unsigned threads : {0u, 1u, 4u}) {
+        for (const int stopAfter : {0, 1, 4}) {
+            SCOPED_TRACE(fmt::format("{} threads, stop after {}", threads, stopAfter));
+            std::filesystem::remove_all(root_);
+            RecordingSink sink;
+            sink.StopAfter = stopAfter;
+            EntryExtractor extractor(volumePath_.string(), root_.string(), codes_, sink, threads);
+            try {
+                extractor.Extract(volume.Root());
+                ADD_FAILURE() << "not stopped";
+            } catch (const OperationStopped& stop) {
+                EXPECT_EQ(stop.Done, static_cast<std::uint64_t>(stopAfter));
+            }
+            for (int i = 0; i < 6; ++i) {
+                EXPECT_EQ(std::filesystem::exists(root_ / fmt::format("f{}", i)), i < stopAfter) << i;
+            }
+            if (std::filesystem::exists(root_)) {
+                EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root_), {}), stopAfter);
+            }
         }
     }
 }

@@ -75,7 +75,7 @@ TEST_F(FaultTest, AFullDiskDuringAnExtractionKeepsTheEarlierFiles) {
     test::WriteFile(dir_ / "out" / "big.bin", "old big");
     const RunResult result = R3pakWithFileLimit(16, "extract v.pak -C out");
     EXPECT_EQ(result.Status, 2);
-    EXPECT_EQ(result.Err, "Error: Cannot extract \"big.bin\" to out/big.bin: out/big.bin: cannot write: File too large\n");
+    EXPECT_EQ(result.Err, "Error: Cannot extract \"big.bin\" to out/big.bin: cannot write: File too large\n");
     EXPECT_EQ(test::ReadFile(dir_ / "out" / "small.txt"), "small");
     EXPECT_EQ(test::ReadFile(dir_ / "out" / "big.bin"), "old big");
     EXPECT_EQ(Leftovers(), std::vector<std::string>{});
@@ -163,8 +163,7 @@ TEST_F(FaultTest, AnExtractionIntoAPlaceItCannotWrite) {
     test::WriteFile(dir_ / "plain", "a file, not a folder");
     RunResult result = R3pakAsUser("extract v.pak -C plain");
     EXPECT_EQ(result.Status, 2);
-    EXPECT_EQ(result.Err, "Error: Cannot extract \"a/b.txt\" to plain/a/b.txt: plain/a/b.txt: cannot create: Not a "
-                          "directory\n");
+    EXPECT_EQ(result.Err, "Error: Cannot extract \"a/b.txt\" to plain/a/b.txt: cannot create: Not a directory\n");
     EXPECT_EQ(test::ReadFile(dir_ / "plain"), "a file, not a folder");
 
     std::filesystem::create_directories(dir_ / "ro" / "a");

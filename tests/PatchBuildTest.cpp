@@ -14,10 +14,9 @@
 namespace zendrel {
 namespace {
 
-class QuietSink : public ExtractSink {
+class NoMessageSink : public OperationSink {
 public:
-    void Warning(const std::string& text) override { ADD_FAILURE() << text; }
-    void Advance(std::uint64_t) override {}
+    void Message(TR3PakMessageKind, const std::string& text) override { ADD_FAILURE() << text; }
 };
 
 class PatchBuildTest : public ::testing::Test {
@@ -26,20 +25,21 @@ protected:
     // modder starts.
     void StartFrom(const std::map<std::string, std::string>& files) {
         for (const auto& [name, content] : files) test::WriteFile(dir_ / "src" / name, content);
-        BuildVolumeFromFolder((dir_ / "src").string(), Base(), {}, codes_, {});
+        SilentSink silent;
+        BuildVolumeFromFolder((dir_ / "src").string(), Base(), {}, codes_, silent);
         Extract({Base()}, dir_ / "work");
     }
 
     void Extract(const std::vector<std::string>& volumes, const std::filesystem::path& root) {
         VolumeChain chain;
         chain.Open(volumes);
-        QuietSink sink;
-        ChainExtractor(chain, root.string(), codes_, sink).Extract({&chain.Root()});
+        NoMessageSink sink;
+        ChainExtractor(chain, root.string(), codes_, sink).ExtractAll();
     }
 
     PatchSummary Patch(const PatchOptions& options = {}) {
-        return BuildPatchFromFolder((dir_ / "work").string(), {Base()}, PatchPath(), options, codes_, {},
-                                    [](TR3PakMessageKind, const std::string& text) { ADD_FAILURE() << text; });
+        NoMessageSink sink;
+        return BuildPatchFromFolder((dir_ / "work").string(), {Base()}, PatchPath(), options, codes_, sink);
     }
 
     // "NAME ATTRIBUTES SIZE" a line, the patch's entries in table order.
@@ -163,8 +163,10 @@ TEST_F(PatchBuildTest, WhatCannotBePatchedIsRefusedAndTheTargetKept) {
         std::string Fragment;
     };
     const Case cases[] = {
-        {"a missing folder", [] {}, (dir_ / "nothing").string(), PatchPath(), "nothing: cannot be packed: No such file"},
-        {"a file as the folder", [] {}, (work / "k.txt").string(), PatchPath(), "k.txt: cannot be packed: it is not a folder"},
+        {"a missing folder", [] {}, (dir_ / "nothing").string(), PatchPath(),
+         "nothing: cannot read the folder: No such file"},
+        {"a file as the folder", [] {}, (work / "k.txt").string(), PatchPath(),
+         "k.txt: cannot read the folder: Not a directory"},
         {"the base as target", [] {}, work.string(), Base(), "g.pak: cannot be written: it is a volume of the chain"},
         {"a file that became a folder",
          [&] {
@@ -186,7 +188,8 @@ TEST_F(PatchBuildTest, WhatCannotBePatchedIsRefusedAndTheTargetKept) {
         test::WriteFile(PatchPath(), "earlier");
         c.Edit();
         try {
-            BuildPatchFromFolder(c.Source, {Base()}, c.Target, {}, codes_, {}, nullptr);
+            SilentSink silent;
+            BuildPatchFromFolder(c.Source, {Base()}, c.Target, {}, codes_, silent);
             ADD_FAILURE() << "no failure";
         } catch (const IoError& error) {
             EXPECT_NE(std::string(error.what()).find(c.Fragment), std::string::npos) << error.what();
@@ -200,28 +203,24 @@ TEST_F(PatchBuildTest, AVolumeOfTheChainThatCannotBeReadWholeIsAnError) {
     std::string cut = test::VolumeOfFiles({{"a.txt", "a"}});
     cut[cut.size() - 4 - 4 - 1] = 7;  // the last name's terminator
     test::WriteFile(dir_ / "cut.pak", cut);
-    test::Messages messages;
-    const auto collect = [&messages](TR3PakMessageKind kind, const std::string& text) {
-        messages.emplace_back(kind, text);
-    };
     const struct {
         std::string Volume;
-        std::string Messages;
+        std::vector<std::string> Errors;
         std::string Fragment;
     } cases[] = {
-        {(dir_ / "cut.pak").string(), "E: Invalid string terminator! (#7)\n", "cut.pak: cannot build a patch"},
-        {(dir_ / "none.pak").string(), "E: Failed to open the volume for read access! (0x00000002)\n",
+        {(dir_ / "cut.pak").string(), {"Invalid string terminator! (#7)"}, "cut.pak: cannot build a patch"},
+        {(dir_ / "none.pak").string(), {"Failed to open the volume for read access! (0x00000002)"},
          "none.pak: cannot build a patch against it: the volume cannot be read whole"},
     };
     for (const auto& c : cases) {
-        messages.clear();
+        test::RecordingSink sink;
         try {
-            BuildPatchFromFolder((dir_ / "work").string(), {c.Volume}, PatchPath(), {}, codes_, {}, collect);
+            BuildPatchFromFolder((dir_ / "work").string(), {c.Volume}, PatchPath(), {}, codes_, sink);
             ADD_FAILURE() << "no failure";
         } catch (const IoError& error) {
             EXPECT_NE(std::string(error.what()).find(c.Fragment), std::string::npos) << error.what();
         }
-        EXPECT_EQ(test::Render(messages), c.Messages);
+        EXPECT_EQ(sink.Errors, c.Errors);
         EXPECT_FALSE(std::filesystem::exists(PatchPath()));
     }
 }

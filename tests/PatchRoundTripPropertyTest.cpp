@@ -19,10 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class FailingSink : public ExtractSink {
+class FailingSink : public OperationSink {
 public:
-    void Warning(const std::string& text) override { ADD_FAILURE() << "warning: " << text; }
-    void Advance(std::uint64_t) override {}
+    void Message(TR3PakMessageKind, const std::string& text) override { ADD_FAILURE() << "message: " << text; }
 };
 
 // A folder of game-like files under edit. Every write gets a time of its
@@ -178,7 +177,7 @@ void ExtractChain(const std::vector<std::string>& volumes, const fs::path& root)
     ASSERT_EQ(chain.Count(), volumes.size());
     CodePage codes;
     FailingSink sink;
-    ChainExtractor(chain, root.string(), codes, sink).Extract({&chain.Root()});
+    ChainExtractor(chain, root.string(), codes, sink).ExtractAll();
 }
 
 void ExtractOneAfterAnother(const std::vector<std::string>& volumes, const fs::path& root) {
@@ -199,7 +198,8 @@ TEST(PatchRoundTripProperty, ExtractingTheChainGivesTheEditedFolder) {
         source.Generate();
         CodePage codes;
         std::vector<std::string> volumes{(dir / "g.pak").string()};
-        BuildVolumeFromFolder(source.Root().string(), volumes[0], {}, codes, {}, 1);
+        FailingSink sink;
+        BuildVolumeFromFolder(source.Root().string(), volumes[0], {}, codes, sink, 1);
 
         EditedFolder work(dir / "work", seed * 7919, 1000);
         ExtractChain(volumes, work.Root());
@@ -211,7 +211,7 @@ TEST(PatchRoundTripProperty, ExtractingTheChainGivesTheEditedFolder) {
             options.Checksum = seed % 3 == 0;
             volumes.push_back((dir / ("g.p0" + std::to_string(round))).string());
             BuildPatchFromFolder(work.Root().string(), {volumes.begin(), volumes.end() - 1}, volumes.back(), options,
-                                 codes, {}, [](TR3PakMessageKind, const std::string& text) { ADD_FAILURE() << text; });
+                                 codes, sink);
 
             const fs::path chain = dir / ("chain" + std::to_string(round));
             const fs::path steps = dir / ("steps" + std::to_string(round));
@@ -221,7 +221,7 @@ TEST(PatchRoundTripProperty, ExtractingTheChainGivesTheEditedFolder) {
             ASSERT_EQ(test::FilesBelow(steps), test::FilesBelow(work.Root()));
         }
         const fs::path again = dir / "again.p00";
-        EXPECT_TRUE(BuildPatchFromFolder(work.Root().string(), volumes, again.string(), {}, codes, {}, nullptr).Empty());
+        EXPECT_TRUE(BuildPatchFromFolder(work.Root().string(), volumes, again.string(), {}, codes, sink).Empty());
     }
 }
 

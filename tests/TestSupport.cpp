@@ -6,12 +6,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
-#include <memory>
 #include <cstring>
 #include <fstream>
+#include <memory>
+#include <random>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include <zlib.h>
 
@@ -137,6 +141,18 @@ std::string ZlibCompress(const std::string& data, int level) {
     return out;
 }
 
+std::string ContentWhoseStreamIsAsLong() {
+    for (std::uint32_t seed = 1;; ++seed) {
+        std::mt19937 random(seed);
+        std::string content;
+        for (int i = 0; i < 3000; ++i) content += static_cast<char>(random() & 0xFF);
+        for (int zeros = 0; zeros < 2000; ++zeros) {
+            if (ZlibCompress(content).size() == content.size()) return content;
+            content += '\0';
+        }
+    }
+}
+
 TempDir::TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "zendrel-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
@@ -208,7 +224,24 @@ std::string Render(const Messages& messages) {
     return out;
 }
 
-RunResult Run(const std::vector<std::string>& arguments, const std::filesystem::path& workingDir) {
+namespace {
+
+// Whether the process has a handler for Signal, as /proc tells.
+bool Catches(pid_t pid, int signal) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("SigCgt:", 0) != 0) continue;
+        const unsigned long long caught = std::stoull(line.substr(7), nullptr, 16);
+        return (caught >> (signal - 1)) & 1;
+    }
+    return false;
+}
+
+// Runs the program; Signal is sent DelayMs after it catches it, unless it
+// has ended by then (no signal when DelayMs is negative).
+RunResult RunWithSignal(const std::vector<std::string>& arguments, const std::filesystem::path& workingDir,
+                        int signal, int delayMs) {
     TempDir capture;
     const std::string outPath = (capture / "out").string();
     const std::string errPath = (capture / "err").string();
@@ -229,12 +262,35 @@ RunResult Run(const std::vector<std::string>& arguments, const std::filesystem::
     if (spawned != 0) throw std::runtime_error("cannot run " + arguments[0] + ": " + std::strerror(spawned));
 
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    if (delayMs >= 0) {
+        bool ended = false;
+        while (!(ended = ::waitpid(pid, &status, WNOHANG) == pid) && !Catches(pid, signal)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        if (!ended && ::waitpid(pid, &status, WNOHANG) != pid) {
+            ::kill(pid, signal);
+            ::waitpid(pid, &status, 0);
+        }
+    } else {
+        ::waitpid(pid, &status, 0);
+    }
     RunResult result;
     result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     result.Out = ReadFile(outPath);
     result.Err = ReadFile(errPath);
     return result;
+}
+
+}  // namespace
+
+RunResult Run(const std::vector<std::string>& arguments, const std::filesystem::path& workingDir) {
+    return RunWithSignal(arguments, workingDir, 0, -1);
+}
+
+RunResult RunAndSignal(const std::vector<std::string>& arguments, const std::filesystem::path& workingDir, int signal,
+                       int delayMs) {
+    return RunWithSignal(arguments, workingDir, signal, delayMs);
 }
 
 }  // namespace zendrel::test

@@ -4,11 +4,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "volume/Operation.h"
 #include "volume/R3PakCls.h"
 #include "volume/R3PakDef.h"
 
@@ -54,6 +56,9 @@ std::string EmptyVolume();
 void PatchU32(std::string& bytes, std::size_t offset, std::uint32_t value);
 void PatchU64(std::string& bytes, std::size_t offset, std::uint64_t value);
 std::string ZlibCompress(const std::string& data, int level = 6);
+// Content over 1 KiB whose zlib stream (level 6) is exactly as long as it:
+// random bytes, then zeros until the two lengths meet.
+std::string ContentWhoseStreamIsAsLong();
 
 class TempDir {
 public:
@@ -85,6 +90,34 @@ using Messages = std::vector<std::pair<TR3PakMessageKind, std::string>>;
 Messages OpenAndCollect(TR3PakVolume& volume, const std::string& path);
 std::string Render(const Messages& messages);  // "E: text\nW: text\n"
 
+// Records what an operation reports; asks for a stop once StopAfter steps
+// are done.
+class RecordingSink : public OperationSink {
+public:
+    void Begin(const OperationTotals& totals) override { Totals = totals; }
+    void Entry(const std::string& name) override {
+        Entries.push_back(name);
+        if (OnEntry) OnEntry(name);
+    }
+    void Message(TR3PakMessageKind kind, const std::string& text) override {
+        (kind == TR3PakMessageKind::mkError ? Errors : Warnings).push_back(text);
+    }
+    void Advance(std::uint64_t bytes) override {
+        ++Advances;
+        Bytes += bytes;
+    }
+    bool StopRequested() override { return StopAfter >= 0 && Advances >= StopAfter; }
+
+    OperationTotals Totals;
+    std::vector<std::string> Entries;
+    std::vector<std::string> Warnings;
+    std::vector<std::string> Errors;
+    int Advances = 0;
+    std::uint64_t Bytes = 0;
+    int StopAfter = -1;
+    std::function<void(const std::string& name)> OnEntry;
+};
+
 struct RunResult {
     int Status = -1;
     std::string Out;
@@ -92,5 +125,9 @@ struct RunResult {
 };
 // Runs a program with arguments, standard input closed.
 RunResult Run(const std::vector<std::string>& arguments, const std::filesystem::path& workingDir = {});
+// The same, sending Signal DelayMs after the program set out to catch it,
+// unless it has ended by then.
+RunResult RunAndSignal(const std::vector<std::string>& arguments, const std::filesystem::path& workingDir, int signal,
+                       int delayMs);
 
 }  // namespace zendrel::test

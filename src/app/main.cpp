@@ -1,9 +1,11 @@
 #include <QApplication>
 
+#include "platform/HugePageHeap.h"
 #include "ui/MainForm.h"
 #include "ui/RunTimeStrings.h"
 
 int main(int argc, char** argv) {
+    zendrel::AdviseHugePagesForHeap();
     QApplication application(argc, argv);
     application.setApplicationName("Zendrel");
     application.setApplicationDisplayName(zendrel::ui::kApplicationTitle);

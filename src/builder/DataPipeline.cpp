@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -29,18 +28,12 @@ using ChunkSink = std::function<void(const unsigned char* data, std::size_t leng
 // Hands exactly Size bytes of the source to Sink: a file that has grown gives
 // only its first Size bytes; one that has shrunk stops the build.
 void ReadSource(const TR3PakDirEntry& entry, const ChunkSink& sink) {
-    OpenResult source = OpenSharedRead(entry.FileName);
-    if (!source.Handle.IsValid()) {
-        throw IoError(entry.FileName, "cannot open",
-                      source.Error == EAGAIN ? std::string("file is in use") : std::strerror(source.Error));
-    }
+    const FileHandle source = OpenSharedRead(entry.FileName);
     std::vector<unsigned char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(entry.Size, kChunkSize)));
     std::uint64_t done = 0;
     while (done < entry.Size) {
         const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(entry.Size - done, buffer.size()));
-        int error = 0;
-        const std::size_t got = ReadAt(source.Handle.Get(), buffer.data(), want, done, error);
-        if (error != 0) throw IoError(entry.FileName, "cannot read", error);
+        const std::size_t got = ReadAt(source.Get(), buffer.data(), want, done, entry.FileName);
         if (got < want) throw IoError(entry.FileName, "cannot read", "the file is shorter than when it was listed");
         sink(buffer.data(), got);
         done += got;
@@ -94,6 +87,14 @@ void PatchU64(std::string& table, std::size_t position, std::uint64_t value) {
     std::memcpy(table.data() + position, &value, sizeof value);
 }
 
+void PatchU32(std::string& table, std::size_t position, std::uint32_t value) {
+    std::memcpy(table.data() + position, &value, sizeof value);
+}
+
+// Where the record's other fields stand, from its Offset field.
+constexpr std::size_t kAttributesBeforeOffset = 4;
+constexpr std::size_t kUnknown2AfterOffset = 28;
+
 }  // namespace
 
 struct DataPipeline::Block {
@@ -102,67 +103,38 @@ struct DataPipeline::Block {
     std::size_t TablePosition;
     bool Ahead;  // produced by a worker into Bytes
     std::vector<unsigned char> Bytes;
-    std::future<void> Produced;
 };
 
-DataPipeline::DataPipeline(BufferedOutput& volume, std::string& table, unsigned threads)
-    : volume_(volume), table_(table), pool_(threads) {}
+DataPipeline::DataPipeline(BufferedOutput& volume, std::string& table, unsigned threads, OperationSink& sink)
+    : volume_(volume), table_(table), sink_(sink), queue_(threads, {kMaxPendingBlocks, kMaxPendingBytes}) {}
 
-DataPipeline::~DataPipeline() { Abandon(); }
+DataPipeline::~DataPipeline() = default;
 
 void DataPipeline::Add(TR3PakDirEntry& entry, bool compress, std::size_t tablePosition) {
-    auto block = std::make_unique<Block>();
-    block->Entry = &entry;
-    block->Compress = compress;
-    block->TablePosition = tablePosition;
+    steps_.PollStop(sink_);
+    auto block = std::make_shared<Block>(Block{&entry, compress, tablePosition, false, {}});
     block->Ahead = entry.Size > 0 && entry.Size <= kWholeFileLimit;
+    std::function<void()> produce;
     if (block->Ahead) {
-        pendingBytes_ += entry.Size;
-        Block* ahead = block.get();
-        block->Produced = pool_.Submit([ahead] {
-            ProduceBlock(*ahead->Entry, ahead->Compress, [ahead](const unsigned char* data, std::size_t length) {
-                ahead->Bytes.insert(ahead->Bytes.end(), data, data + length);
+        produce = [block] {
+            ProduceBlock(*block->Entry, block->Compress, [&block](const unsigned char* data, std::size_t length) {
+                block->Bytes.insert(block->Bytes.end(), data, data + length);
             });
-        });
+        };
     }
-    pending_.push_back(std::move(block));
-    try {
-        WriteReady(false);
-        while (pendingBytes_ > kMaxPendingBytes || pending_.size() > kMaxPendingBlocks) WriteReady(true);
-    } catch (...) {
-        Abandon();
-        throw;
-    }
+    queue_.Add(std::move(produce), [this, block] { Write(*block); }, block->Ahead ? entry.Size : 0);
 }
 
-void DataPipeline::Finish() {
-    try {
-        while (!pending_.empty()) WriteReady(true);
-    } catch (...) {
-        Abandon();
-        throw;
-    }
-}
-
-void DataPipeline::WriteReady(bool waitForFirst) {
-    while (!pending_.empty()) {
-        Block& front = *pending_.front();
-        const bool ready =
-            !front.Ahead || front.Produced.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-        if (!ready && !waitForFirst) return;
-        waitForFirst = false;
-        Write(front);
-        pending_.pop_front();
-    }
-}
+void DataPipeline::Finish() { queue_.Drain(); }
 
 void DataPipeline::Write(Block& block) {
+    // Asked again here, since workers run ahead of what is written.
+    steps_.PollStop(sink_);
     TR3PakDirEntry& entry = *block.Entry;
     entry.Offset = volume_.Position();
     if (block.Ahead) {
-        block.Produced.get();
         volume_.Write(block.Bytes.data(), block.Bytes.size());
-        pendingBytes_ -= entry.Size;
+        block.Bytes = {};
     } else if (entry.Size > 0) {
         ProduceBlock(entry, block.Compress,
                      [this](const unsigned char* data, std::size_t length) { volume_.Write(data, length); });
@@ -170,15 +142,26 @@ void DataPipeline::Write(Block& block) {
     entry.StoredSize = volume_.Position() - entry.Offset;
     PatchU64(table_, block.TablePosition, entry.Offset);
     PatchU64(table_, block.TablePosition + 8, entry.StoredSize);
+    if (block.Compress && entry.StoredSize == entry.Size) StoreRawInstead(block);
+    steps_.Step();
+    sink_.Advance(entry.Size);
 }
 
-// Waits for the workers on blocks that will not be written.
-void DataPipeline::Abandon() {
-    for (auto& block : pending_) {
-        if (block->Produced.valid()) block->Produced.wait();
-    }
-    pending_.clear();
-    pendingBytes_ = 0;
+// A stream exactly as long as the file would be read back as stored data,
+// so the file itself takes its place, which is just as long, and the record
+// becomes that of a stored file.
+void DataPipeline::StoreRawInstead(const Block& block) {
+    const TR3PakDirEntry& entry = *block.Entry;
+    std::uint64_t position = entry.Offset;
+    ReadSource(entry, [this, &position](const unsigned char* data, std::size_t length) {
+        volume_.WriteAt(position, data, length);
+        position += length;
+    });
+    std::uint32_t attributes = 0;
+    std::memcpy(&attributes, table_.data() + block.TablePosition - kAttributesBeforeOffset, sizeof attributes);
+    PatchU32(table_, block.TablePosition - kAttributesBeforeOffset, attributes & ~AttrCompressed);
+    PatchU32(table_, block.TablePosition + kUnknown2AfterOffset, 0);
 }
+
 
 }  // namespace zendrel

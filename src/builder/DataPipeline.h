@@ -3,15 +3,12 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
-#include <future>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "builder/R3PakDirEntry.h"
 #include "platform/BufferedOutput.h"
-#include "platform/WorkerPool.h"
+#include "platform/OrderedPipeline.h"
+#include "volume/Operation.h"
 
 namespace zendrel {
 
@@ -19,10 +16,13 @@ class DataPipeline {
 public:
     // Table is where each file's record stands; its Offset and StoredSize are
     // filled in once the block is written.
-    DataPipeline(BufferedOutput& volume, std::string& table, unsigned threads);
+    // Each block written is one step of progress for Sink, which is asked
+    // before each file whether to stop.
+    DataPipeline(BufferedOutput& volume, std::string& table, unsigned threads, OperationSink& sink);
     ~DataPipeline();
 
     // Queues the file's block; TablePosition is where its Offset field is.
+    // Throws OperationStopped when Sink asks for a stop.
     void Add(TR3PakDirEntry& entry, bool compress, std::size_t tablePosition);
     // Writes every queued block; throws the first failure in table order.
     void Finish();
@@ -30,15 +30,14 @@ public:
 private:
     struct Block;
 
-    void WriteReady(bool waitForFirst);
     void Write(Block& block);
-    void Abandon();
+    void StoreRawInstead(const Block& block);
 
     BufferedOutput& volume_;
     std::string& table_;
-    std::deque<std::unique_ptr<Block>> pending_;
-    std::uint64_t pendingBytes_ = 0;
-    WorkerPool pool_;  // last, so its threads end before what they use
+    OperationSink& sink_;
+    StepCounter steps_;
+    OrderedPipeline queue_;  // last, so its workers end before what they use
 };
 
 }  // namespace zendrel

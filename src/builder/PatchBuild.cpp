@@ -1,9 +1,7 @@
 #include "builder/PatchBuild.h"
 
-#include <cstring>
-
+#include "builder/FileInfo.h"
 #include "builder/R3PakDirVolume.h"
-#include "platform/FileInfo.h"
 #include "platform/IoError.h"
 #include "platform/ReplacingFile.h"
 
@@ -21,24 +19,22 @@ std::optional<FileIdentity> IdentityOf(const std::string& path) {
 
 PatchSummary BuildPatchFromFolder(const std::string& source, const std::vector<std::string>& volumes,
                                   const std::string& target, const PatchOptions& options, const CodePage& codes,
-                                  const BuildCallbacks& callbacks, const TR3PakMessageEvent& onVolumeMessage,
-                                  unsigned threads) {
-    const std::optional<FileIdentity> targetIdentity = IdentityOf(target);
+                                  OperationSink& sink, unsigned threads) {
+    const std::string patchPath = ResolveVolumeTarget(target);
+    const std::optional<FileIdentity> targetIdentity = IdentityOf(patchPath);
     for (const std::string& volume : volumes) {
         if (targetIdentity && IdentityOf(volume) == targetIdentity) {
             throw IoError(target, "cannot be written", "it is a volume of the chain the patch is built against");
         }
     }
-    RefuseUnreplaceableTarget(target);
+    RefuseUnreplaceableTarget(patchPath);
     // Against a missing folder the patch would delete every file of the chain.
-    const FileInfo folder = QueryFileInfo(source.empty() ? "." : source, "");
-    if (folder.Kind != FileKind::Directory) {
-        throw IoError(source, "cannot be packed",
-                      folder.Kind == FileKind::Missing ? std::strerror(folder.Error) : "it is not a folder");
-    }
+    RequireSourceFolder(source);
 
     VolumeChain chain;
-    chain.OnMessage = onVolumeMessage;
+    chain.OnMessage = [&sink, &codes](TR3PakMessageKind kind, const std::string& text) {
+        sink.Message(kind, codes.ToUtf8Lossy(text));
+    };
     chain.Open(volumes);
     for (std::size_t volume = 0; volume < volumes.size(); ++volume) {
         if (volume >= chain.Count() || !chain.ReadWhole(volume)) {
@@ -47,11 +43,11 @@ PatchSummary BuildPatchFromFolder(const std::string& source, const std::vector<s
     }
 
     TR3PakDirVolume patch(options.Build, threads);
-    patch.OnEntry = callbacks.OnEntry;
-    ScanContext context{options.Build, codes, callbacks.OnWarning, targetIdentity};
+    const auto warn = [&sink](const std::string& text) { sink.Message(TR3PakMessageKind::mkWarning, text); };
+    ScanContext context{options.Build, codes, warn, targetIdentity};
     patch.Root().Scan(source, "", context);
-    const PatchSummary summary = PlanPatch(patch.Root(), chain, options.Checksum, threads);
-    patch.SaveToFile(target);
+    const PatchSummary summary = PlanPatch(patch.Root(), chain, options.Checksum, threads, sink);
+    patch.SaveToFile(patchPath, sink);
     return summary;
 }
 

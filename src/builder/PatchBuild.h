@@ -18,13 +18,14 @@ struct PatchOptions {
 
 // Builds Target as a patch of the chain of Volumes (a base, then its
 // patches, in the order extraction applies them) for the folder Source; see
-// PlanPatch for what it holds. The chain's reader messages go to
-// OnVolumeMessage; a volume that cannot be read whole is an error, as is a
-// Source that is not a folder or a Target that is a volume of the chain.
-// Throws IoError; an earlier Target survives any failure.
+// PlanPatch for what it holds. Sink hears the chain's reader messages, what
+// the scan left out, each entry's name as it is written and a step for each
+// file, and may stop the build. A volume that cannot be read whole is an
+// error, as is a Source that is not a folder or a Target that is a volume of
+// the chain. Throws IoError or OperationStopped; an earlier Target survives
+// either.
 PatchSummary BuildPatchFromFolder(const std::string& source, const std::vector<std::string>& volumes,
                                   const std::string& target, const PatchOptions& options, const CodePage& codes,
-                                  const BuildCallbacks& callbacks, const TR3PakMessageEvent& onVolumeMessage,
-                                  unsigned threads = WorkerPool::DefaultThreads());
+                                  OperationSink& sink, unsigned threads = WorkerPool::DefaultThreads());
 
 }  // namespace zendrel

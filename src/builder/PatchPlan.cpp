@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <future>
 #include <mutex>
@@ -88,11 +89,7 @@ private:
 
 // Reads the file and the chain's content side by side; both have Size bytes.
 bool SameContent(VolumeData& data, const Given& given, const TR3PakDirEntry& file, const std::string& volumePath) {
-    OpenResult source = OpenSharedRead(file.FileName);
-    if (!source.Handle.IsValid()) {
-        throw IoError(file.FileName, "cannot open",
-                      source.Error == EAGAIN ? std::string("file is in use") : std::strerror(source.Error));
-    }
+    const FileHandle source = OpenSharedRead(file.FileName);
     std::vector<unsigned char> buffer;
     std::uint64_t offset = 0;
     bool same = true;
@@ -100,9 +97,7 @@ bool SameContent(VolumeData& data, const Given& given, const TR3PakDirEntry& fil
         data.ReadContent(*given.Entry, [&](const unsigned char* piece, std::size_t length) {
             if (!same) return;
             buffer.resize(length);
-            int error = 0;
-            const std::size_t got = ReadAt(source.Handle.Get(), buffer.data(), length, offset, error);
-            if (error != 0) throw IoError(file.FileName, "cannot read", error);
+            const std::size_t got = ReadAt(source.Get(), buffer.data(), length, offset, file.FileName);
             same = got == length && std::memcmp(buffer.data(), piece, length) == 0;
             offset += length;
         });
@@ -113,9 +108,11 @@ bool SameContent(VolumeData& data, const Given& given, const TR3PakDirEntry& fil
 }
 
 // For each file to compare, whether it differs from what the chain gives,
-// read on Threads workers. Throws the first failure in file order.
+// read on Threads workers. Throws the first failure in file order, or
+// OperationStopped when Sink asks for a stop.
 std::vector<char> CompareContents(const std::vector<TR3PakDirEntry*>& files, const std::vector<const Given*>& given,
-                                  const std::vector<Verdict>& verdicts, const VolumeChain& chain, unsigned threads) {
+                                  const std::vector<Verdict>& verdicts, const VolumeChain& chain, unsigned threads,
+                                  OperationSink& sink) {
     std::vector<char> differs(files.size());
     ContentReaders readers(chain);
     std::atomic<bool> failed{false};
@@ -138,7 +135,14 @@ std::vector<char> CompareContents(const std::vector<TR3PakDirEntry*>& files, con
             }));
         }
     }
-    for (std::future<void>& each : done) each.get();
+    for (std::future<void>& each : done) {
+        while (each.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+            if (!sink.StopRequested()) continue;
+            failed = true;
+            throw OperationStopped(0);
+        }
+        each.get();
+    }
     return differs;
 }
 
@@ -216,7 +220,8 @@ void OrderForPatch(TR3PakDirEntry& folder) {
 
 }  // namespace
 
-PatchSummary PlanPatch(TR3PakDirEntry& root, const VolumeChain& chain, bool checksum, unsigned threads) {
+PatchSummary PlanPatch(TR3PakDirEntry& root, const VolumeChain& chain, bool checksum, unsigned threads,
+                       OperationSink& sink) {
     const std::unordered_map<std::string, Given> givenFiles = GivenFiles(chain);
     std::vector<TR3PakDirEntry*> files;
     CollectFiles(root, files);
@@ -251,7 +256,7 @@ PatchSummary PlanPatch(TR3PakDirEntry& root, const VolumeChain& chain, bool chec
                       "the volumes have a file of that name, and a patch cannot turn a file into a folder");
     }
 
-    const std::vector<char> differs = CompareContents(files, given, verdicts, chain, threads);
+    const std::vector<char> differs = CompareContents(files, given, verdicts, chain, threads, sink);
     std::unordered_set<const TR3PakDirEntry*> keep;
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (verdicts[i] == Verdict::Changed || differs[i] != 0) keep.insert(files[i]);

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "builder/R3PakDirEntry.h"
+#include "volume/Operation.h"
 #include "volume/VolumeChain.h"
 
 namespace zendrel {
@@ -16,7 +17,8 @@ struct PatchSummary {
 };
 
 // Cuts the scanned tree under Root down to the files the chain lacks or gives
-// with other content or another read-only bit, and adds an entry marked as
+// with other content or another read-only bit (an empty file takes no
+// attributes when extracted, so only its presence counts), and adds an entry marked as
 // deleted (archive bit, no data, Root's creation time) for every file the
 // chain gives that the folder lacks. Folders stay only as far as they hold
 // such entries. A file the chain gives whose size and modification time
@@ -25,9 +27,11 @@ struct PatchSummary {
 // only changes case is the old name deleted and the new one added, and in
 // every list the deletion comes before an addition whose name differs only
 // in case, so that a reader that ignores case ends with the new name too.
-// Throws IoError where the folder has a file where the chain has a folder
-// or the other way round, which no patch can express, and where a file or
-// the chain cannot be read.
-PatchSummary PlanPatch(TR3PakDirEntry& root, const VolumeChain& chain, bool checksum, unsigned threads);
+// Contents are compared on Threads workers; Sink is asked meanwhile whether
+// to stop. Throws IoError where the folder has a file where the chain has a
+// folder or the other way round, which no patch can express, and where a
+// file or the chain cannot be read; OperationStopped on a stop.
+PatchSummary PlanPatch(TR3PakDirEntry& root, const VolumeChain& chain, bool checksum, unsigned threads,
+                       OperationSink& sink);
 
 }  // namespace zendrel

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "platform/Collation.h"
-#include "platform/FileInfo.h"
+#include "builder/FileInfo.h"
 #include "platform/IoError.h"
 
 namespace zendrel {

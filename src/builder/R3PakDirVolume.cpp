@@ -24,6 +24,20 @@ void AppendU64(std::string& stream, std::uint64_t value) {
     stream.append(bytes, 8);
 }
 
+OperationTotals CountFiles(const TR3PakDirEntry& folder) {
+    OperationTotals totals;
+    for (const auto& file : folder.Files) {
+        ++totals.Items;
+        totals.Bytes += file->Size;
+    }
+    for (const auto& directory : folder.Directories) {
+        const OperationTotals below = CountFiles(*directory);
+        totals.Items += below.Items;
+        totals.Bytes += below.Bytes;
+    }
+    return totals;
+}
+
 FILETIME Now() {
     struct timespec now {};
     ::clock_gettime(CLOCK_REALTIME, &now);
@@ -48,7 +62,13 @@ void TR3PakDirVolume::WriteString(std::string& stream, const std::string& text) 
 }
 
 void TR3PakDirVolume::SaveToFile(const std::string& fileName) {
-    ReplacingFile file(fileName);
+    SilentSink silent;
+    SaveToFile(fileName, silent);
+}
+
+void TR3PakDirVolume::SaveToFile(const std::string& fileName, OperationSink& sink) {
+    sink.Begin(CountFiles(root_));
+    ReplacingFile file(fileName, ReplacingFile::Flush::BeforeRename, ReplacingFile::Permissions::KeepExisting);
     BufferedOutput volume(file.Fd(), fileName);
 
     TR3PakFileHeader header{};
@@ -57,8 +77,8 @@ void TR3PakDirVolume::SaveToFile(const std::string& fileName) {
     volume.Write(&header, sizeof header);
 
     std::string table;
-    DataPipeline data(volume, table, threads_);
-    WriteEntry(root_, data, table);
+    DataPipeline data(volume, table, threads_, sink);
+    WriteEntry(root_, data, table, sink);
     data.Finish();
     header.Unknown3 = volume.Position();
     header.FileTable = volume.Position();
@@ -70,8 +90,9 @@ void TR3PakDirVolume::SaveToFile(const std::string& fileName) {
     file.Commit();
 }
 
-void TR3PakDirVolume::WriteEntry(TR3PakDirEntry& entry, DataPipeline& data, std::string& table) {
-    if (OnEntry) OnEntry(entry.Name);
+void TR3PakDirVolume::WriteEntry(TR3PakDirEntry& entry, DataPipeline& data, std::string& table,
+                                 OperationSink& sink) {
+    sink.Entry(entry.Name);
     const bool compress = entry.NeedsCompression(options_);
     AppendU64(table, entry.CreationTime);
     AppendU64(table, entry.LastAccessTime);
@@ -82,22 +103,24 @@ void TR3PakDirVolume::WriteEntry(TR3PakDirEntry& entry, DataPipeline& data, std:
     if ((entry.Attributes & AttrDirectory) != 0) {
         WriteString(table, entry.Name);
         AppendU32(table, static_cast<std::uint32_t>(entry.Directories.size()));
-        for (auto& directory : entry.Directories) WriteEntry(*directory, data, table);
+        for (auto& directory : entry.Directories) WriteEntry(*directory, data, table, sink);
         AppendU32(table, static_cast<std::uint32_t>(entry.Files.size()));
-        for (auto& file : entry.Files) WriteEntry(*file, data, table);
+        for (auto& file : entry.Files) WriteEntry(*file, data, table, sink);
         return;
     }
 
-    // Offset and StoredSize are filled in once the block is written.
+    // Offset and StoredSize are filled in once the block is written, which
+    // may also turn the record into that of a stored file: the whole record
+    // stands before the block is queued.
     const std::size_t blockFields = table.size();
     AppendU64(table, 0);
     AppendU64(table, 0);
-    data.Add(entry, compress, blockFields);
     AppendU64(table, entry.Size);
     AppendU32(table, 0);
     AppendU32(table, compress ? kCompressedUnknown2 : 0);
     WriteString(table, entry.Name);
     WriteString(table, entry.Comment);
+    data.Add(entry, compress, blockFields);
 }
 
 }  // namespace zendrel

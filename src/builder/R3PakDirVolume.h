@@ -1,11 +1,11 @@
 // Writes a new volume from a scanned source tree.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "builder/R3PakDirEntry.h"
 #include "platform/WorkerPool.h"
+#include "volume/Operation.h"
 
 namespace zendrel {
 
@@ -22,19 +22,18 @@ public:
     TR3PakDirEntry& Root() { return root_; }
     const BuildOptions& Options() const { return options_; }
 
-    // Called with each entry's Name as its record is written.
-    std::function<void(const std::string& name)> OnEntry;
-
     // Writes the whole volume to FileName. The volume is built beside it and
-    // replaces it only when complete: on any failure, which throws, an
-    // earlier file of that name is left as it was.
+    // replaces it only when complete: on any failure, which throws, and on a
+    // stop, an earlier file of that name is left as it was. Sink hears each
+    // entry's Name as its record is written and a step for every file.
+    void SaveToFile(const std::string& fileName, OperationSink& sink);
     void SaveToFile(const std::string& fileName);
 
     // One string of the format: length, bytes, and a 0 unless empty.
     static void WriteString(std::string& stream, const std::string& text);
 
 private:
-    void WriteEntry(TR3PakDirEntry& entry, DataPipeline& data, std::string& table);
+    void WriteEntry(TR3PakDirEntry& entry, DataPipeline& data, std::string& table, OperationSink& sink);
 
     BuildOptions options_;
     unsigned threads_;

@@ -1,9 +1,9 @@
 #include <string>
 
+#include "cli/CliSink.h"
 #include "cli/Command.h"
-#include "extract/VolumeData.h"
-#include "platform/IoError.h"
-#include "volume/EntryWalk.h"
+#include "cli/StopSignal.h"
+#include "extract/DataCheck.h"
 
 namespace zendrel::cli {
 
@@ -16,31 +16,26 @@ public:
         subcommand.add_flag("--data", data_, "Also read every block, inflating compressed ones");
     }
 
+    // Every block is read as an extraction would read it; a damaged one is
+    // reported and the check goes on with the next.
     int Run(CliContext& context) override {
         TR3PakVolume volume;
         context.Attach(volume, stdout);
         volume.Open(volumePath_);
-        if (data_ && volume.IsOpen()) CheckData(volume.Root(), context);
-        return context.Status();
+        if (context.CheckOpened(volume, volumePath_) && data_) {
+            CatchStopSignals();
+            CliSink sink(context, stdout);
+            try {
+                CheckVolumeData(volumePath_, volume.Root(), context.Codes(), sink);
+            } catch (const OperationStopped& stop) {
+                context.FinishOutput();
+                return sink.ReportStopped(stop);
+            }
+        }
+        return context.FinishOutput();
     }
 
 private:
-    // Every block is read as an extraction would read it; a damaged one is
-    // reported and the check goes on with the next.
-    void CheckData(const TR3PakEntry& root, CliContext& context) {
-        VolumeData data(volumePath_);
-        const VolumeData::Sink discard = [](const unsigned char*, std::size_t) {};
-        WalkPreOrder(root, [&](const TR3PakEntry& entry) {
-            if (entry.IsDirectory() || entry.IsDeleted()) return;
-            try {
-                data.ReadContent(entry, discard);
-            } catch (const DataError& error) {
-                context.Report(TR3PakMessageKind::mkError,
-                               std::string("Damaged data (") + error.what() + " - \"" + entry.Name + "\")", stdout);
-            }
-        });
-    }
-
     std::string volumePath_;
     bool data_ = false;
 };

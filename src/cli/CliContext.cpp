@@ -2,8 +2,13 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <fmt/format.h>
 
+#include "platform/ControlEscape.h"
+#include "platform/IoError.h"
 #include "platform/WorkerPool.h"
 
 namespace zendrel::cli {
@@ -13,7 +18,9 @@ CliContext::CliContext(const CommonOptions& options)
       quiet_(options.Quiet),
       threads_(options.Threads == 0 ? WorkerPool::DefaultThreads() : options.Threads) {}
 
-bool CliContext::ShowProgress() const { return !quiet_ && ::isatty(STDERR_FILENO) == 1; }
+bool CliContext::ShowProgress() const {
+    return !quiet_ && ::isatty(STDOUT_FILENO) == 1 && ::isatty(STDERR_FILENO) == 1;
+}
 
 void CliContext::Report(TR3PakMessageKind kind, const std::string& volumeText, std::FILE* stream) {
     ReportUtf8(kind, codePage_->ToUtf8Lossy(volumeText), stream);
@@ -28,7 +35,23 @@ void CliContext::ReportUtf8(TR3PakMessageKind kind, const std::string& text, std
         prefix = "Warning: ";
         NoteWarning();
     }
-    fmt::print(stream, "{}{}\n", prefix, text);
+    fmt::print(stream, "{}{}\n", prefix, EscapeControls(text));
+}
+
+bool CliContext::CheckOpened(const TR3PakVolume& volume, const std::string& path) {
+    if (volume.IsOpen()) return true;
+    const int error = volume.OpenError();
+    const std::string reason = error == EAGAIN ? "file is in use"
+                               : error != 0    ? std::strerror(error)
+                                               : "the file is damaged";
+    ReportUtf8(TR3PakMessageKind::mkError, IoError(path, "cannot open the volume", reason).what(), stderr);
+    return false;
+}
+
+int CliContext::FinishOutput() {
+    const int error = std::fflush(stdout) != 0 ? errno : std::ferror(stdout) != 0 ? EIO : 0;
+    if (error != 0) ReportUtf8(TR3PakMessageKind::mkError, IoError("standard output", "cannot write", error).what(), stderr);
+    return status_;
 }
 
 void CliContext::Attach(TR3PakVolume& volume, std::FILE* stream) {

@@ -10,7 +10,7 @@
 
 namespace zendrel::cli {
 
-enum ExitStatus : int { kExitClean = 0, kExitWarnings = 1, kExitError = 2, kExitUsage = 3 };
+enum ExitStatus : int { kExitClean = 0, kExitWarnings = 1, kExitError = 2, kExitUsage = 3, kExitStopped = 130 };
 
 struct CommonOptions {
     std::string CodePageName = kDefaultCodePage;
@@ -25,7 +25,8 @@ public:
     const CodePage& Codes() const { return *codePage_; }
     bool Quiet() const { return quiet_; }
     unsigned Threads() const { return threads_; }
-    // Progress is for a person watching: only on a terminal and never with -q.
+    // Progress is for a person watching: only when both standard output and
+    // standard error are a terminal, and never with -q.
     bool ShowProgress() const;
 
     // Prints "Error: TEXT" or "Warning: TEXT" and remembers the worst kind.
@@ -38,6 +39,12 @@ public:
 
     // Binds a reader's messages to Report on the given stream.
     void Attach(TR3PakVolume& volume, std::FILE* stream);
+    // After Open: a volume that did not open is named on stderr with the
+    // reason, beside the reader's own lines. False then.
+    bool CheckOpened(const TR3PakVolume& volume, const std::string& path);
+    // For commands whose output is their result: a standard output that
+    // could not take it all is an error. Returns the exit status.
+    int FinishOutput();
 
 private:
     void NoteStatus(ExitStatus status);

@@ -1,3 +1,5 @@
+#include <csignal>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -5,7 +7,10 @@
 
 #include "builder/PatchBuild.h"
 #include "builder/VolumeBuild.h"
+#include "cli/CliSink.h"
 #include "cli/Command.h"
+#include "cli/StopSignal.h"
+#include "platform/ControlEscape.h"
 #include "volume/PatchNames.h"
 
 namespace zendrel::cli {
@@ -27,23 +32,34 @@ public:
                             "For a patch: compare the content of every file, not only size and time");
     }
 
+    // The name lines are for whoever watches: a reader that went away or a
+    // full disk behind standard output neither stops nor fails the build.
     int Run(CliContext& context) override {
-        BuildCallbacks callbacks;
+        const bool patch = !bases_.empty() || !patchOf_.empty();
+        if (!patch && volumePath_.empty()) return Usage("create needs -o VOLUME, or --patch-of BASE for a patch");
+        if (!patch && patch_.Checksum) return Usage("--checksum applies to a patch (--base or --patch-of)");
+        if (!bases_.empty() && volumePath_.empty()) return Usage("a patch against --base needs -o PATCH");
+
+        CatchStopSignals();
+        CliSink sink(context, stderr);
         if (!context.Quiet()) {
-            callbacks.OnEntry = [&context](const std::string& name) {
-                fmt::print("{}\n", context.Codes().ToUtf8Lossy(name));
+            std::signal(SIGPIPE, SIG_IGN);
+            sink.OnEntry = [&context](const std::string& name) {
+                if (std::ferror(stdout) != 0) return;
+                const std::string line = EscapeControls(context.Codes().ToUtf8Lossy(name)) + '\n';
+                std::fwrite(line.data(), 1, line.size(), stdout);
             };
         }
-        callbacks.OnWarning = [&context](const std::string& text) {
-            context.ReportUtf8(TR3PakMessageKind::mkWarning, text, stderr);
-        };
-        if (bases_.empty() && patchOf_.empty()) {
-            if (volumePath_.empty()) return Usage("create needs -o VOLUME, or --patch-of BASE for a patch");
-            if (patch_.Checksum) return Usage("--checksum applies to a patch (--base or --patch-of)");
-            BuildVolumeFromFolder(folder_, volumePath_, patch_.Build, context.Codes(), callbacks, context.Threads());
-            return context.Status();
+        try {
+            if (!patch) {
+                BuildVolumeFromFolder(folder_, volumePath_, patch_.Build, context.Codes(), sink, context.Threads());
+            } else {
+                RunPatch(context, sink);
+            }
+        } catch (const OperationStopped& stop) {
+            return sink.ReportStopped(stop);
         }
-        return RunPatch(context, callbacks);
+        return context.Status();
     }
 
 private:
@@ -54,7 +70,7 @@ private:
 
     // --patch-of takes BASE with the patches beside it and, without -o,
     // writes the next number.
-    int RunPatch(CliContext& context, const BuildCallbacks& callbacks) {
+    void RunPatch(CliContext& context, CliSink& sink) {
         std::vector<std::string> chain = bases_;
         std::string target = volumePath_;
         if (!patchOf_.empty()) {
@@ -63,27 +79,22 @@ private:
             if (target.empty()) {
                 const std::optional<std::string> next = NextPatchPath(patchOf_);
                 if (!next) {
-                    context.ReportUtf8(TR3PakMessageKind::mkError, patchOf_ + ": no patch number is left after .p99",
-                                       stderr);
-                    return context.Status();
+                    context.ReportUtf8(TR3PakMessageKind::mkError,
+                                       EscapeControls(patchOf_) + ": no patch number is left after .p99", stderr);
+                    return;
                 }
                 target = *next;
             }
         }
-        if (target.empty()) return Usage("a patch against --base needs -o PATCH");
-        const PatchSummary summary = BuildPatchFromFolder(
-            folder_, chain, target, patch_, context.Codes(), callbacks,
-            [&context](TR3PakMessageKind kind, const std::string& text) { context.Report(kind, text, stderr); },
-            context.Threads());
-        if (!context.Quiet()) {
-            if (summary.Empty()) {
-                fmt::print(stderr, "{}: the folder matches the volumes; the patch is empty\n", target);
-            } else {
-                fmt::print(stderr, "{}: {} added or changed, {} deleted\n", target, summary.Written,
-                           summary.Deleted);
-            }
+        const PatchSummary summary =
+            BuildPatchFromFolder(folder_, chain, target, patch_, context.Codes(), sink, context.Threads());
+        if (context.Quiet()) return;
+        if (summary.Empty()) {
+            fmt::print(stderr, "{}: the folder matches the volumes; the patch is empty\n", EscapeControls(target));
+        } else {
+            fmt::print(stderr, "{}: {} added or changed, {} deleted\n", EscapeControls(target), summary.Written,
+                       summary.Deleted);
         }
-        return context.Status();
     }
 
     std::string folder_;

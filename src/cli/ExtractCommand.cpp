@@ -1,10 +1,12 @@
 #include <fnmatch.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/Command.h"
-#include "cli/ProgressLine.h"
+#include "cli/CliSink.h"
+#include "cli/StopSignal.h"
 #include "extract/ChainExtractor.h"
 #include "extract/TargetPath.h"
 
@@ -12,25 +14,16 @@ namespace zendrel::cli {
 
 namespace {
 
-class CliSink : public ExtractSink {
-public:
-    CliSink(CliContext& context, ProgressLine& progress) : context_(context), progress_(progress) {}
-    void Warning(const std::string& text) override { context_.Report(TR3PakMessageKind::mkWarning, text, stderr); }
-    void Advance(std::uint64_t bytes) override { progress_.Advance(bytes); }
-
-private:
-    CliContext& context_;
-    ProgressLine& progress_;
-};
-
 class ExtractCommand : public Command {
 public:
     void Register(CLI::App& subcommand) override {
         subcommand.add_option("VOLUME", volumePaths_, "Volumes, extracted in this order (a base, then its patches)")
             ->required();
         subcommand.add_option("-C,--directory", rootPath_,
-                              "Root folder (default: the first volume's path without its extension)");
-        subcommand.add_option("-i,--include", patterns_, "Only entries whose name matches this shell pattern");
+                              "Root folder (default: the first volume's path without its extension; \"\" is the "
+                              "current folder)");
+        subcommand.add_option("-i,--include", patterns_, "Only entries whose name matches this shell pattern")
+            ->allow_extra_args(false);
     }
 
     // The volumes are extracted as one chain: the result of extracting them
@@ -38,22 +31,25 @@ public:
     // final file written once. What the reader could read is extracted even
     // when it reported faults.
     int Run(CliContext& context) override {
-        const std::string root = rootPath_.empty() ? DefaultRootPath(volumePaths_.front()) : rootPath_;
+        CatchStopSignals();
+        const std::string root = rootPath_ ? *rootPath_ : DefaultRootPath(volumePaths_.front());
         VolumeChain chain;
         chain.OnMessage = [&context](TR3PakMessageKind kind, const std::string& text) {
             context.Report(kind, text, stderr);
         };
         chain.Open(volumePaths_);
+        if (chain.Unopened() != nullptr) context.CheckOpened(*chain.Unopened(), volumePaths_[chain.Count()]);
         if (chain.Count() == 0) return context.Status();
-
+        CliSink sink(context, stderr);
         const CodePage& codes = context.Codes();
         const auto filter = [this, &codes](const TR3PakEntry& entry) { return Matches(entry, codes); };
-        ProgressLine progress(context.ShowProgress(), CountChainSteps(chain, filter));
-        CliSink sink(context, progress);
+        sink.Begin(CountChainExtraction(chain, filter));
         try {
             ChainExtractor extractor(chain, root, codes, sink, context.Threads());
             extractor.Filter = filter;
             extractor.ExtractAll();
+        } catch (const OperationStopped& stop) {
+            return sink.ReportStopped(stop);
         } catch (const std::exception& error) {
             context.ReportUtf8(TR3PakMessageKind::mkError, error.what(), stderr);
         }
@@ -71,7 +67,7 @@ private:
     }
 
     std::vector<std::string> volumePaths_;
-    std::string rootPath_;
+    std::optional<std::string> rootPath_;
     std::vector<std::string> patterns_;
 };
 

@@ -19,7 +19,7 @@ public:
         TR3PakVolume volume;
         context.Attach(volume, stderr);
         volume.Open(volumePath_);
-        if (!volume.IsOpen()) return context.Status();
+        if (!context.CheckOpened(volume, volumePath_)) return context.Status();
 
         const TR3PakFileHeader& header = volume.Header();
         const EntryTotals totals = CountEntries(volume.Root());
@@ -33,7 +33,7 @@ public:
         fmt::print("Directories: {}\n", totals.Directories);
         fmt::print("Files:       {}\n", totals.Files);
         fmt::print("Bytes:       {}\n", totals.Bytes);
-        return context.Status();
+        return context.FinishOutput();
     }
 
 private:

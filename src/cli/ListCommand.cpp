@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/Command.h"
+#include "platform/ControlEscape.h"
 #include "platform/FileTime.h"
 #include "volume/AttributeLetters.h"
 #include "volume/EntryWalk.h"
@@ -25,57 +26,63 @@ public:
         subcommand.add_flag("--deleted", deleted_, "With several volumes: also the paths they delete, marked");
     }
 
-    // The tree is walked whatever Open reported: after a fatal fault that is
-    // the cleared root alone. Several volumes give the merged tree of those
-    // up to the first that cannot be opened.
+    // A partial tree, what the reader kept after a fault below the root, is
+    // listed; a volume that did not open lists nothing. Several volumes give
+    // the merged tree of those up to the first that cannot be opened.
     int Run(CliContext& context) override {
         if (volumePaths_.size() == 1) {
             TR3PakVolume volume;
             context.Attach(volume, stderr);
             volume.Open(volumePaths_.front());
-            Print(volume.Root(), context.Codes(), nullptr);
+            Print(context.CheckOpened(volume, volumePaths_.front()) ? &volume.Root() : nullptr, context.Codes(),
+                  nullptr);
         } else {
             VolumeChain chain;
             chain.OnMessage = [&context](TR3PakMessageKind kind, const std::string& text) {
                 context.Report(kind, text, stderr);
             };
             chain.Open(volumePaths_);
-            Print(chain.Root(), context.Codes(), &chain);
+            if (chain.Unopened() != nullptr) context.CheckOpened(*chain.Unopened(), volumePaths_[chain.Count()]);
+            Print(chain.Count() > 0 ? &chain.Root() : nullptr, context.Codes(), &chain);
         }
-        return context.Status();
+        return context.FinishOutput();
     }
 
 private:
-    // Of a chain, files it deletes show only with --deleted, marked.
-    void Print(const TR3PakEntry& root, const CodePage& codes, const VolumeChain* chain) const {
+    // Of a chain, files it deletes show only with --deleted, marked. No root
+    // lists nothing.
+    void Print(const TR3PakEntry* root, const CodePage& codes, const VolumeChain* chain) const {
         const auto deleted = [chain](const TR3PakEntry& entry) {
             return chain != nullptr && entry.IsDeleted() && !entry.IsDirectory();
         };
         const auto volumeOf = [chain](const TR3PakEntry& entry) { return chain->PathOf(chain->VolumeOf(entry)); };
         if (json_) {
             nlohmann::ordered_json entries = nlohmann::ordered_json::array();
-            WalkPreOrder(root, [&](const TR3PakEntry& entry) {
-                if (deleted(entry) && !deleted_) return;
-                nlohmann::ordered_json item = ToJson(entry, codes);
-                if (chain != nullptr) item["volume"] = volumeOf(entry);
-                entries.push_back(std::move(item));
-            });
-            fmt::print("{}\n", entries.dump(2));
+            if (root != nullptr) {
+                WalkPreOrder(*root, [&](const TR3PakEntry& entry) {
+                    if (deleted(entry) && !deleted_) return;
+                    nlohmann::ordered_json item = ToJson(entry, codes);
+                    if (chain != nullptr) item["volume"] = volumeOf(entry);
+                    entries.push_back(std::move(item));
+                });
+            }
+            std::fputs((entries.dump(2) + "\n").c_str(), stdout);
             return;
         }
+        if (root == nullptr) return;
         std::size_t volumeWidth = 0;
         for (std::size_t volume = 0; chain != nullptr && volume < chain->Count(); ++volume) {
-            volumeWidth = std::max(volumeWidth, chain->PathOf(volume).size());
+            volumeWidth = std::max(volumeWidth, EscapeControls(chain->PathOf(volume)).size());
         }
         std::string out;
-        WalkPreOrder(root, [&](const TR3PakEntry& entry) {
+        WalkPreOrder(*root, [&](const TR3PakEntry& entry) {
             if (deleted(entry) && !deleted_) return;
             if (long_) {
                 out += fmt::format("{:<9} {:>12} {:>12} {:<23} ", AttributeLetters(entry.Attributes), entry.Size,
                                    entry.StoredSize, FormatFileTime(entry.LastWriteTime));
-                if (chain != nullptr) out += fmt::format("{:<{}} ", volumeOf(entry), volumeWidth);
+                if (chain != nullptr) out += fmt::format("{:<{}} ", EscapeControls(volumeOf(entry)), volumeWidth);
             }
-            out += codes.ToUtf8Lossy(entry.Name);
+            out += EscapeControls(codes.ToUtf8Lossy(entry.Name));
             if (deleted(entry)) out += " (deleted)";
             out += '\n';
             if (out.size() >= (1 << 16)) Flush(out);

@@ -6,12 +6,13 @@
 #include <fmt/format.h>
 
 #include "cli/Command.h"
+#include "platform/ControlEscape.h"
 #include "platform/HugePageHeap.h"
 
 using namespace zendrel::cli;
 
 int main(int argc, char** argv) {
-    zendrel::RestartWithHugePageHeap(argv);
+    zendrel::AdviseHugePagesForHeap();
     std::vector<CommandEntry> commands;
     commands.push_back({"check", "Check a volume and print every fault found", MakeCheckCommand()});
     commands.push_back({"list", "List a volume's entries, or a base and its patches as one", MakeListCommand()});
@@ -62,7 +63,7 @@ int main(int argc, char** argv) {
             if (subcommand->parsed()) return handler->Run(*context);
         }
     } catch (const std::exception& error) {
-        fmt::print(stderr, "Error: {}\n", error.what());
+        fmt::print(stderr, "Error: {}\n", zendrel::EscapeControls(error.what()));
         return kExitError;
     }
     return kExitUsage;

@@ -90,24 +90,46 @@ bool HoldsRoot(const VolumeChain& chain, const std::vector<const TR3PakEntry*>& 
 
 bool MakesStep(const TR3PakEntry& entry) { return entry.IsDeleted() || entry.Size > 0; }
 
-std::int64_t CountSteps(const Plan& plan, const std::function<bool(const TR3PakEntry&)>& filter) {
-    std::int64_t steps = 0;
+// Passes a volume's extraction on to the chain's sink, counting its steps so
+// that a stop reports those of the whole chain.
+class PassSink : public OperationSink {
+public:
+    explicit PassSink(OperationSink& sink) : sink_(sink) {}
+    void Entry(const std::string& name) override { sink_.Entry(name); }
+    void Message(TR3PakMessageKind kind, const std::string& text) override { sink_.Message(kind, text); }
+    void Advance(std::uint64_t bytes) override {
+        ++steps_;
+        sink_.Advance(bytes);
+    }
+    bool StopRequested() override { return sink_.StopRequested(); }
+    std::uint64_t Steps() const { return steps_; }
+
+private:
+    OperationSink& sink_;
+    std::uint64_t steps_ = 0;
+};
+
+OperationTotals CountSteps(const Plan& plan, const std::function<bool(const TR3PakEntry&)>& filter) {
+    OperationTotals totals;
     for (const auto& starts : plan.Starts) {
         for (const TR3PakEntry* start : starts) {
-            steps += CountFilesToExtract(
-                *start, [&filter](const TR3PakEntry& entry) { return (!filter || filter(entry)) && MakesStep(entry); });
+            const OperationTotals below = CountExtraction(*start, filter);
+            totals.Items += below.Items;
+            totals.Bytes += below.Bytes;
         }
     }
     for (const auto& [entry, action] : plan.Shared) {
-        if (action == Action::Skip && MakesStep(*entry)) --steps;
+        if (action != Action::Skip || !MakesStep(*entry)) continue;
+        --totals.Items;
+        if (!entry->IsDeleted()) totals.Bytes -= entry->Size;
     }
-    return steps;
+    return totals;
 }
 
 }  // namespace
 
 ChainExtractor::ChainExtractor(const VolumeChain& chain, std::string rootPath, const CodePage& codes,
-                               ExtractSink& sink, unsigned threads)
+                               OperationSink& sink, unsigned threads)
     : chain_(chain), rootPath_(std::move(rootPath)), codes_(codes), sink_(sink), threads_(threads) {}
 
 void ChainExtractor::Extract(const std::vector<const TR3PakEntry*>& merged) {
@@ -118,25 +140,30 @@ void ChainExtractor::ExtractAll() { ExtractStarts(RootsOf(chain_), true); }
 
 void ChainExtractor::ExtractStarts(const std::vector<std::vector<const TR3PakEntry*>>& starts, bool whole) {
     const Plan plan = MakePlan(chain_, starts, whole, Filter);
-    for (std::size_t volume = 0; volume < chain_.Count(); ++volume) {
-        if (plan.Starts[volume].empty()) continue;
-        EntryExtractor extractor(chain_.PathOf(volume), rootPath_, codes_, sink_, threads_);
-        extractor.Filter = [this, &plan](const TR3PakEntry& entry) {
-            return (!Filter || Filter(entry)) && plan.ActionOf(entry) != Action::Skip;
-        };
-        extractor.DeletesQuietly = [&plan](const TR3PakEntry& entry) {
-            return plan.ActionOf(entry) == Action::DeleteQuietly;
-        };
-        for (const TR3PakEntry* start : plan.Starts[volume]) extractor.Extract(*start);
+    PassSink sink(sink_);
+    try {
+        for (std::size_t volume = 0; volume < chain_.Count(); ++volume) {
+            if (plan.Starts[volume].empty()) continue;
+            EntryExtractor extractor(chain_.PathOf(volume), rootPath_, codes_, sink, threads_);
+            extractor.Filter = [this, &plan](const TR3PakEntry& entry) {
+                return (!Filter || Filter(entry)) && plan.ActionOf(entry) != Action::Skip;
+            };
+            extractor.DeletesQuietly = [&plan](const TR3PakEntry& entry) {
+                return plan.ActionOf(entry) == Action::DeleteQuietly;
+            };
+            for (const TR3PakEntry* start : plan.Starts[volume]) extractor.Extract(*start);
+        }
+    } catch (const OperationStopped&) {
+        throw OperationStopped(sink.Steps());
     }
 }
 
-std::int64_t CountChainSteps(const VolumeChain& chain, const std::vector<const TR3PakEntry*>& merged,
-                             const std::function<bool(const TR3PakEntry&)>& filter) {
+OperationTotals CountChainExtraction(const VolumeChain& chain, const std::vector<const TR3PakEntry*>& merged,
+                                     const std::function<bool(const TR3PakEntry&)>& filter) {
     return CountSteps(MakePlan(chain, CounterpartsOf(chain, merged), HoldsRoot(chain, merged), filter), filter);
 }
 
-std::int64_t CountChainSteps(const VolumeChain& chain, const std::function<bool(const TR3PakEntry&)>& filter) {
+OperationTotals CountChainExtraction(const VolumeChain& chain, const std::function<bool(const TR3PakEntry&)>& filter) {
     return CountSteps(MakePlan(chain, RootsOf(chain), true, filter), filter);
 }
 

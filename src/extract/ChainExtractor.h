@@ -1,10 +1,10 @@
 // Extracts entries of a chain's merged tree: the files on disk and the
 // warnings are those of extracting the volumes one after another, yet each
 // final file is written once. A file that a later volume replaces or deletes
-// is never written first.
+// is never written first. Sink hears what EntryExtractor tells it; the
+// caller announces the totals (CountChainExtraction).
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,7 +16,7 @@ namespace zendrel {
 
 class ChainExtractor {
 public:
-    ChainExtractor(const VolumeChain& chain, std::string rootPath, const CodePage& codes, ExtractSink& sink,
+    ChainExtractor(const VolumeChain& chain, std::string rootPath, const CodePage& codes, OperationSink& sink,
                    unsigned threads = WorkerPool::DefaultThreads());
 
     // Only the volumes' file entries for which it answers true take part,
@@ -25,7 +25,8 @@ public:
 
     // Extracts entries of the merged tree and everything below them: volume
     // after volume, each volume's entries with those paths. Throws
-    // ExtractError on the first failure, IoError when a volume cannot be read.
+    // ExtractError on the first failure, IoError when a volume cannot be read
+    // and OperationStopped, counting the steps of every volume, on a stop.
     void Extract(const std::vector<const TR3PakEntry*>& merged);
     // The same for the whole chain, without making its merged tree.
     void ExtractAll();
@@ -36,14 +37,15 @@ private:
     const VolumeChain& chain_;
     std::string rootPath_;
     const CodePage& codes_;
-    ExtractSink& sink_;
+    OperationSink& sink_;
     unsigned threads_;
 };
 
-// The steps of progress extracting Merged, or the whole chain, makes with
-// Filter: deletions and non-empty files.
-std::int64_t CountChainSteps(const VolumeChain& chain, const std::vector<const TR3PakEntry*>& merged,
-                             const std::function<bool(const TR3PakEntry&)>& filter = nullptr);
-std::int64_t CountChainSteps(const VolumeChain& chain, const std::function<bool(const TR3PakEntry&)>& filter = nullptr);
+// The steps extracting Merged, or the whole chain, makes with Filter: its
+// deletions and the non-empty files it writes, with their bytes.
+OperationTotals CountChainExtraction(const VolumeChain& chain, const std::vector<const TR3PakEntry*>& merged,
+                                     const std::function<bool(const TR3PakEntry&)>& filter = nullptr);
+OperationTotals CountChainExtraction(const VolumeChain& chain,
+                                     const std::function<bool(const TR3PakEntry&)>& filter = nullptr);
 
 }  // namespace zendrel

@@ -1,17 +1,15 @@
 #include "extract/EntryExtractor.h"
 
 #include <sys/resource.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <filesystem>
-#include <future>
 
 #include "extract/TargetPath.h"
-#include "platform/FileInfo.h"
 #include "platform/FileTime.h"
 #include "platform/IoError.h"
 #include "platform/ReplacingFile.h"
@@ -39,80 +37,108 @@ struct timespec TargetTime(FILETIME time) {
     return omit;
 }
 
+std::string OutsideWarning(const std::string& name) {
+    return "Entry would be written outside the root folder, entry skipped. (" + name + ")";
+}
+
+// "Cannot extract "a.txt" to /out/a.txt: cannot create: Permission denied",
+// the target named once.
+std::string ExtractFailure(const std::string& name, const std::string& target, const std::exception& error) {
+    std::string reason = error.what();
+    const auto* io = dynamic_cast<const IoError*>(&error);
+    if (io != nullptr && io->FileName() == target && reason.rfind(target + ": ", 0) == 0) {
+        reason.erase(0, target.size() + 2);
+    }
+    return "Cannot extract \"" + name + "\" to " + target + ": " + reason;
+}
+
 }  // namespace
 
 struct EntryExtractor::Job {
     enum class Kind { Warning, Delete, Write };
     Kind What;
     const TR3PakEntry* Entry;
-    std::string Text;    // the warning, or the name in UTF-8 for errors
-    std::string Target;
+    std::string Text;    // the warning, or the name in UTF-8 for the others
+    std::string Target;  // the full path, for messages
+    std::string Folder;  // below the root
+    std::string Name;    // in Folder
+    bool Outside = false;  // its folder lies beyond a link that leaves the root
     std::unique_ptr<ReplacingFile> File;
-    std::future<void> Prepared;
+    std::exception_ptr Failure;  // of the preparation, reported in walk order
 };
 
 EntryExtractor::EntryExtractor(const std::string& volumePath, std::string rootPath, const CodePage& codes,
-                               ExtractSink& sink, unsigned threads)
+                               OperationSink& sink, unsigned threads)
     : volumePath_(volumePath),
       rootPath_(std::move(rootPath)),
+      root_(rootPath_),
       codes_(codes),
       sink_(sink),
-      maxPending_(PendingLimit()),
-      pool_(threads) {
+      queue_(threads, {PendingLimit(), UINT64_MAX}, [this] { sink_.StopRequested(); }) {
     idleData_.push_back(std::make_unique<VolumeData>(volumePath_));
 }
 
-EntryExtractor::~EntryExtractor() { Abandon(); }
+EntryExtractor::~EntryExtractor() = default;
 
 void EntryExtractor::Extract(const TR3PakEntry& entry) {
     try {
         WalkPreOrder(entry, [this](const TR3PakEntry& each) {
             if (each.IsDirectory()) return;
             if (Filter && !Filter(each)) return;
-            std::unique_ptr<Job> job = MakeJob(each);
+            steps_.PollStop(sink_);
+            std::shared_ptr<Job> job = MakeJob(each);
+            std::function<void()> prepare;
             if (job->What == Job::Kind::Write) {
                 // A file that must become a folder on the way to this one is
                 // put in place first, as a walk one entry at a time would.
                 for (std::size_t slash = job->Target.find('/', 1); slash != std::string::npos;
                      slash = job->Target.find('/', slash + 1)) {
                     if (pendingTargets_.count(job->Target.substr(0, slash)) != 0) {
-                        while (!pending_.empty()) FinishReady(true);
+                        queue_.Drain();
                         break;
                     }
                 }
                 pendingTargets_.insert(job->Target);
-                Job* prepared = job.get();
-                job->Prepared = pool_.Submit([this, prepared] { Prepare(*prepared); });
+                prepare = [this, job] {
+                    try {
+                        Prepare(*job);
+                    } catch (...) {
+                        job->Failure = std::current_exception();
+                    }
+                };
             }
-            pending_.push_back(std::move(job));
-            FinishReady(pending_.size() > maxPending_);
+            queue_.Add(std::move(prepare), [this, job] { Finish(*job); });
         });
-        while (!pending_.empty()) FinishReady(true);
+        queue_.Drain();
     } catch (...) {
-        Abandon();
+        pendingTargets_.clear();
         throw;
     }
 }
 
-std::unique_ptr<EntryExtractor::Job> EntryExtractor::MakeJob(const TR3PakEntry& entry) {
-    auto job = std::make_unique<Job>();
+std::shared_ptr<EntryExtractor::Job> EntryExtractor::MakeJob(const TR3PakEntry& entry) {
+    auto job = std::make_shared<Job>();
     job->Entry = &entry;
     const std::optional<std::string> name = codes_.ToUtf8(entry.Name);
     if (!name) {
         job->What = Job::Kind::Warning;
-        job->Text = "Entry name has bytes that " + codes_.Name() + " does not define, entry skipped. (" + entry.Name +
-                    ")";
+        job->Text = "Entry name has bytes that " + codes_.Name() + " does not define, entry skipped. (" +
+                    codes_.ToUtf8Lossy(entry.Name) + ")";
         return job;
     }
     const std::optional<std::string> target = BuildTargetPath(rootPath_, *name);
     if (!target) {
         job->What = Job::Kind::Warning;
-        job->Text = "Entry would be written outside the root folder, entry skipped. (" + entry.Name + ")";
+        job->Text = OutsideWarning(*name);
         return job;
     }
     job->What = entry.IsDeleted() ? Job::Kind::Delete : Job::Kind::Write;
     job->Text = *name;
     job->Target = *target;
+    const std::string relative = RelativeTargetPath(*name);
+    const std::size_t slash = relative.find_last_of('/');
+    job->Folder = slash == std::string::npos ? std::string() : relative.substr(0, slash);
+    job->Name = relative.substr(slash == std::string::npos ? 0 : slash + 1);
     return job;
 }
 
@@ -121,9 +147,12 @@ std::unique_ptr<EntryExtractor::Job> EntryExtractor::MakeJob(const TR3PakEntry& 
 // earlier one.
 void EntryExtractor::Prepare(Job& job) {
     const TR3PakEntry& entry = *job.Entry;
-    const std::string parent = std::filesystem::path(job.Target).parent_path().string();
-    if (!parent.empty()) EnsureFolder(parent);
-    job.File = std::make_unique<ReplacingFile>(job.Target, ReplacingFile::Flush::No);
+    const RootFolder::Folder folder = root_.Open(job.Folder, true, job.Target);
+    if (folder.What == RootFolder::Status::Outside) {
+        job.Outside = true;
+        return;
+    }
+    job.File = std::make_unique<ReplacingFile>(folder.Handle, job.Name, job.Target, ReplacingFile::Flush::No);
     if (entry.Size == 0) {
         // An empty file replaces the target but takes none of the entry's times or attributes.
         job.File->Complete();
@@ -140,69 +169,57 @@ void EntryExtractor::Prepare(Job& job) {
 
 // On the calling thread, in walk order.
 void EntryExtractor::Finish(Job& job) {
+    // Asked again here, since workers run ahead of what is finished.
+    steps_.PollStop(sink_);
     switch (job.What) {
         case Job::Kind::Warning:
-            sink_.Warning(job.Text);
+            sink_.Message(TR3PakMessageKind::mkWarning, job.Text);
             return;
         case Job::Kind::Delete:
-            if (QueryFileInfo(job.Target, "").Kind == FileKind::Regular) {
-                // A failed deletion leaves the file and is not reported.
-                ::unlink(job.Target.c_str());
-            } else if (!DeletesQuietly || !DeletesQuietly(*job.Entry)) {
-                sink_.Warning("Entry is marked for deletion, but target file does not exist. (" + job.Entry->Name +
-                              ")");
-            }
-            sink_.Advance(0);
+            Delete(job);
+            Step(0);
             return;
         case Job::Kind::Write:
             try {
-                job.Prepared.get();
-                job.File->Commit();
+                if (job.Failure) std::rethrow_exception(job.Failure);
+                if (!job.Outside) job.File->Commit();
             } catch (const std::exception& error) {
-                throw ExtractError("Cannot extract \"" + job.Text + "\" to " + job.Target + ": " + error.what());
+                throw ExtractError(ExtractFailure(job.Text, job.Target, error));
             }
             pendingTargets_.erase(pendingTargets_.find(job.Target));
-            if (job.Entry->Size > 0) sink_.Advance(job.Entry->Size);
+            if (job.Outside) return sink_.Message(TR3PakMessageKind::mkWarning, OutsideWarning(job.Text));
+            if (job.Entry->Size > 0) Step(job.Entry->Size);
             return;
     }
 }
 
-// Finishes the jobs at the front whose work is done; with WaitForFirst, the
-// first one in any case.
-void EntryExtractor::FinishReady(bool waitForFirst) {
-    while (!pending_.empty()) {
-        Job& front = *pending_.front();
-        const bool ready = front.What != Job::Kind::Write ||
-                           front.Prepared.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-        if (!ready && !waitForFirst) return;
-        waitForFirst = false;
-        Finish(front);
-        pending_.pop_front();
-    }
+void EntryExtractor::Step(std::uint64_t bytes) {
+    steps_.Step();
+    sink_.Advance(bytes);
 }
 
-// Waits for the workers on jobs that will not be finished; their temporary
-// files go with them.
-void EntryExtractor::Abandon() {
-    for (auto& job : pending_) {
-        if (job->Prepared.valid()) job->Prepared.wait();
+// Only a file, or a link in the file's place (never what it leads to), is
+// deleted. A failed deletion leaves the file and is not reported.
+void EntryExtractor::Delete(const Job& job) {
+    RootFolder::Folder folder;
+    try {
+        folder = root_.Open(job.Folder, false, job.Target);
+    } catch (const IoError&) {
+        folder.What = RootFolder::Status::Missing;
     }
-    pending_.clear();
-    pendingTargets_.clear();
-}
-
-void EntryExtractor::EnsureFolder(const std::string& folder) {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (madeFolders_.count(folder) != 0) return;
+    if (folder.What == RootFolder::Status::Outside) {
+        return sink_.Message(TR3PakMessageKind::mkWarning, OutsideWarning(job.Text));
     }
-    // A folder that cannot be made shows when the file in it cannot be created.
-    std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
-    if (std::filesystem::is_directory(folder, ignored)) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        madeFolders_.insert(folder);
+    struct stat info {};
+    const bool present = folder.What == RootFolder::Status::Found &&
+                         ::fstatat(folder.Handle->Get(), job.Name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                         (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode));
+    if (!present) {
+        if (DeletesQuietly && DeletesQuietly(*job.Entry)) return;
+        return sink_.Message(TR3PakMessageKind::mkWarning,
+                             "Entry is marked for deletion, but target file does not exist. (" + job.Text + ")");
     }
+    ::unlinkat(folder.Handle->Get(), job.Name.c_str(), 0);
 }
 
 std::unique_ptr<VolumeData> EntryExtractor::TakeData() {
@@ -220,6 +237,17 @@ std::unique_ptr<VolumeData> EntryExtractor::TakeData() {
 void EntryExtractor::ReturnData(std::unique_ptr<VolumeData> data) {
     std::lock_guard<std::mutex> lock(mutex_);
     idleData_.push_back(std::move(data));
+}
+
+OperationTotals CountExtraction(const TR3PakEntry& entry, const std::function<bool(const TR3PakEntry&)>& filter) {
+    OperationTotals totals;
+    WalkPreOrder(entry, [&](const TR3PakEntry& each) {
+        if (each.IsDirectory() || (filter && !filter(each))) return;
+        if (!each.IsDeleted() && each.Size == 0) return;
+        ++totals.Items;
+        if (!each.IsDeleted()) totals.Bytes += each.Size;
+    });
+    return totals;
 }
 
 std::int64_t CountFilesToExtract(const TR3PakEntry& entry, const std::function<bool(const TR3PakEntry&)>& filter) {

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -15,21 +14,13 @@
 
 #include "extract/VolumeData.h"
 #include "platform/CodePage.h"
+#include "platform/OrderedPipeline.h"
+#include "platform/RootFolder.h"
 #include "platform/WorkerPool.h"
+#include "volume/Operation.h"
 #include "volume/R3PakCls.h"
 
 namespace zendrel {
-
-// What the walk reports while it goes on.
-class ExtractSink {
-public:
-    virtual ~ExtractSink() = default;
-    // A warning about one entry, in the volume's code page like the reader's messages.
-    virtual void Warning(const std::string& text) = 0;
-    // One step of progress: an entry marked as deleted, or a non-empty file
-    // written (Bytes is its size).
-    virtual void Advance(std::uint64_t bytes) = 0;
-};
 
 // Ends the walk: names the entry, the target path and the reason (UTF-8).
 class ExtractError : public std::runtime_error {
@@ -42,10 +33,16 @@ public:
 // calling thread: warnings, deletions, progress and putting each file in
 // place. So the result on disk, the messages and the point where an error
 // stops the walk are those of a walk done one entry after another.
+//
+// Sink hears warnings (UTF-8) and a step for each entry marked as deleted
+// and each non-empty file put in place; it is asked between entries whether
+// to stop, and kept company while the walk waits for a worker. The caller
+// announces the totals (CountExtraction), since it may extract several
+// entries as one operation.
 class EntryExtractor {
 public:
     // Opens the volume (IoError when it cannot be read).
-    EntryExtractor(const std::string& volumePath, std::string rootPath, const CodePage& codes, ExtractSink& sink,
+    EntryExtractor(const std::string& volumePath, std::string rootPath, const CodePage& codes, OperationSink& sink,
                    unsigned threads = WorkerPool::DefaultThreads());
     ~EntryExtractor();
 
@@ -57,37 +54,40 @@ public:
     // volume of a chain would have written there was left out.
     std::function<bool(const TR3PakEntry& entry)> DeletesQuietly;
 
-    // Depth-first, pre-order. Throws ExtractError on the first failure; what
-    // was finished before stays on disk, nothing after it is touched.
+    // Depth-first, pre-order. Throws ExtractError on the first failure and
+    // OperationStopped on a stop; what was finished before stays on disk,
+    // nothing after it is touched.
     void Extract(const TR3PakEntry& entry);
 
 private:
     struct Job;
 
-    std::unique_ptr<Job> MakeJob(const TR3PakEntry& entry);
+    std::shared_ptr<Job> MakeJob(const TR3PakEntry& entry);
     void Prepare(Job& job);
     void Finish(Job& job);
-    void FinishReady(bool waitForFirst);
-    void Abandon();
-    void EnsureFolder(const std::string& folder);
+    void Delete(const Job& job);
+    void Step(std::uint64_t bytes);
     std::unique_ptr<VolumeData> TakeData();
     void ReturnData(std::unique_ptr<VolumeData> data);
 
     std::string volumePath_;
     std::string rootPath_;
+    RootFolder root_;
     const CodePage& codes_;
-    ExtractSink& sink_;
-    std::size_t maxPending_;
-    std::deque<std::unique_ptr<Job>> pending_;
-    std::unordered_multiset<std::string> pendingTargets_;  // targets of the pending writes
-    std::mutex mutex_;  // guards the two below, shared with the workers
+    OperationSink& sink_;
+    StepCounter steps_;
+    std::unordered_multiset<std::string> pendingTargets_;  // targets of the writes not yet finished
+    std::mutex mutex_;  // guards the one below, shared with the workers
     std::vector<std::unique_ptr<VolumeData>> idleData_;
-    std::unordered_set<std::string> madeFolders_;
-    WorkerPool pool_;  // last, so its threads end before what they use
+    OrderedPipeline queue_;  // last, so its workers end before what they use
 };
 
-// How many steps of progress extracting Entry can make: its files, deleted
-// or not, as Filter allows.
+// The steps extracting Entry makes, as Filter allows: its entries marked as
+// deleted and its non-empty files, with their bytes.
+OperationTotals CountExtraction(const TR3PakEntry& entry,
+                                const std::function<bool(const TR3PakEntry&)>& filter = nullptr);
+
+// How many files extracting Entry handles, deleted or not, as Filter allows.
 std::int64_t CountFilesToExtract(const TR3PakEntry& entry,
                                  const std::function<bool(const TR3PakEntry&)>& filter = nullptr);
 

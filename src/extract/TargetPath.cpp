@@ -22,22 +22,38 @@ bool LeadsOutside(const std::string& rootPath, const std::string& name) {
     return false;
 }
 
-}  // namespace
-
-std::optional<std::string> BuildTargetPath(const std::string& rootPath, const std::string& name) {
-    if (LeadsOutside(rootPath, name)) return std::nullopt;
-
-    std::string joined = rootPath;
-    if (!joined.empty() && joined.back() != '/') joined += '/';
-    // Backslashes separate only inside the volume's names; on Linux they may
-    // be part of the root folder's own name.
-    for (const char c : name) joined += c == '\\' ? '/' : c;
+// One left-to-right pass that folds each "//" into "/".
+std::string FoldSeparators(const std::string& joined) {
     std::string path;
     path.reserve(joined.size());
     for (std::size_t i = 0; i < joined.size(); ++i) {
         path += joined[i];
         if (joined[i] == '/' && i + 1 < joined.size() && joined[i + 1] == '/') ++i;
     }
+    return path;
+}
+
+// Backslashes separate only inside the volume's names; on Linux they may be
+// part of the root folder's own name.
+void AppendName(std::string& path, const std::string& name) {
+    for (const char c : name) path += c == '\\' ? '/' : c;
+}
+
+}  // namespace
+
+std::optional<std::string> BuildTargetPath(const std::string& rootPath, const std::string& name) {
+    if (LeadsOutside(rootPath, name)) return std::nullopt;
+    std::string joined = rootPath;
+    if (!joined.empty() && joined.back() != '/') joined += '/';
+    AppendName(joined, name);
+    return FoldSeparators(joined);
+}
+
+std::string RelativeTargetPath(const std::string& name) {
+    std::string joined;
+    AppendName(joined, name);
+    std::string path = FoldSeparators(joined);
+    path.erase(0, path.find_first_not_of('/'));
     return path;
 }
 

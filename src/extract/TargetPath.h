@@ -14,6 +14,11 @@ namespace zendrel {
 // prefix ("C:"), a NUL byte, or a leading separator when the root is empty.
 std::optional<std::string> BuildTargetPath(const std::string& rootPath, const std::string& name);
 
+// The same name as a path below the root, for a name BuildTargetPath
+// accepts: "\\" as "/", "//" folded the same way, no leading "/".
+//   "/Data\\a.tga" -> "Data/a.tga"
+std::string RelativeTargetPath(const std::string& name);
+
 // The root folder a volume is extracted into when none is named: its path
 // without the extension, taken from the last "." after the last "/".
 //   "/g/data/templates.pak" -> "/g/data/templates";  "/x.y/vol" -> "/x.y/vol"

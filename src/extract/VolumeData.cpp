@@ -22,6 +22,17 @@ namespace {
 constexpr std::uint64_t kWholeBlockLimit = 16 << 20;
 constexpr std::size_t kChunkSize = 1 << 20;
 
+// A zlib inflate stream that is ended whatever way its user leaves.
+struct Inflater {
+    Inflater() {
+        if (inflateInit(&Stream) != Z_OK) throw std::bad_alloc();
+    }
+    ~Inflater() { inflateEnd(&Stream); }
+    Inflater(const Inflater&) = delete;
+    Inflater& operator=(const Inflater&) = delete;
+    z_stream Stream{};
+};
+
 [[noreturn]] void ThrowShortVolume(std::uint64_t size) {
     throw DataError(fmt::format("the volume ends before {} bytes could be read", size));
 }
@@ -29,9 +40,7 @@ constexpr std::size_t kChunkSize = 1 << 20;
 }  // namespace
 
 VolumeData::VolumeData(const std::string& volumePath) : path_(volumePath) {
-    OpenResult opened = OpenSharedRead(volumePath);
-    if (!opened.Handle.IsValid()) throw IoError(volumePath, "cannot open the volume", opened.Error);
-    handle_ = std::move(opened.Handle);
+    handle_ = OpenSharedRead(volumePath);
     decompressor_ = libdeflate_alloc_decompressor();
     if (decompressor_ == nullptr) throw std::bad_alloc();
 }
@@ -41,10 +50,7 @@ VolumeData::~VolumeData() { libdeflate_free_decompressor(decompressor_); }
 std::size_t VolumeData::ReadChunk(unsigned char* buffer, std::size_t count, std::uint64_t offset) {
     // Offsets past what a file can hold read as the end of the volume.
     if (offset > static_cast<std::uint64_t>(INT64_MAX) - count) return 0;
-    int error = 0;
-    const std::size_t got = ReadAt(handle_.Get(), buffer, count, offset, error);
-    if (error != 0) throw IoError(path_, "cannot read", error);
-    return got;
+    return ReadAt(handle_.Get(), buffer, count, offset, path_);
 }
 
 void VolumeData::ReadContent(const TR3PakEntry& entry, const Sink& sink) {
@@ -113,12 +119,8 @@ bool VolumeData::InflateWhole(const TR3PakEntry& entry, const Sink& sink) {
 // Reads compressed input from Offset on, as far as the volume goes, and stops
 // as soon as Size bytes have come out.
 void VolumeData::InflateStreaming(std::uint64_t offset, std::uint64_t size, const Sink& sink) {
-    z_stream stream{};
-    if (inflateInit(&stream) != Z_OK) throw std::bad_alloc();
-    struct StreamEnd {
-        z_stream* stream;
-        ~StreamEnd() { inflateEnd(stream); }
-    } streamEnd{&stream};
+    Inflater inflater;
+    z_stream& stream = inflater.Stream;
 
     input_.resize(kChunkSize);
     output_.resize(kChunkSize);
@@ -149,6 +151,36 @@ void VolumeData::InflateStreaming(std::uint64_t offset, std::uint64_t size, cons
         }
         if (produced < size && stream.avail_in == 0 && volumeEnded && got == 0) ThrowShortVolume(size);
     }
+}
+
+bool VolumeData::IsStreamReadAsStored(const TR3PakEntry& entry) {
+    if ((entry.Attributes & AttrCompressed) == 0 || entry.StoredSize != entry.Size || entry.Size == 0) return false;
+    Inflater inflater;
+    z_stream& stream = inflater.Stream;
+
+    input_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(entry.StoredSize, kChunkSize)));
+    output_.resize(kChunkSize);
+    std::uint64_t consumed = 0;
+    std::uint64_t produced = 0;
+    int status = Z_OK;
+    while (status != Z_STREAM_END) {
+        if (stream.avail_in == 0) {
+            if (consumed == entry.StoredSize) return false;
+            const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(entry.StoredSize - consumed, input_.size()));
+            const std::size_t got = ReadChunk(input_.data(), want, entry.Offset + consumed);
+            if (got < want) return false;
+            consumed += got;
+            stream.next_in = input_.data();
+            stream.avail_in = static_cast<uInt>(got);
+        }
+        stream.next_out = output_.data();
+        stream.avail_out = static_cast<uInt>(output_.size());
+        status = inflate(&stream, Z_NO_FLUSH);
+        produced += output_.size() - stream.avail_out;
+        if (status != Z_OK && status != Z_STREAM_END) return false;
+        if (produced > entry.Size) return false;
+    }
+    return produced == entry.Size && stream.avail_in == 0 && consumed == entry.StoredSize;
 }
 
 }  // namespace zendrel

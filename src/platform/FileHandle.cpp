@@ -43,14 +43,14 @@ bool SetWholeFileLock(int fd, short type) {
 
 }  // namespace
 
-OpenResult OpenSharedRead(const std::string& path) {
+FileHandle OpenSharedRead(const std::string& path) {
     FileHandle handle(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!handle.IsValid()) return {FileHandle(), errno};
+    if (!handle.IsValid()) throw IoError(path, "cannot open", errno);
     struct stat info {};
-    if (::fstat(handle.Get(), &info) != 0) return {FileHandle(), errno};
-    if (S_ISDIR(info.st_mode)) return {FileHandle(), EISDIR};
-    if (!SetWholeFileLock(handle.Get(), F_RDLCK)) return {FileHandle(), EAGAIN};
-    return {std::move(handle), 0};
+    if (::fstat(handle.Get(), &info) != 0) throw IoError(path, "cannot open", errno);
+    if (S_ISDIR(info.st_mode)) throw IoError(path, "cannot open", EISDIR);
+    if (!SetWholeFileLock(handle.Get(), F_RDLCK)) throw IoError(path, "cannot open", EAGAIN, "file is in use");
+    return handle;
 }
 
 bool IsLockedElsewhere(int fd) {
@@ -63,16 +63,14 @@ bool IsLockedElsewhere(int fd) {
     return lock.l_type != F_UNLCK;
 }
 
-std::size_t ReadAt(int fd, void* buffer, std::size_t count, std::uint64_t offset, int& error) {
+std::size_t ReadAt(int fd, void* buffer, std::size_t count, std::uint64_t offset, const std::string& fileName) {
     auto* out = static_cast<unsigned char*>(buffer);
     std::size_t done = 0;
-    error = 0;
     while (done < count) {
         const ssize_t got = ::pread(fd, out + done, count - done, static_cast<off_t>(offset + done));
         if (got < 0) {
             if (errno == EINTR) continue;
-            error = errno;
-            break;
+            throw IoError(fileName, "cannot read", errno);
         }
         if (got == 0) break;
         done += static_cast<std::size_t>(got);
@@ -93,10 +91,10 @@ void WriteAt(int fd, const void* data, std::size_t length, std::uint64_t offset,
     }
 }
 
-std::int64_t FileSizeOf(int fd) {
+std::uint64_t FileSizeOf(int fd, const std::string& fileName) {
     struct stat info {};
-    if (::fstat(fd, &info) != 0) return -1;
-    return info.st_size;
+    if (::fstat(fd, &info) != 0) throw IoError(fileName, "cannot read", errno);
+    return static_cast<std::uint64_t>(info.st_size);
 }
 
 }  // namespace zendrel

@@ -1,12 +1,13 @@
 // FILETIME (100 ns units since 1601-01-01 UTC) and its Linux counterparts.
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 #include <string>
 
-#include "volume/R3PakDef.h"
-
 namespace zendrel {
+
+using FILETIME = std::uint64_t;  // 100 ns units since 1601-01-01 UTC; 0 means no time
 
 // 1970-01-01 in FILETIME units.
 inline constexpr FILETIME kUnixEpochAsFileTime = 116444736000000000ULL;

@@ -1,7 +1,10 @@
 #include "platform/HugePageHeap.h"
 
+#include <malloc.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -10,8 +13,11 @@ namespace zendrel {
 
 namespace {
 
-constexpr const char* kTunables = "GLIBC_TUNABLES";
-constexpr const char* kHugePages = "glibc.malloc.hugetlb=1";
+constexpr std::size_t kHeapReserve = std::size_t{1} << 30;
+constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+// Below the size glibc serves from separate mappings, so they come from the heap.
+constexpr std::size_t kProbeSize = 64 << 10;
+constexpr std::size_t kMaxProbes = 64;
 
 bool KernelGivesHugePagesOnRequestOnly() {
     std::ifstream mode("/sys/kernel/mm/transparent_hugepage/enabled");
@@ -22,14 +28,20 @@ bool KernelGivesHugePagesOnRequestOnly() {
 
 }  // namespace
 
-void RestartWithHugePageHeap(char** argv) {
-    const char* current = std::getenv(kTunables);
-    const std::string tunables = current == nullptr ? "" : current;
-    if (tunables.find("glibc.malloc.hugetlb") != std::string::npos) return;
+void AdviseHugePagesForHeap() {
     if (!KernelGivesHugePagesOnRequestOnly()) return;
-    const std::string wished = tunables.empty() ? kHugePages : tunables + ":" + kHugePages;
-    if (::setenv(kTunables, wished.c_str(), 1) != 0) return;
-    ::execv("/proc/self/exe", argv);
+    if (::mallopt(M_TOP_PAD, static_cast<int>(kHeapReserve)) == 0) return;
+    // Small allocations until the heap grows, which it then does by the
+    // whole reserve; the new stretch is where the entry tree will live.
+    const auto before = reinterpret_cast<std::uintptr_t>(::sbrk(0));
+    void* probes[kMaxProbes] = {};
+    for (std::size_t i = 0; i < kMaxProbes && reinterpret_cast<std::uintptr_t>(::sbrk(0)) == before; ++i) {
+        probes[i] = std::malloc(kProbeSize);
+    }
+    const auto start = (before + kHugePage - 1) & ~(kHugePage - 1);
+    const auto end = reinterpret_cast<std::uintptr_t>(::sbrk(0)) & ~(kHugePage - 1);
+    if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+    for (void* probe : probes) std::free(probe);
 }
 
 }  // namespace zendrel

@@ -1,13 +1,14 @@
-// Asks glibc to back the heap with transparent huge pages.
+// Backs the heap with transparent huge pages where the kernel gives them on
+// request only: a tree of 200 000 entries then takes a third of the time to
+// build, since most of that time goes to page faults.
 #pragma once
 
 namespace zendrel {
 
-// glibc reads this wish only at start-up, so where the kernel gives huge
-// pages on request only, the program starts itself once more with it set.
-// A tree of 200 000 entries then takes a third of the time to build: most of
-// that time is page faults. Returns only if nothing was to be done or the
-// new start failed; the program then goes on as it is.
-void RestartWithHugePageHeap(char** argv);
+// Call first thing in main, before any thread starts. The heap reserves a
+// large stretch of address space at once (touched only as it is used) and
+// asks for huge pages on it; nothing changes where the kernel always or
+// never gives them.
+void AdviseHugePagesForHeap();
 
 }  // namespace zendrel

@@ -12,4 +12,9 @@ IoError::IoError(const std::string& fileName, const std::string& what, int error
 IoError::IoError(const std::string& fileName, const std::string& what, const std::string& reason)
     : std::runtime_error(fileName + ": " + what + ": " + reason), fileName_(fileName) {}
 
+IoError::IoError(const std::string& fileName, const std::string& what, int error, const std::string& reason)
+    : IoError(fileName, what, reason) {
+    error_ = error;
+}
+
 }  // namespace zendrel

@@ -11,6 +11,8 @@ public:
     // "FILE: WHAT: REASON" from errno, e.g. "/out/a.txt: cannot create: Permission denied".
     IoError(const std::string& fileName, const std::string& what, int error);
     IoError(const std::string& fileName, const std::string& what, const std::string& reason);
+    // Error in own words, e.g. EAGAIN as "file is in use".
+    IoError(const std::string& fileName, const std::string& what, int error, const std::string& reason);
 
     const std::string& FileName() const { return fileName_; }
     int Error() const { return error_; }

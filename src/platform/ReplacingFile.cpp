@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 
 #include <fmt/format.h>
@@ -19,11 +20,26 @@ namespace {
 
 std::atomic<std::uint64_t> nextTemporary{0};
 
-mode_t CurrentUmask() {
+// From the process status, which reads it without changing it; setting it
+// and back is left for systems without that line, and happens here, before
+// main, while no other thread can be creating files.
+mode_t ReadUmask() {
+    if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, status) != nullptr) {
+            found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        }
+        std::fclose(status);
+        if (found) return static_cast<mode_t>(mask);
+    }
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return mask;
 }
+
+const mode_t umaskAtStart = ReadUmask();
 
 // An unnamed file can only be given a name through /proc without privileges.
 bool CanLinkUnnamed() {
@@ -31,94 +47,150 @@ bool CanLinkUnnamed() {
     return available;
 }
 
-std::string FolderOf(const std::string& target) {
+std::string FolderPathOf(const std::string& target) {
     const std::string folder = std::filesystem::path(target).parent_path().string();
     return folder.empty() ? "." : folder;
 }
 
+std::shared_ptr<const FileHandle> OpenFolderOf(const std::string& target) {
+    FileHandle handle(::open(FolderPathOf(target).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!handle.IsValid()) throw IoError(target, "cannot create", errno);
+    return std::make_shared<const FileHandle>(std::move(handle));
+}
+
+std::string NameIn(const std::string& target) { return std::filesystem::path(target).filename().string(); }
+
 }  // namespace
+
+unsigned ProcessUmask() { return umaskAtStart; }
 
 // A target held open by a reader or writer that locks it is not replaced
 // under its feet, and a folder is never replaced by a file.
-void RefuseUnreplaceableTarget(const std::string& target) {
-    FileHandle existing(::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (!existing.IsValid()) return;
+void RefuseUnreplaceableTarget(int folder, const std::string& name, const std::string& target) {
     struct stat info {};
-    if (::fstat(existing.Get(), &info) == 0 && S_ISDIR(info.st_mode)) throw IoError(target, "cannot create", EISDIR);
-    if (IsLockedElsewhere(existing.Get())) throw IoError(target, "cannot create", "file is in use");
+    if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return;
+    if (S_ISDIR(info.st_mode)) throw IoError(target, "cannot create", EISDIR);
+    if (!S_ISREG(info.st_mode)) return;
+    FileHandle existing(::openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
+    if (existing.IsValid() && IsLockedElsewhere(existing.Get())) throw IoError(target, "cannot create", "file is in use");
 }
 
-ReplacingFile::ReplacingFile(std::string target, Flush flush) : target_(std::move(target)), flush_(flush) {
-    // Created with the permissions of any new file, so that most files need
-    // no change of mode before they are put in place.
+void RefuseUnreplaceableTarget(const std::string& target) {
+    const FileHandle folder(::open(FolderPathOf(target).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (folder.IsValid()) RefuseUnreplaceableTarget(folder.Get(), NameIn(target), target);
+}
+
+ReplacingFile::ReplacingFile(std::string target, Flush flush, Permissions permissions)
+    : folder_(OpenFolderOf(target)),
+      name_(NameIn(target)),
+      target_(std::move(target)),
+      flush_(flush),
+      permissions_(permissions) {
+    Create();
+}
+
+ReplacingFile::ReplacingFile(std::shared_ptr<const FileHandle> folder, std::string name, std::string target,
+                             Flush flush)
+    : folder_(std::move(folder)), name_(std::move(name)), target_(std::move(target)), flush_(flush) {
+    Create();
+}
+
+// Created with the permissions of any new file, so that most files need no
+// change of mode before they are put in place.
+void ReplacingFile::Create() {
+    if (name_.empty() || name_ == "." || name_ == "..") throw IoError(target_, "cannot create", EISDIR);
     if (CanLinkUnnamed()) {
-        temporary_ = FileHandle(::open(FolderOf(target_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+        temporary_ = FileHandle(::openat(folder_->Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
         if (temporary_.IsValid()) return;
         if (errno != EOPNOTSUPP && errno != EISDIR) throw IoError(target_, "cannot create", errno);
     }
-    RefuseUnreplaceableTarget(target_);
+    RefuseUnreplaceableTarget(folder_->Get(), name_, target_);
     CreateNamedTemporary();
 }
 
 ReplacingFile::~ReplacingFile() {
-    if (!committed_ && !temporaryPath_.empty()) ::unlink(temporaryPath_.c_str());
+    if (!committed_ && !temporaryName_.empty()) ::unlinkat(folder_->Get(), temporaryName_.c_str(), 0);
 }
 
-// Gives the open unnamed file the name Path; false with errno set when refused.
-bool ReplacingFile::LinkUnnamedAs(const std::string& path) const {
+// Gives the open unnamed file the name Name in the folder; false with errno
+// set when refused.
+bool ReplacingFile::LinkUnnamedAs(const std::string& name) const {
     const std::string unnamed = fmt::format("/proc/self/fd/{}", temporary_.Get());
-    return ::linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    return ::linkat(AT_FDCWD, unnamed.c_str(), folder_->Get(), name.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
 // Creates a file of a new name beside the target, or, with an unnamed file
 // open, gives it that name.
 void ReplacingFile::CreateNamedTemporary() {
-    const std::filesystem::path path(target_);
-    std::string stem = path.parent_path().string();
-    if (!stem.empty()) stem += '/';
-    stem += '.';
-    stem += path.filename().string();
     const bool unnamed = temporary_.IsValid();
     for (;;) {
-        std::string name = stem + fmt::format(".zendrel-{}-{}", ::getpid(), nextTemporary.fetch_add(1));
-        if (!unnamed) temporary_ = FileHandle(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        std::string name = fmt::format(".{}.zendrel-{}-{}", name_, ::getpid(), nextTemporary.fetch_add(1));
+        if (!unnamed) {
+            temporary_ = FileHandle(
+                ::openat(folder_->Get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
+        }
         if (unnamed ? LinkUnnamedAs(name) : temporary_.IsValid()) {
-            temporaryPath_ = std::move(name);
+            temporaryName_ = std::move(name);
             return;
         }
         if (errno != EEXIST) throw IoError(target_, "cannot create", errno);
     }
 }
 
+// A volume rebuilt in place keeps the permissions its owner gave it.
+void ReplacingFile::TakePermissionsOfTarget() {
+    struct stat existing {};
+    if (::fstatat(folder_->Get(), name_.c_str(), &existing, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(existing.st_mode)) {
+        return;
+    }
+    if (::fchmod(temporary_.Get(), existing.st_mode & 07777) != 0) throw IoError(target_, "cannot write", errno);
+}
+
 void ReplacingFile::Complete(unsigned removedPermissions) {
     if (removedPermissions != 0) {
-        static const mode_t umask = CurrentUmask();
-        const mode_t mode = static_cast<mode_t>(0666 & ~umask & ~removedPermissions);
+        const auto mode = static_cast<mode_t>(0666 & ~umaskAtStart & ~removedPermissions);
         if (::fchmod(temporary_.Get(), mode) != 0) throw IoError(target_, "cannot write", errno);
     }
+    if (permissions_ == Permissions::KeepExisting) TakePermissionsOfTarget();
     if (flush_ == Flush::BeforeRename && ::fdatasync(temporary_.Get()) != 0) throw IoError(target_, "cannot write", errno);
     // An unnamed file stays open: closing it would lose it.
-    if (!temporaryPath_.empty() && ::close(temporary_.Release()) != 0) throw IoError(target_, "cannot write", errno);
+    if (!temporaryName_.empty() && ::close(temporary_.Release()) != 0) throw IoError(target_, "cannot write", errno);
     completed_ = true;
 }
 
 void ReplacingFile::Commit() {
     if (!completed_) Complete();
-    if (temporaryPath_.empty()) {
+    if (temporaryName_.empty()) {
         // With nothing at the target yet the unnamed file becomes it at once;
         // otherwise it gets a temporary name for the rename over the target.
-        const bool linked = LinkUnnamedAs(target_);
+        const bool linked = LinkUnnamedAs(name_);
         if (!linked) {
             if (errno != EEXIST) throw IoError(target_, "cannot create", errno);
-            RefuseUnreplaceableTarget(target_);
+            RefuseUnreplaceableTarget(folder_->Get(), name_, target_);
             CreateNamedTemporary();
         }
         committed_ = linked;
         if (::close(temporary_.Release()) != 0) throw IoError(target_, "cannot write", errno);
         if (linked) return;
     }
-    if (::rename(temporaryPath_.c_str(), target_.c_str()) != 0) throw IoError(target_, "cannot create", errno);
+    ReplaceTarget();
     committed_ = true;
+}
+
+// Swaps the finished file with the target and then removes the earlier
+// content under the temporary name: at every moment the target is whole.
+// Unlike a rename over it, the swap does not make ext4 write the new file
+// out at once, which made extracting over an earlier tree several times
+// slower. A plain rename serves where the file system cannot swap.
+void ReplacingFile::ReplaceTarget() {
+    const int folder = folder_->Get();
+    if (::renameat2(folder, temporaryName_.c_str(), folder, name_.c_str(), RENAME_EXCHANGE) == 0) {
+        ::unlinkat(folder, temporaryName_.c_str(), 0);
+        return;
+    }
+    if (::renameat(folder, temporaryName_.c_str(), folder, name_.c_str()) != 0) {
+        throw IoError(target_, "cannot create", errno);
+    }
 }
 
 }  // namespace zendrel

@@ -16,9 +16,12 @@
 #include <QVBoxLayout>
 #include <optional>
 
+#include <fmt/format.h>
+
 #include "builder/PatchBuild.h"
 #include "builder/VolumeBuild.h"
 #include "extract/ChainExtractor.h"
+#include "platform/ControlEscape.h"
 #include "ui/NumberFormat.h"
 #include "volume/EntryWalk.h"
 #include "volume/PatchNames.h"
@@ -44,33 +47,70 @@ std::unique_ptr<CodePage> CodePageFromSettings() {
     }
 }
 
-// Reports the walk's warnings into the log and moves the bar after each
-// file, letting the window repaint and take input meanwhile: at the first
-// file and then once a frame, since painting the bar and processing events
-// for each of thousands of small files would cost more than writing them.
-class WindowSink : public ExtractSink {
+// Reports an operation's messages into the log and moves the bar after each
+// step, letting the window repaint and take input meanwhile: at the first
+// step and then once a frame, whether steps come fast or slowly, since
+// painting the bar and processing events for each of thousands of small
+// files would cost more than writing them.
+class WindowSink : public OperationSink {
 public:
     WindowSink(TfrmMain& window, QProgressBar& bar) : window_(window), bar_(bar) {}
-    void Warning(const std::string& text) override { window_.LogMessage(TR3PakMessageKind::mkWarning, text); }
+    void Message(TR3PakMessageKind kind, const std::string& text) override { window_.LogUtf8Message(kind, text); }
     void Advance(std::uint64_t) override {
         ++unshown_;
+        KeepPainting();
+    }
+    bool StopRequested() override {
+        KeepPainting();
+        return window_.StopWanted();
+    }
+    // Puts the steps made since the last frame on the bar.
+    virtual void ShowProgress() {
+        bar_.setValue(bar_.value() + unshown_);
+        unshown_ = 0;
+    }
+
+protected:
+    QProgressBar& Bar() { return bar_; }
+
+private:
+    void KeepPainting() {
         if (sinceEvents_.isValid() && sinceEvents_.elapsed() < kFrameMs) return;
         ShowProgress();
         QCoreApplication::processEvents();
         sinceEvents_.start();
     }
-    // Puts the steps made since the last frame on the bar.
-    void ShowProgress() {
-        bar_.setValue(bar_.value() + unshown_);
-        unshown_ = 0;
-    }
 
-private:
     static constexpr qint64 kFrameMs = 16;
     TfrmMain& window_;
     QProgressBar& bar_;
     int unshown_ = 0;
     QElapsedTimer sinceEvents_;
+};
+
+// A build's steps on the creation panel's bar, with the bytes written.
+class CreationSink : public WindowSink {
+public:
+    using WindowSink::WindowSink;
+    void Begin(const OperationTotals& totals) override {
+        totals_ = totals;
+        Bar().setMaximum(static_cast<int>(std::max<std::uint64_t>(1, totals.Items)));
+        ShowProgress();
+    }
+    void Advance(std::uint64_t bytes) override {
+        bytes_ += bytes;
+        WindowSink::Advance(bytes);
+    }
+    void ShowProgress() override {
+        WindowSink::ShowProgress();
+        Bar().setFormat(QString("%v / %m, %1 / %2 MiB")
+                            .arg(static_cast<double>(bytes_) / (1 << 20), 0, 'f', 1)
+                            .arg(static_cast<double>(totals_.Bytes) / (1 << 20), 0, 'f', 1));
+    }
+
+private:
+    OperationTotals totals_;
+    std::uint64_t bytes_ = 0;
 };
 
 }  // namespace
@@ -179,6 +219,12 @@ void TfrmMain::BuildMenu() {
     language->addAction(english);
     file->addSeparator();
     file->addAction(action("mmiExit", &TfrmMain::mmiExitClick));
+    // Only there while an extraction or a build runs.
+    mmiStop = action("mmiStop", &TfrmMain::mmiStopClick);
+    mmiStop->setShortcut(QKeySequence(Qt::Key_Escape));
+    mmiStop->setShortcutContext(Qt::ApplicationShortcut);
+    mmiStop->setVisible(false);
+    file->insertAction(file->actions().constFirst(), mmiStop);
 
     N1 = action("N1", &TfrmMain::N1Click);
     N1->setEnabled(false);
@@ -312,6 +358,10 @@ void TfrmMain::BuildCreatePanel() {
     options->addWidget(cb_Comment);
     options->addWidget(cb_Szat);
     options->addWidget(Button1, 0, Qt::AlignLeft);
+    prbCreate = new QProgressBar(CreatePanel);
+    prbCreate->setObjectName("prbCreate");
+    prbCreate->hide();
+    options->addWidget(prbCreate);
     options->addStretch(1);
     auto* row = new QHBoxLayout(CreatePanel);
     row->setContentsMargins(8, 8, 8, 8);
@@ -547,13 +597,17 @@ void TfrmMain::livFileViewDblClick() {
 }
 
 void TfrmMain::LogMessage(TR3PakMessageKind kind, const std::string& text) {
+    LogUtf8Message(kind, codes_->ToUtf8Lossy(text));
+}
+
+void TfrmMain::LogUtf8Message(TR3PakMessageKind kind, const std::string& text) {
     QString prefix;
     switch (kind) {
         case TR3PakMessageKind::mkError: prefix = Strings.sError; break;
         case TR3PakMessageKind::mkWarning: prefix = Strings.sWarning; break;
         case TR3PakMessageKind::mkHint: prefix = Strings.sHint; break;
     }
-    Log.append(prefix + QString::fromStdString(codes_->ToUtf8Lossy(text)));
+    Log.append(prefix + QString::fromStdString(EscapeControls(text)));
 }
 
 void TfrmMain::ResetLog() { Log.clear(); }
@@ -568,28 +622,33 @@ bool TfrmMain::ExtractCommand(const std::function<void(const ExtractFn& extract)
                               const std::function<bool()>& check) {
     EnableControls(false);
     prbExtract->setValue(0);
-    extracting_ = true;
+    SetRunning(true);
     std::optional<QString> error;
     try {
         if (check()) {
             ResetLog();
             WindowSink sink(*this, *prbExtract);
-            if (chain_) {
-                std::vector<const TR3PakEntry*> entries;
-                body([&entries](const TR3PakEntry& entry) { entries.push_back(&entry); });
-                ChainExtractor(*chain_, LocalPath(edtRootPath->text()), *codes_, sink).Extract(entries);
-            } else {
-                EntryExtractor extractor(LocalPath(edtFileName->text()), LocalPath(edtRootPath->text()), *codes_,
-                                         sink);
-                body([&extractor](const TR3PakEntry& entry) { extractor.Extract(entry); });
+            try {
+                if (chain_) {
+                    std::vector<const TR3PakEntry*> entries;
+                    body([&entries](const TR3PakEntry& entry) { entries.push_back(&entry); });
+                    ChainExtractor(*chain_, LocalPath(edtRootPath->text()), *codes_, sink).Extract(entries);
+                } else {
+                    EntryExtractor extractor(LocalPath(edtFileName->text()), LocalPath(edtRootPath->text()), *codes_,
+                                             sink);
+                    body([&extractor](const TR3PakEntry& entry) { extractor.Extract(entry); });
+                }
+            } catch (const OperationStopped& stop) {
+                LogUtf8Message(TR3PakMessageKind::mkHint,
+                               fmt::format("Stopped after {} files; the files extracted so far stay.", stop.Done));
             }
             sink.ShowProgress();
             ShowLog();
         }
     } catch (const std::exception& failure) {
-        error = QString::fromStdString(failure.what());
+        error = QString::fromStdString(EscapeControls(failure.what()));
     }
-    extracting_ = false;
+    SetRunning(false);
     EnableControls(true);
     prbExtract->setValue(0);
     if (error) ShowError(*error);
@@ -695,7 +754,9 @@ void TfrmMain::Button1Click() {
     if (target.isEmpty()) return;
     BuilderFlags.NoCompression = cb_Szat->isChecked();
     BuilderFlags.NoComments = cb_Comment->isChecked();
-    RunGuarded([&] { BuildVolumeFromFolder(LocalPath(folder), LocalPath(target), BuilderFlags, *codes_, {}); });
+    BuildCommand([&](OperationSink& sink) {
+        BuildVolumeFromFolder(LocalPath(folder), LocalPath(target), BuilderFlags, *codes_, sink);
+    });
 }
 
 // A patch of the folder chosen in the panel, with the panel's two boxes.
@@ -709,16 +770,40 @@ void TfrmMain::mmiCreatePatchClick() {
     options.Build.NoCompression = cb_Szat->isChecked();
     options.Build.NoComments = cb_Comment->isChecked();
     BuilderFlags = options.Build;
-    ResetLog();
-    RunGuarded([&] {
+    std::optional<PatchSummary> summary;
+    BuildCommand([&](OperationSink& sink) {
         std::vector<std::string> volumes{LocalPath(request->Base)};
         for (std::string& patch : PatchesBeside(volumes.front())) volumes.push_back(std::move(patch));
-        const PatchSummary summary = BuildPatchFromFolder(
-            LocalPath(request->Folder), volumes, LocalPath(request->Target), options, *codes_, {},
-            [this](TR3PakMessageKind kind, const std::string& text) { LogMessage(kind, text); });
-        ShowLog();
-        ShowMessage(PatchSummaryText(PatchStringsOf(language_), request->Target, summary));
+        summary = BuildPatchFromFolder(LocalPath(request->Folder), volumes, LocalPath(request->Target), options,
+                                       *codes_, sink);
     });
+    if (summary && !closeRequested_) {
+        ShowMessage(PatchSummaryText(PatchStringsOf(language_), request->Target, *summary));
+    }
+}
+
+// The frame of both builds: the bar shows only while a build runs; what the
+// scan left out goes to the log.
+void TfrmMain::BuildCommand(const std::function<void(OperationSink& sink)>& build) {
+    SetRunning(true);
+    CreatePanel->setEnabled(false);
+    prbCreate->setValue(0);
+    prbCreate->show();
+    ResetLog();
+    CreationSink sink(*this, *prbCreate);
+    const bool built = RunGuarded([&] {
+        try {
+            build(sink);
+        } catch (const OperationStopped& stop) {
+            LogUtf8Message(TR3PakMessageKind::mkHint,
+                           fmt::format("Stopped after {} files; nothing was written.", stop.Done));
+        }
+    });
+    prbCreate->hide();
+    CreatePanel->setEnabled(true);
+    SetRunning(false);
+    if (built) ShowLog();
+    if (closeRequested_) close();
 }
 
 void TfrmMain::mmiAboutClick() {
@@ -728,11 +813,27 @@ void TfrmMain::mmiAboutClick() {
 
 void TfrmMain::mmiExitClick() { close(); }
 
+void TfrmMain::mmiStopClick() {
+    if (extracting_) stopRequested_ = true;
+}
+
+void TfrmMain::SetRunning(bool running) {
+    extracting_ = running;
+    stopRequested_ = false;
+    mmiStop->setVisible(running);
+}
+
 void TfrmMain::closeEvent(QCloseEvent* event) {
-    // The walk holds on to the tree and the window: the close waits for its end.
+    // The running operation holds on to the tree and the window: the close
+    // asks to stop it and happens once it has ended.
     if (extracting_) {
-        closeRequested_ = true;
         event->ignore();
+        if (closeRequested_) return;
+        QMessageBox question(QMessageBox::Question, kApplicationTitle, StopQuestion(language_),
+                             QMessageBox::Yes | QMessageBox::No, this);
+        if (question.exec() != QMessageBox::Yes) return;
+        closeRequested_ = true;
+        stopRequested_ = true;
         return;
     }
     event->accept();
@@ -758,7 +859,7 @@ bool TfrmMain::RunGuarded(const std::function<void()>& body) {
         body();
         return true;
     } catch (const std::exception& failure) {
-        ShowError(QString::fromStdString(failure.what()));
+        ShowError(QString::fromStdString(EscapeControls(failure.what())));
         return false;
     }
 }

@@ -13,7 +13,6 @@
 #include <QTreeView>
 #include <functional>
 #include <memory>
-
 #include <optional>
 
 #include "builder/R3PakDirEntry.h"
@@ -24,6 +23,7 @@
 #include "ui/PatchDlg.h"
 #include "ui/RootPathRules.h"
 #include "ui/RunTimeStrings.h"
+#include "volume/Operation.h"
 #include "volume/R3PakCls.h"
 
 namespace zendrel::ui {
@@ -51,6 +51,7 @@ public:
     BuildOptions BuilderFlags;  // NoCompression and NoComments, set by each create command
 
     QString StatusText() const { return status_->text(); }
+    bool StopWanted() const { return stopRequested_; }
     DirectoryTreeModel& TreeModel() { return *treeModel_; }
     EntryListModel& ListModel() { return *listModel_; }
     ChainListModel& ChainModel() { return *chainModel_; }
@@ -67,6 +68,8 @@ public slots:
     void livFileViewDblClick();
 
     void LogMessage(TR3PakMessageKind kind, const std::string& text);
+    // The same for a text already in UTF-8, as an operation reports it.
+    void LogUtf8Message(TR3PakMessageKind kind, const std::string& text);
     void ResetLog();
     void ShowLog();
 
@@ -84,6 +87,8 @@ public slots:
     void English1Click();
     void mmiAboutClick();
     void mmiExitClick();
+    // Ends the running extraction or build after the current file.
+    void mmiStopClick();
 
     void OnWmDoLoad();
 
@@ -105,6 +110,7 @@ private:
     void FillTree();
     void FillList(const TR3PakEntry& directory);
     void SelectFirstNode();
+    void BuildCommand(const std::function<void(OperationSink& sink)>& build);
     using ExtractFn = std::function<void(const TR3PakEntry& entry)>;
     // The frame of the three extraction commands: Check, then Body with the
     // extraction of shown entries into the root folder, the log, and the
@@ -117,7 +123,10 @@ private:
 
     std::unique_ptr<CodePage> codes_;
     Language language_ = Language::Russian;
-    bool extracting_ = false;
+    void SetRunning(bool running);
+
+    bool extracting_ = false;  // an extraction or a build runs
+    bool stopRequested_ = false;
     bool withPatches_ = false;  // the open command at work opens a chain
     std::unique_ptr<VolumeChain> chain_;  // the chain shown, if any
     bool closeRequested_ = false;
@@ -142,6 +151,7 @@ private:
     QCheckBox* cb_Comment = nullptr;
     QCheckBox* cb_Szat = nullptr;
     QPushButton* Button1 = nullptr;
+    QProgressBar* prbCreate = nullptr;  // shown only while a build runs
     QFileDialog* dlgFileName = nullptr;
     QFileDialog* SaveDialog1 = nullptr;
     QAction* mmiOpen = nullptr;
@@ -151,6 +161,7 @@ private:
     QAction* CtrlS1 = nullptr;
     QAction* N1 = nullptr;
     QAction* N2 = nullptr;
+    QAction* mmiStop = nullptr;
     TdlgLog* dlgLog = nullptr;
     DirectoryTreeModel* treeModel_ = nullptr;
     EntryListModel* listModel_ = nullptr;

@@ -48,6 +48,11 @@ constexpr const char* kPatchPatterns = "*.p0?;*.p1?;*.p2?;*.p3?;*.p4?;*.p5?;*.p6
 
 const RunTimeStrings& StringsOf(Language language) { return language == Language::English ? kEnglish : kRussian; }
 
+QString StopQuestion(Language language) {
+    return language == Language::English ? "Stop the running operation? What is done so far stays."
+                                         : "Остановить текущую операцию? Уже сделанное сохранится.";
+}
+
 const CaptionRow kCaptionTable[kCaptionRows] = {
     {"mmiFile", CaptionTarget::Text, 0, "Файл", "File"},
     {"mmiOpen", CaptionTarget::Text, 0, "Открыть", "Open"},
@@ -76,6 +81,7 @@ const CaptionRow kCaptionTable[kCaptionRows] = {
     {"dlgFileName", CaptionTarget::OpenFilter, 0, "Ravnor 3 архивы и патчи|Ravnor 3 архивы|Ravnor 3 патчи|Все файлы (*.*)",
      "Ravnor 3 Volumes and Patches|Ravnor 3 Volumes|Ravnor 3 Patches|All Files (*.*)"},
     {"SaveDialog1", CaptionTarget::SaveFilter, 0, "Ravnor 3 архивы", "Ravnor 3 Volumes"},
+    {"mmiStop", CaptionTarget::Text, 0, "Остановить", "Stop"},
 };
 
 QString CaptionText(const CaptionRow& row, Language language) {

@@ -30,13 +30,16 @@ struct CaptionRow {
     const char* English;
 };
 
-inline constexpr int kCaptionRows = 26;
+inline constexpr int kCaptionRows = 27;
 extern const CaptionRow kCaptionTable[kCaptionRows];
 
 // "Label|patterns|Label|patterns" as the open and save dialogs are described.
 QString CaptionText(const CaptionRow& row, Language language);
 
 inline constexpr const char* kApplicationTitle = "Ravnor III - Zendrel";
+
+// The question the close box and Exit ask while an operation runs.
+QString StopQuestion(Language language);
 
 // The About box's text in the current language, lines broken by CR LF.
 QString AboutText(const RunTimeStrings& strings);

@@ -1,11 +1,11 @@
 #include "volume/PatchNames.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <utility>
 
 #include <fmt/format.h>
-
-#include "platform/FileInfo.h"
 
 namespace zendrel {
 
@@ -30,7 +30,10 @@ std::pair<std::string, int> Stem(const std::string& volumePath) {
 
 std::string PatchPath(const std::string& stem, int number) { return fmt::format("{}.p{:02}", stem, number); }
 
-bool IsFile(const std::string& path) { return QueryFileInfo(path, "").Kind == FileKind::Regular; }
+bool IsFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
 
 }  // namespace
 

@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace zendrel {
+#include "platform/FileTime.h"
 
-using FILETIME = std::uint64_t;  // 100 ns units since 1601-01-01 UTC; 0 means no time
+namespace zendrel {
 
 inline constexpr char kVolumeSignature[4] = {'R', '3', 'V', '0'};
 inline constexpr std::uint64_t kHeaderUnknown2 = 0x100067F800000001ULL;

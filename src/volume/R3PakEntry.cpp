@@ -1,7 +1,7 @@
+#include "volume/R3PakEntry.h"
+
 #include <stdexcept>
 #include <string>
-
-#include "volume/R3PakCls.h"
 
 namespace zendrel {
 

@@ -1,10 +1,12 @@
+#include "volume/R3PakVolume.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include <fmt/format.h>
 
-#include "volume/R3PakCls.h"
+#include "platform/IoError.h"
 #include "volume/TableSource.h"
 
 namespace zendrel {
@@ -28,16 +30,19 @@ void TR3PakVolume::Open(const std::string& fileName) {
     Close();
     header_ = {};
 
-    OpenResult opened = OpenSharedRead(fileName);
-    if (!opened.Handle.IsValid()) {
+    std::int64_t fileSize = 0;
+    try {
+        handle_ = OpenSharedRead(fileName);
+        fileSize = static_cast<std::int64_t>(FileSizeOf(handle_.Get(), fileName));
+        openError_ = 0;
+    } catch (const IoError& failure) {
+        openError_ = failure.Error();
         DoMessage(TR3PakMessageKind::mkError,
-                  fmt::format("Failed to open the volume for read access! (0x{:08X})", opened.Error));
+                  fmt::format("Failed to open the volume for read access! (0x{:08X})", openError_));
+        handle_.Reset();
         return;
     }
-    handle_ = std::move(opened.Handle);
-
-    const std::int64_t fileSize = FileSizeOf(handle_.Get());
-    if (!ReadHeader(static_cast<std::uint64_t>(std::max<std::int64_t>(fileSize, 0)))) return Close();
+    if (!ReadHeader(fileName, static_cast<std::uint64_t>(fileSize))) return Close();
 
     const auto fileTable = static_cast<std::int64_t>(header_.FileTable);
     const auto comment = static_cast<std::int64_t>(header_.Comment);
@@ -55,7 +60,7 @@ void TR3PakVolume::Open(const std::string& fileName) {
                   fmt::format("Unexpected value in Header.Comment! (0x{:016X})", std::uint64_t{header_.Comment}));
     }
 
-    TableSource source(handle_.Get(), header_.FileTable, static_cast<std::uint64_t>(fileSize));
+    TableSource source(handle_.Get(), fileName, header_.FileTable, static_cast<std::uint64_t>(fileSize));
     if (!ReadEntryHeader(source, root_)) {
         DoMessage(TR3PakMessageKind::mkError, "Failed to read the root entry header!");
         return Close();
@@ -67,8 +72,8 @@ void TR3PakVolume::Open(const std::string& fileName) {
     ReadTree(source);
 }
 
-bool TR3PakVolume::ReadHeader(std::uint64_t fileSize) {
-    TableSource source(handle_.Get(), 0, fileSize);
+bool TR3PakVolume::ReadHeader(const std::string& fileName, std::uint64_t fileSize) {
+    TableSource source(handle_.Get(), fileName, 0, fileSize);
     if (!ReadBuffer(source, &header_, kHeaderSize)) {
         DoMessage(TR3PakMessageKind::mkError,
                   fmt::format("Failed to read the volume header! (0x{:08X})", lastError_));

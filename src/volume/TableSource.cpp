@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/FileHandle.h"
+#include "platform/IoError.h"
 
 namespace zendrel {
 
@@ -11,14 +12,24 @@ namespace {
 constexpr std::size_t kBufferSize = 1 << 20;
 }
 
-TableSource::TableSource(int fd, std::uint64_t position, std::uint64_t fileSize)
-    : fd_(fd), position_(position), fileSize_(fileSize) {}
+TableSource::TableSource(int fd, std::string fileName, std::uint64_t position, std::uint64_t fileSize)
+    : fd_(fd), fileName_(std::move(fileName)), position_(position), fileSize_(fileSize) {}
+
+// A failed read is reported by its errno, as a fault of the file.
+std::size_t TableSource::ReadFile(void* buffer, std::size_t count, int& error) {
+    try {
+        return ReadAt(fd_, buffer, count, position_, fileName_);
+    } catch (const IoError& failure) {
+        error = failure.Error();
+        return 0;
+    }
+}
 
 bool TableSource::Refill(int& error) {
     // A small table needs no more buffer than it has bytes.
     if (buffer_.empty()) buffer_.resize(static_cast<std::size_t>(std::clamp<std::uint64_t>(Remaining(), 1, kBufferSize)));
     bufferStart_ = position_;
-    bufferLength_ = ReadAt(fd_, buffer_.data(), buffer_.size(), position_, error);
+    bufferLength_ = ReadFile(buffer_.data(), buffer_.size(), error);
     return bufferLength_ > 0;
 }
 
@@ -31,7 +42,7 @@ std::size_t TableSource::Read(void* buffer, std::size_t count, int& error) {
         if (!inBuffer) {
             // Large strings bypass the buffer instead of passing through it.
             if (count - done >= kBufferSize) {
-                const std::size_t got = ReadAt(fd_, out + done, count - done, position_, error);
+                const std::size_t got = ReadFile(out + done, count - done, error);
                 done += got;
                 position_ += got;
                 break;

@@ -4,13 +4,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace zendrel {
 
 class TableSource {
 public:
-    TableSource(int fd, std::uint64_t position, std::uint64_t fileSize);
+    TableSource(int fd, std::string fileName, std::uint64_t position, std::uint64_t fileSize);
 
     // Delivers up to Count bytes from the current position and advances past
     // them. Error is the errno of a failed read, 0 when the file ended first.
@@ -21,8 +22,10 @@ public:
 
 private:
     bool Refill(int& error);
+    std::size_t ReadFile(void* buffer, std::size_t count, int& error);
 
     int fd_;
+    std::string fileName_;
     std::uint64_t position_;
     std::uint64_t fileSize_;
     std::vector<unsigned char> buffer_;

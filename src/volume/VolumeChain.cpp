@@ -27,7 +27,10 @@ void VolumeChain::Open(const std::vector<std::string>& paths) {
         };
         volume->Open(path);
         volume->OnMessage = nullptr;
-        if (!volume->IsOpen()) break;
+        if (!volume->IsOpen()) {
+            unopened_ = std::move(volume);
+            break;
+        }
         paths_.push_back(path);
         volumes_.push_back(std::move(volume));
         readWhole_.push_back(whole);
@@ -43,6 +46,7 @@ void VolumeChain::Close() {
     nodes_.clear();
     volumes_.clear();
     readWhole_.clear();
+    unopened_.reset();
     paths_.clear();
 }
 

@@ -39,6 +39,8 @@ public:
     const TR3PakEntry& RootOf(std::size_t volume) const { return volumes_[volume]->Root(); }
     // False when the volume's reader reported an error: its tree may lack entries.
     bool ReadWhole(std::size_t volume) const { return readWhole_[volume]; }
+    // The volume that could not be opened and so ended the chain, if any.
+    const TR3PakVolume* Unopened() const { return unopened_.get(); }
 
     // The merged tree: copies of the entries the chain gives, each where the
     // first volume that has its path puts it. A path whose last entry marks
@@ -68,6 +70,7 @@ private:
     std::vector<std::string> paths_;
     std::vector<std::unique_ptr<TR3PakVolume>> volumes_;
     std::vector<bool> readWhole_;
+    std::unique_ptr<TR3PakVolume> unopened_;
     std::deque<Node> nodes_;  // the first is the root's
     mutable TR3PakEntry root_;
     mutable bool treeMade_ = false;

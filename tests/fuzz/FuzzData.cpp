@@ -20,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             return;
         }
         if (delivered != entry.Size) __builtin_trap();
+        static_cast<void>(blocks.IsStreamReadAsStored(entry));
     });
     return 0;
 }

@@ -17,5 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::filesystem::path base = std::filesystem::path(root.empty() ? "." : root).lexically_normal();
     const std::filesystem::path inside = std::filesystem::path(*target).lexically_normal().lexically_relative(base);
     if (inside.empty() || inside.is_absolute() || *inside.begin() == "..") __builtin_trap();
+    const std::string relative = zendrel::RelativeTargetPath(name);
+    if (!relative.empty() && relative.front() == '/') __builtin_trap();
+    for (const auto& part : std::filesystem::path(relative)) {
+        if (part == "..") __builtin_trap();
+    }
     return 0;
 }

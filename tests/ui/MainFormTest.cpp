@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QCheckBox>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -9,6 +12,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTreeView>
+#include <QAbstractItemModelTester>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <fmt/format.h>
@@ -51,6 +55,15 @@ protected:
         table.U32(2).File("deleted.txt", 48, 0, 0, kFile | AttrDeleted);
         table.File("packed.txt", 53, packed.size(), 2000, kFile | AttrCompressed, 2);
         return Write("sample.pak", zendrel::test::BuildVolume("ddddd" + packed, table.Bytes()));
+    }
+
+    // Files of 64 KiB, enough that an extraction takes many frames.
+    QString ManyFilesVolume(int files) {
+        const std::string content(1 << 16, 'm');
+        ByteWriter table;
+        table.Directory("", 0).U32(static_cast<std::uint32_t>(files));
+        for (int i = 0; i < files; ++i) table.File(fmt::format("f{}.bin", i), 48, content.size(), content.size());
+        return Write("many.pak", zendrel::test::BuildVolume(content, table.Bytes()));
     }
 
     QString Write(const std::string& name, const std::string& bytes) {
@@ -395,6 +408,53 @@ TEST_F(MainFormTest, CreateFollowsTheBoxesAndRefusesTheOpenVolume) {
     EXPECT_EQ(window->TreeModel().rowCount(), 1);
 }
 
+TEST_F(MainFormTest, TheWindowKeepsTheBoundariesOfTheCore) {
+    // A build from a folder that is gone, or onto a FIFO, shows the error
+    // box and leaves every file as it was.
+    const QString target = Write("kept.pak", "earlier volume");
+    auto window = Start();
+    window->N2Click();
+    auto* folders = Find<QTreeView>(*window, "STV");
+    std::filesystem::create_directories(dir_ / "gone");
+    folders->setCurrentIndex(
+        qobject_cast<QFileSystemModel*>(folders->model())->index(QString::fromStdString((dir_ / "gone").string())));
+    std::filesystem::remove(dir_ / "gone");
+    window->ChooseSaveFile = [&target] { return target; };
+    window->Button1Click();
+    ASSERT_EQ(modals_.Seen.size(), 1);
+    EXPECT_EQ(modals_.Seen[0].toStdString(),
+              "Ravnor III - Zendrel|" + (dir_ / "gone").string() + ": cannot read the folder: No such file or directory");
+    EXPECT_EQ(zendrel::test::ReadFile(dir_ / "kept.pak"), "earlier volume");
+
+    ASSERT_EQ(::mkfifo((dir_ / "fifo.pak").c_str(), 0644), 0);
+    const QString fifo = QString::fromStdString((dir_ / "fifo.pak").string());
+    window->ChooseSaveFile = [&fifo] { return fifo; };
+    window->Button1Click();
+    ASSERT_EQ(modals_.Seen.size(), 2);
+    EXPECT_TRUE(modals_.Seen[1].endsWith("fifo.pak: cannot create: not a regular file")) << modals_.Seen[1].toStdString();
+    EXPECT_TRUE(std::filesystem::is_fifo(dir_ / "fifo.pak"));
+
+    // A link below the root that leads outside it is never followed, and a
+    // hostile name cannot forge lines in the log.
+    ByteWriter table;
+    table.Directory("", 0).U32(2).File("link/a.txt", 48, 1, 1).File("x\nFake line", 48, 0, 0, kFile | AttrDeleted);
+    const auto out = dir_ / "out";
+    std::filesystem::create_directories(out);
+    std::filesystem::create_directory_symlink("..", out / "link");
+    window->N1Click();
+    const QString volume = Write("links.pak", zendrel::test::BuildVolume("a", table.Bytes()));
+    window->ChooseVolumeFile = [&volume] { return volume; };
+    window->mmiOpenClick();
+    Find<QLineEdit>(*window, "edtRootPath")->setText(QString::fromStdString(out.string()));
+    window->btnExtractAllClick();
+    ASSERT_EQ(modals_.Seen.size(), 3);
+    EXPECT_EQ(modals_.Seen[2], QString::fromUtf8("Log|Предупреждение: Entry would be written outside the root folder, "
+                                                 "entry skipped. (link/a.txt)\n"
+                                                 "Предупреждение: Entry is marked for deletion, but target file does "
+                                                 "not exist. (x\\nFake line)"));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "a.txt"));
+}
+
 TEST_F(MainFormTest, ExtractAllFromTheCommandLineEndsTheProgram) {
     const auto out = dir_ / "batch";
     auto window = std::make_unique<TfrmMain>(QStringList{"--extract-all", SampleVolume(),
@@ -407,16 +467,65 @@ TEST_F(MainFormTest, ExtractAllFromTheCommandLineEndsTheProgram) {
     EXPECT_EQ(modals_.Seen.size(), 1);  // the deletion warning's log, closed by the user
 }
 
-TEST_F(MainFormTest, ACloseDuringExtractionWaitsForItsEnd) {
-    auto window = Start({SampleVolume(), QString::fromStdString((dir_ / "out").string())});
+TEST_F(MainFormTest, BothModelsKeepTheirContractThroughOpenBrowseAndClose) {
+    auto window = Start({SampleVolume()});
+    QAbstractItemModelTester treeTester(&window->TreeModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester listTester(&window->ListModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    auto* tree = Find<QTreeView>(*window, "trvFileView");
+    const QModelIndex root = window->TreeModel().index(0, 0);
+    tree->setCurrentIndex(window->TreeModel().index(0, 0, root));
+    tree->setCurrentIndex(root);
+    window->ChooseVolumeFile = [this] { return SampleVolume(); };
+    window->mmiOpenClick();
+    window->mmiCloseClick();
+    EXPECT_EQ(window->TreeModel().rowCount(), 0);
+}
+
+TEST_F(MainFormTest, TheCloseBoxAsksToStopAndClosesOnceStopped) {
+    auto window = Start({ManyFilesVolume(400), QString::fromStdString((dir_ / "out").string())});
     bool closedInside = true;
     QTimer::singleShot(0, window.get(), [&] {
         window->close();
         closedInside = !window->isVisible();
     });
+    modals_.OnModal = [] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box != nullptr && box->icon() == QMessageBox::Question) box->button(QMessageBox::Yes)->click();
+    };
     window->btnExtractAllClick();
     EXPECT_FALSE(closedInside);
     EXPECT_FALSE(window->isVisible());
+    ASSERT_GE(modals_.Seen.size(), 2);
+    EXPECT_TRUE(modals_.Seen[0].startsWith("Ravnor III - Zendrel|Остановить")) << modals_.Seen[0].toStdString();
+    EXPECT_TRUE(modals_.Seen[1].contains("Stopped after")) << modals_.Seen[1].toStdString();
+    std::filesystem::create_directories(dir_ / "out");
+    EXPECT_LT(std::distance(std::filesystem::recursive_directory_iterator(dir_ / "out"), {}), 400);
+}
+
+TEST_F(MainFormTest, EscapeStopsAnExtractionAfterTheCurrentFile) {
+    const auto out = dir_ / "out";
+    auto window = Start({ManyFilesVolume(400), QString::fromStdString(out.string())});
+    auto* stop = Find<QAction>(*window, "mmiStop");
+    EXPECT_FALSE(stop->isVisible());
+    bool visibleWhileRunning = false;
+    QTimer::singleShot(0, window.get(), [&] {
+        visibleWhileRunning = stop->isVisible();
+        QTest::keyClick(window.get(), Qt::Key_Escape);
+    });
+    EXPECT_TRUE(window->btnExtractAllClick());
+    EXPECT_TRUE(visibleWhileRunning);
+    EXPECT_FALSE(stop->isVisible());
+    ASSERT_EQ(modals_.Seen.size(), 1);
+    const QString log = modals_.Seen[0];
+    const qsizetype at = log.indexOf("Stopped after ");
+    ASSERT_GE(at, 0) << log.toStdString();
+    const int done = log.mid(at + 14).section(' ', 0, 0).toInt();
+    EXPECT_LT(done, 400);
+    int files = 0;
+    std::filesystem::create_directories(out);
+    for (const auto& item : std::filesystem::recursive_directory_iterator(out)) files += item.is_regular_file();
+    EXPECT_EQ(files, done);
+    ExpectPanelIdle(*window);
 }
 
 }  // namespace

@@ -27,13 +27,14 @@ public:
                 Seen.push_back(dialog->windowTitle() + "|" + log->toPlainText());
             }
             if (OnModal) OnModal();
-            dialog->reject();
+            if (dialog->isVisible()) dialog->reject();
         });
         timer_.start(5);
     }
 
     QStringList Seen;
-    std::function<void()> OnModal;  // runs while the window is shown, before it is closed
+    // Runs while the window is shown; one it leaves open is then closed.
+    std::function<void()> OnModal;
 
 private:
     QTimer timer_;

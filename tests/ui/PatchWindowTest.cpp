@@ -1,6 +1,7 @@
 // The window's chain view ("Open with Patches…") and its patch command.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -118,6 +119,24 @@ TEST_F(PatchWindowTest, OpenWithPatchesShowsTheMergedTreeWithAVolumeColumn) {
     EXPECT_EQ(Column(*window, 0), (QStringList{"textures", "b.txt", "gone.txt"}));
 }
 
+TEST_F(PatchWindowTest, TheChainModelKeepsItsContractThroughOpenBrowseAndClose) {
+    const QString base = Chain();
+    auto window = Start();
+    QAbstractItemModelTester tester(&window->ChainModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    window->ChooseVolumeFile = [&] { return base; };
+    window->mmiOpenWithPatchesClick();
+    auto* tree = window->findChild<QTreeView*>("trvFileView");
+    const QModelIndex root = window->TreeModel().index(0, 0);
+    tree->setCurrentIndex(window->TreeModel().index(0, 0, root));
+    EXPECT_EQ(Column(*window, 7), QStringList{"g.pak"});
+    tree->setCurrentIndex(root);
+    window->English1Click();
+    window->mmiOpenClick();
+    window->mmiOpenWithPatchesClick();
+    window->mmiCloseClick();
+    EXPECT_EQ(window->ChainModel().rowCount(), 0);
+}
+
 TEST_F(PatchWindowTest, TheListKeepsItsColumnWidthsAcrossModes) {
     const QString base = Chain();
     auto window = Start();
@@ -141,7 +160,8 @@ TEST_F(PatchWindowTest, CreatePatchBuildsAgainstTheBaseAndThePatchesBesideIt) {
     zendrel::test::WriteFile(dir_ / "src" / "a.txt", "a");
     zendrel::test::WriteFile(dir_ / "src" / "b.txt", "b");
     CodePage codes;
-    BuildVolumeFromFolder((dir_ / "src").string(), (dir_ / "g.pak").string(), {}, codes, {});
+    SilentSink silent;
+    BuildVolumeFromFolder((dir_ / "src").string(), (dir_ / "g.pak").string(), {}, codes, silent);
     zendrel::test::WriteFile(dir_ / "src" / "a.txt", "changed");
 
     auto window = Start();

@@ -1,4 +1,4 @@
-#include "platform/FileInfo.h"
+#include "builder/FileInfo.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

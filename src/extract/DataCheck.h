@@ -1,0 +1,22 @@
+// Every data block of a volume read as an extraction would read it, nothing written.
+#pragma once
+
+#include <string>
+
+#include "platform/CodePage.h"
+#include "volume/Operation.h"
+#include "volume/R3PakCls.h"
+
+namespace zendrel {
+
+// A damaged block is an error naming its entry and the check goes on with
+// the next; a block that would extract as its zlib stream rather than the
+// file is a warning. Each file is a step for Sink, which may stop the check
+// (OperationStopped). IoError when the volume cannot be read at all.
+void CheckVolumeData(const std::string& volumePath, const TR3PakEntry& root, const CodePage& codes,
+                     OperationSink& sink);
+
+// What the check will go through under Root: its files that are not marked as deleted.
+OperationTotals CountDataToCheck(const TR3PakEntry& root);
+
+}  // namespace zendrel

@@ -1,0 +1,61 @@
+// Work prepared ahead by workers and finished strictly in the order it was
+// added, on the thread that adds it: what shows (messages, progress, bytes
+// written, where a failure stops) is that of doing each item in turn, for
+// any number of workers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <future>
+
+#include "platform/WorkerPool.h"
+
+namespace zendrel {
+
+class OrderedPipeline {
+public:
+    struct Limits {
+        std::size_t Items;     // items that may wait for their turn
+        std::uint64_t Weight;  // and what they may hold together (bytes in memory, say)
+    };
+
+    // WhileWaiting, when given, runs on this thread at least once a frame
+    // while it waits for a worker, so a window stays painted.
+    OrderedPipeline(unsigned threads, Limits limits, std::function<void()> whileWaiting = nullptr);
+    // Abandons what was not finished.
+    ~OrderedPipeline();
+    OrderedPipeline(const OrderedPipeline&) = delete;
+    OrderedPipeline& operator=(const OrderedPipeline&) = delete;
+
+    // Queues an item: Prepare runs on a worker (none when empty), Finish on
+    // this thread once Prepare is done and every earlier item is finished.
+    // Finishes the items at the front that are ready, and waits for more
+    // while the limits are exceeded. An exception from Prepare or Finish
+    // abandons the rest and leaves through here, Drain or Flush.
+    void Add(std::function<void()> prepare, std::function<void()> finish, std::uint64_t weight = 0);
+    // Finishes every queued item.
+    void Drain();
+    // Waits for the workers on the items not yet finished and drops them.
+    void Abandon();
+
+private:
+    struct Item {
+        std::future<void> Prepared;  // not valid when there was nothing to prepare
+        std::function<void()> Finish;
+        std::uint64_t Weight;
+    };
+
+    void FinishReady(bool waitForFirst);
+    void WaitFor(std::future<void>& prepared);
+    bool OverLimits() const;
+
+    Limits limits_;
+    std::function<void()> whileWaiting_;
+    std::deque<Item> waiting_;
+    std::uint64_t weight_ = 0;
+    WorkerPool pool_;  // last, so its threads end before what they use
+};
+
+}  // namespace zendrel

@@ -1,0 +1,106 @@
+#include "platform/RootFolder.h"
+
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "platform/IoError.h"
+
+namespace zendrel {
+
+namespace {
+
+// Folders are visited in walk order, so a few descriptors serve nearly every
+// lookup while the open-file limit stays free for the files themselves.
+constexpr std::size_t kRememberedFolders = 64;
+
+// Resolves Relative below Folder without ever stepping outside it: EXDEV
+// (or ELOOP for the kernel's magic links) when the way leaves it.
+int OpenFolderBeneath(int folder, const std::string& relative) {
+    struct open_how how {};
+    how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+    for (;;) {
+        const long fd = ::syscall(SYS_openat2, folder, relative.c_str(), &how, sizeof how);
+        if (fd >= 0 || errno != EAGAIN) return static_cast<int>(fd);
+    }
+}
+
+bool LeftTheRoot(int error) { return error == EXDEV || error == ELOOP; }
+
+std::string ParentOf(const std::string& relative) {
+    const std::size_t slash = relative.find_last_of('/');
+    return slash == std::string::npos ? std::string() : relative.substr(0, slash);
+}
+
+}  // namespace
+
+RootFolder::RootFolder(std::string rootPath) : rootPath_(std::move(rootPath)) {}
+
+RootFolder::Folder RootFolder::Open(const std::string& relative, bool create, const std::string& fullPath) {
+    std::string trimmed = relative;
+    while (!trimmed.empty() && trimmed.back() == '/') trimmed.pop_back();
+    if (trimmed.empty()) return OpenRoot(create, fullPath);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const auto known = folders_.find(trimmed);
+        if (known != folders_.end()) return {Status::Found, known->second};
+    }
+    return OpenBelow(trimmed, create, fullPath);
+}
+
+RootFolder::Folder RootFolder::OpenRoot(bool create, const std::string& fullPath) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (root_) return {Status::Found, root_};
+    const std::string path = rootPath_.empty() ? "." : rootPath_;
+    FileHandle handle(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!handle.IsValid() && errno == ENOENT && create) {
+        std::error_code made;
+        std::filesystem::create_directories(path, made);
+        handle = FileHandle(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    }
+    if (!handle.IsValid()) {
+        if ((errno == ENOENT || errno == ENOTDIR) && !create) return {Status::Missing, nullptr};
+        throw IoError(fullPath, "cannot create", errno);
+    }
+    root_ = std::make_shared<const FileHandle>(std::move(handle));
+    return {Status::Found, root_};
+}
+
+RootFolder::Folder RootFolder::OpenBelow(const std::string& relative, bool create, const std::string& fullPath) {
+    const Folder root = OpenRoot(create, fullPath);
+    if (root.What != Status::Found) return root;
+    FileHandle handle(OpenFolderBeneath(root.Handle->Get(), relative));
+    if (!handle.IsValid() && errno == ENOENT && create) {
+        // The parent is made (or found) beneath the root first, so the new
+        // folder appears where the checked way leads.
+        const Folder parent = Open(ParentOf(relative), true, fullPath);
+        if (parent.What != Status::Found) return parent;
+        const std::string name = relative.substr(relative.find_last_of('/') + 1);
+        if (::mkdirat(parent.Handle->Get(), name.c_str(), 0777) != 0 && errno != EEXIST) {
+            throw IoError(fullPath, "cannot create", errno);
+        }
+        handle = FileHandle(OpenFolderBeneath(root.Handle->Get(), relative));
+    }
+    if (!handle.IsValid()) {
+        if (LeftTheRoot(errno)) return {Status::Outside, nullptr};
+        if ((errno == ENOENT || errno == ENOTDIR) && !create) return {Status::Missing, nullptr};
+        throw IoError(fullPath, "cannot create", errno);
+    }
+    auto shared = std::make_shared<const FileHandle>(std::move(handle));
+    Remember(relative, shared);
+    return {Status::Found, shared};
+}
+
+void RootFolder::Remember(const std::string& relative, const std::shared_ptr<const FileHandle>& handle) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (folders_.size() >= kRememberedFolders) folders_.erase(folders_.begin());
+    folders_.emplace(relative, handle);
+}
+
+}  // namespace zendrel

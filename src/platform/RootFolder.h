@@ -1,0 +1,46 @@
+// The folder an extraction writes into. Folders below it are reached only by
+// ways that stay inside it, whatever links lie below it: a link that leads
+// back inside is followed, one that leads outside is never taken.
+//   root/link -> ../outside:  "link/a.txt" is refused, nothing is made or touched
+//   root/alias -> sub:        "alias/a.txt" lands in root/sub/a.txt
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+#include "platform/FileHandle.h"
+
+namespace zendrel {
+
+class RootFolder {
+public:
+    // The root itself may be a link; "" is the current folder. Nothing is
+    // opened or made before the first Open.
+    explicit RootFolder(std::string rootPath);
+
+    enum class Status { Found, Missing, Outside };
+    struct Folder {
+        Status What = Status::Missing;
+        std::shared_ptr<const FileHandle> Handle;  // when Found; usable as the folder of *at calls
+    };
+
+    // The folder Relative ("a/b", "" for the root) below the root. With
+    // Create, missing folders are made on the way (the root too); a folder
+    // that cannot be made throws IoError naming FullPath with the reason.
+    // Safe to call from several threads.
+    Folder Open(const std::string& relative, bool create, const std::string& fullPath);
+
+private:
+    Folder OpenRoot(bool create, const std::string& fullPath);
+    Folder OpenBelow(const std::string& relative, bool create, const std::string& fullPath);
+    void Remember(const std::string& relative, const std::shared_ptr<const FileHandle>& handle);
+
+    std::string rootPath_;
+    std::mutex mutex_;
+    std::shared_ptr<const FileHandle> root_;
+    std::unordered_map<std::string, std::shared_ptr<const FileHandle>> folders_;
+};
+
+}  // namespace zendrel
