@@ -1,8 +1,9 @@
 # make        installs what is missing and builds
 # make test   ... and runs every test, in the normal and the sanitizer build
 # make run    ... and opens the demo volume
+# make package  builds build/zendrel_VERSION_ARCH.deb
 # make fuzz   runs each fuzz target (FUZZ_SECONDS, default 60)
-.PHONY: all deps build test test-asan run bench fuzz clean
+.PHONY: all deps build test test-asan run package bench fuzz clean
 
 FUZZ_SECONDS ?= 60
 
@@ -25,6 +26,9 @@ test-asan: deps
 
 run: build
 	@scripts/run-demo.sh
+
+package: build
+	@cmake --build --preset default --target package
 
 bench: build
 	@scripts/install-deps.sh bench

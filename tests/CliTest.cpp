@@ -1,8 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <ctime>
+#include <sstream>
+
 #include <fmt/format.h>
 
 #include "TestSupport.h"
+#include "Version.h"
 
 namespace zendrel {
 namespace {
@@ -106,10 +114,100 @@ TEST_F(CliTest, ListShowsEntriesRootFirst) {
 
     result = R3pak({"list", "--long", volume});
     EXPECT_EQ(result.Out,
+              "Attr              Size       Stored Last write (UTC)        Name\n"
               "VD                   0            0 <none>                  \n"
               "VD                   0            0 <none>                  d/\n"
               "VA                   5            5 2006-10-13 14:05:09,070 d/a.txt\n"
-              "VRA                  2            2 <none>                  b.txt\n");
+              "VRA                  2            2 <none>                  b.txt\n"
+              "Total                7            7                         4 entries, 2 files\n");
+
+    ByteWriter patchTable;
+    patchTable.Directory("", 0).U32(2).File("b.txt", 48, 0, 0, kFile | AttrDeleted).File("c.txt", 48, 1, 1);
+    result = R3pak({"list", "-l", Volume("p.p00", test::BuildVolume("c", patchTable.Bytes())), "-i", "*.txt"});
+    EXPECT_EQ(result.Out,
+              "Attr              Size       Stored Last write (UTC)        Name\n"
+              "-VA                  0            0 <none>                  b.txt\n"
+              "VA                   1            1 <none>                  c.txt\n"
+              "Total                1            1                         2 entries, 1 file, 1 deletion mark\n");
+}
+
+TEST_F(CliTest, PatternsChooseEntriesLikeTar) {
+    struct Case {
+        std::vector<std::string> Patterns;
+        std::string Out;
+        std::string Err;
+        int Status;
+    };
+    const Case cases[] = {
+        {{"-i", "d"}, "d/\nd/a.txt\n", "", 0},
+        {{"-i", "D/"}, "d/\nd/a.txt\n", "", 0},
+        {{"-i", "D/", "--case-sensitive"}, "", "Warning: no entry matches \"D/\"\n", 1},
+        {{"-i", "*.txt", "-x", "d"}, "b.txt\n", "", 0},
+        {{"-x", "*"}, "", "", 0},  // "*" matches even the root's empty name
+        {{"-i", "b*", "-i", "none", "-x", "zz", "-x", "zz"}, "b.txt\n",
+         "Warning: no entry matches \"none\"\nWarning: no entry matches \"zz\"\n", 1},
+        {{"-i", "d\\a.txt"}, "d/a.txt\n", "", 0},
+    };
+    const std::string volume = SmallVolume();
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments{"list", volume};
+        arguments.insert(arguments.end(), c.Patterns.begin(), c.Patterns.end());
+        const RunResult result = R3pak(arguments);
+        EXPECT_EQ(result.Out, c.Out) << c.Patterns[1];
+        EXPECT_EQ(result.Err, c.Err) << c.Patterns[1];
+        EXPECT_EQ(result.Status, c.Status) << c.Patterns[1];
+    }
+    // One pattern a flag: what follows is no pattern but another volume.
+    const RunResult extra = R3pak({"list", volume, "-i", "d", "b.txt"});
+    EXPECT_EQ(extra.Status, 2);
+    EXPECT_NE(extra.Err.find("b.txt: cannot open the volume: No such file or directory"), std::string::npos)
+        << extra.Err;
+}
+
+TEST_F(CliTest, CatWritesFilesInTheOrderGiven) {
+    const std::string text(3000, 'c');
+    const std::string packed = test::ZlibCompress(text);
+    std::string corrupt = packed;
+    corrupt[4] = static_cast<char>(corrupt[4] ^ 0x5A);
+    ByteWriter table;
+    table.Directory("", 1).Directory("d/", 0).U32(1).File("d/a.txt", 48, 5, 5);
+    table.U32(3).File("b.txt", 53, 2, 2);
+    table.File("packed.txt", 55, packed.size(), text.size(), kFile | AttrCompressed, 2);
+    table.File("bad.txt", 55 + packed.size(), corrupt.size(), text.size(), kFile | AttrCompressed, 2);
+    const std::string volume = Volume("c.pak", test::BuildVolume("helloB!" + packed + corrupt, table.Bytes()));
+
+    struct Case {
+        std::vector<std::string> Names;
+        std::string Out;
+        std::string Err;
+        int Status;
+    };
+    const Case cases[] = {
+        {{"b.txt", "d/a.txt", "b.txt"}, "B!helloB!", "", 0},
+        {{"D"}, "hello", "", 0},
+        {{"-i", "*.txt", "-x", "packed.txt", "-x", "bad*"}, "helloB!", "", 0},
+        {{"PACKED.TXT"}, text, "", 0},
+        {{"missing.txt", "b.txt", "-i", "nor*"}, "B!",
+         "Error: no entry matches \"missing.txt\"\nError: no entry matches \"nor*\"\n", 2},
+        {{"b.txt", "-x", "never"}, "B!", "Warning: no entry matches \"never\"\n", 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments{"cat", volume};
+        arguments.insert(arguments.end(), c.Names.begin(), c.Names.end());
+        const RunResult result = R3pak(arguments);
+        EXPECT_EQ(result.Out, c.Out) << c.Names[0];
+        EXPECT_EQ(result.Err, c.Err) << c.Names[0];
+        EXPECT_EQ(result.Status, c.Status) << c.Names[0];
+    }
+
+    const RunResult damaged = R3pak({"cat", volume, "bad.txt", "b.txt"});
+    EXPECT_EQ(damaged.Status, 2);
+    EXPECT_EQ(damaged.Err.rfind("Error: Damaged data (corrupt compressed data (", 0), 0u) << damaged.Err;
+    EXPECT_EQ(damaged.Out.substr(damaged.Out.size() - 2), "B!");
+    const RunResult nothing = R3pak({"cat", volume});
+    EXPECT_EQ(nothing.Status, 3);
+    EXPECT_EQ(nothing.Err, "r3pak cat: name at least one file (NAME or -i PATTERN)\n");
+    EXPECT_EQ(R3pak({"cat", Volume("bad.pak", "short"), "a"}).Status, 2);
 }
 
 TEST_F(CliTest, AVolumeThatDidNotOpenListsNothingAndIsNamedWithTheReason) {
@@ -168,7 +266,58 @@ TEST_F(CliTest, APartialTreeIsStillListed) {
 TEST_F(CliTest, ListJsonCarriesEveryField) {
     const RunResult result = R3pak({"list", "--json", SmallVolume()});
     EXPECT_NE(result.Out.find("\"comment\": \"C:\\\\src\\\\b.txt\""), std::string::npos) << result.Out;
-    EXPECT_NE(result.Out.find("\"last_write_time\": 128052219090700000"), std::string::npos);
+    EXPECT_NE(result.Out.find("\"last_write_time\": 128052219090700000,\n"
+                              "    \"last_write_time_iso\": \"2006-10-13T14:05:09.0700000Z\""),
+              std::string::npos);
+}
+
+TEST_F(CliTest, CheckAndInfoSpeakJson) {
+    ByteWriter table;
+    table.Directory("", 0).U32(1).File("a.txt", 48, 0, 0, kFile, 0, "", 5);
+    std::string warned = test::BuildVolume("", table.Bytes());
+    test::PatchU64(warned, 8, 1);
+    RunResult result = R3pak({"check", "--json", Volume("w.pak", warned)});
+    EXPECT_EQ(result.Status, 1);
+    EXPECT_EQ(result.Err, "");
+    EXPECT_EQ(result.Out,
+              "{\n  \"volume\": \"" + (dir_ / "w.pak").string() +
+                  "\",\n  \"messages\": [\n"
+                  "    {\n      \"kind\": \"warning\",\n"
+                  "      \"text\": \"Unexpected value in Header.Unknown1 (0x0000000000000001)\"\n    },\n"
+                  "    {\n      \"kind\": \"warning\",\n"
+                  "      \"text\": \"Unexpected value in Entry.Unknown1 (0x00000005 - \\\"a.txt\\\")\",\n"
+                  "      \"entry\": \"a.txt\"\n    }\n  ],\n"
+                  "  \"summary\": {\n    \"errors\": 0,\n    \"warnings\": 2,\n    \"data_checked\": false\n  },\n"
+                  "  \"exit_status\": 1\n}\n");
+
+    result = R3pak({"check", "--json", "--data", "missing.pak"});
+    EXPECT_EQ(result.Status, 2);
+    EXPECT_NE(result.Out.find("\"kind\": \"error\",\n      \"text\": \"Failed to open the volume for read access! "
+                              "(0x00000002)\"\n"),
+              std::string::npos)
+        << result.Out;
+    EXPECT_NE(result.Out.find("\"data_checked\": false\n  },\n  \"exit_status\": 2\n}"), std::string::npos);
+
+    result = R3pak({"info", "--json", SmallVolume()});
+    EXPECT_EQ(result.Status, 0);
+    EXPECT_EQ(result.Out,
+              "{\n  \"version\": 0,\n  \"signature\": \"R3V0\",\n  \"unknown1\": \"0x0000000000000000\",\n"
+              "  \"unknown2\": \"0x100067F800000001\",\n  \"unknown3\": \"0x0000000000000037\",\n"
+              "  \"file_table\": 55,\n  \"comment\": 333,\n  \"directories\": 2,\n  \"files\": 2,\n"
+              "  \"bytes\": 7\n}\n");
+}
+
+TEST_F(CliTest, EveryHelpShowsTheCommonOptionsAndExitStatuses) {
+    for (const char* command : {"check", "list", "cat", "info", "extract", "create"}) {
+        const RunResult help = R3pak({command, "--help"});
+        EXPECT_EQ(help.Status, 0) << command;
+        for (const char* wanted : {"--codepage", "--threads", "-q,--quiet", "--version", "0    nothing to report",
+                                   "1    warnings only", "2    an error", "3    a usage error",
+                                   "130  stopped by a signal"}) {
+            EXPECT_NE(help.Out.find(wanted), std::string::npos) << command << ": " << wanted;
+        }
+    }
+    EXPECT_NE(R3pak({"list", "--help"}).Out.find("R read-only"), std::string::npos);
 }
 
 TEST_F(CliTest, ControlCharactersInNamesAreShownEscaped) {
@@ -258,7 +407,7 @@ TEST_F(CliTest, UsageErrorsExitWithThree) {
     EXPECT_EQ(codePage.Status, 3);
     EXPECT_EQ(codePage.Err, "r3pak: unknown code page: no-such-page\n");
     EXPECT_EQ(R3pak({"--help"}).Status, 0);
-    EXPECT_EQ(R3pak({"--version"}).Out, "r3pak " ZENDREL_VERSION "\n");
+    EXPECT_EQ(R3pak({"--version"}).Out, std::string("r3pak ") + kVersion + "\n");
 }
 
 TEST_F(CliTest, InfoPrintsTheHeader) {
@@ -297,6 +446,65 @@ TEST_F(CliTest, CreatePrintsEachEntryAndRefusesAMissingFolder) {
         << result.Err;
 }
 
+// Two builds differ only in the root's times, which are the time of the build.
+std::string WithoutBuildTime(std::string volume) {
+    std::uint64_t fileTable = 0;
+    std::memcpy(&fileTable, volume.data() + 32, sizeof fileTable);
+    volume.replace(fileTable, 24, 24, '\0');
+    return volume;
+}
+
+TEST_F(CliTest, CreateLevelKeepsTheDefaultBytesAndLevelZeroStoresRaw) {
+    std::string text;
+    for (int line = 0; line < 400; ++line) text += "line " + std::to_string(line * 7 % 13) + " of a script\n";
+    test::WriteFile(dir_ / "src" / "script.lua", text);
+    // An access time a day ahead stays as it is while the builds read the file.
+    struct timespec times[2] = {{::time(nullptr) + 86400, 0}, {0, UTIME_OMIT}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (dir_ / "src" / "script.lua").c_str(), times, 0), 0);
+    const auto build = [&](const std::string& name, std::vector<std::string> level) {
+        std::vector<std::string> arguments{"create", "-q", "src", "-o", name};
+        arguments.insert(arguments.end(), level.begin(), level.end());
+        EXPECT_EQ(R3pak(arguments).Status, 0) << name;
+        EXPECT_EQ(R3pak({"check", "--data", name}).Status, 0) << name;
+        EXPECT_EQ(R3pak({"cat", name, "script.lua"}).Out, text) << name;
+        return WithoutBuildTime(test::ReadFile(dir_ / name));
+    };
+    const std::string standard = build("default.pak", {});
+    EXPECT_EQ(build("six.pak", {"--level", "6"}), standard);
+    const std::string fast = build("one.pak", {"--level", "1"});
+    EXPECT_NE(fast, standard);
+    EXPECT_EQ(fast.size() - standard.size(), test::ZlibCompress(text, 1).size() - test::ZlibCompress(text).size());
+
+    const std::string raw = build("zero.pak", {"--level", "0"});
+    EXPECT_EQ(raw.substr(48, text.size()), text);
+    const std::string listed = R3pak({"list", "-l", "zero.pak", "-i", "*.lua"}).Out;
+    EXPECT_NE(listed.find("\nVA    "), std::string::npos) << listed;  // no C: not compressed
+
+    EXPECT_EQ(R3pak({"create", "src", "-o", "x.pak", "--level", "10"}).Status, 3);
+    EXPECT_EQ(R3pak({"create", "src", "-o", "x.pak", "--level", "1", "--no-compression"}).Status, 3);
+}
+
+// The hex dump in docs/volume-format.md, read back, is a sound volume.
+TEST_F(CliTest, TheFormatPagesDumpIsAVolume) {
+    std::istringstream page(test::ReadFile(std::filesystem::path(SOURCE_DIR) / "docs" / "volume-format.md"));
+    std::string bytes;
+    for (std::string line; std::getline(page, line);) {
+        if (line.size() < 10 || line[8] != ':' || line.find_first_not_of("0123456789abcdef") != 8) continue;
+        std::istringstream groups(line.substr(10, 39));
+        for (std::string group; groups >> group;) {
+            for (std::size_t at = 0; at < group.size(); at += 2) {
+                bytes += static_cast<char>(std::stoi(group.substr(at, 2), nullptr, 16));
+            }
+        }
+    }
+    ASSERT_EQ(bytes.size(), 260u);
+    const std::string volume = Volume("small.pak", bytes);
+    const RunResult checked = R3pak({"check", "--data", volume});
+    EXPECT_EQ(checked.Out, "");
+    EXPECT_EQ(checked.Status, 0);
+    EXPECT_EQ(R3pak({"cat", volume, "text/hello.txt"}).Out, "Hello, Ravnor!\n");
+}
+
 TEST_F(CliTest, ExtractAppliesPatchesInOrder) {
     const std::string base = SmallVolume("game.pak");
     ByteWriter patchTable;
@@ -312,10 +520,15 @@ TEST_F(CliTest, ExtractAppliesPatchesInOrder) {
     EXPECT_FALSE(std::filesystem::exists(dir_ / "game" / "b.txt"));
 
     result = R3pak({"extract", base, "-C", "only", "-i", "*.txt", "-i", "nothing"});
-    EXPECT_EQ(result.Status, 0);
+    EXPECT_EQ(result.Status, 1);
+    EXPECT_EQ(result.Err, "Warning: no entry matches \"nothing\"\n");
     result = R3pak({"extract", base, "-C", "some", "-i", "b*"});
     EXPECT_TRUE(std::filesystem::exists(dir_ / "some" / "b.txt"));
     EXPECT_FALSE(std::filesystem::exists(dir_ / "some" / "d"));
+    result = R3pak({"extract", base, "-C", "rest", "-x", "D"});
+    EXPECT_EQ(result.Status, 0);
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "rest" / "b.txt"));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "rest" / "d"));
 }
 
 TEST_F(CliTest, ListOfSeveralVolumesIsTheirMergedTree) {
@@ -326,13 +539,16 @@ TEST_F(CliTest, ListOfSeveralVolumesIsTheirMergedTree) {
     EXPECT_EQ(result.Out, "\nd/\nd/a.txt\nc.txt\n");
     EXPECT_EQ(result.Status, 0);
     EXPECT_EQ(R3pak({"list", "--deleted", base, patch}).Out, "\nd/\nd/a.txt\nb.txt (deleted)\nc.txt\n");
-    const std::string gap(patch.size() - base.size(), ' ');
-    EXPECT_EQ(R3pak({"list", "--long", "--deleted", base, patch}).Out,
-              "VD                   0            0 <none>                  " + patch + " \n"
-              "VD                   0            0 <none>                  " + base + gap + " d/\n"
-              "VA                   5            5 2006-10-13 14:05:09,070 " + base + gap + " d/a.txt\n"
-              "-VA                  0            0 <none>                  " + patch + " b.txt (deleted)\n"
-              "VA                   1            1 <none>                  " + patch + " c.txt\n");
+    const std::string time(23, ' ');
+    EXPECT_EQ(R3pak({"list", "--long", "--deleted", "game.pak", "game.p00"}).Out,
+              "Attr              Size       Stored Last write (UTC)        Volume   Name\n"
+              "VD                   0            0 <none>                  game.p00 \n"
+              "VD                   0            0 <none>                  game.pak d/\n"
+              "VA                   5            5 2006-10-13 14:05:09,070 game.pak d/a.txt\n"
+              "-VA                  0            0 <none>                  game.p00 b.txt (deleted)\n"
+              "VA                   1            1 <none>                  game.p00 c.txt\n"
+              "Total                6            6 " + time + "          5 entries, 2 files, 1 deletion mark\n");
+    EXPECT_EQ(R3pak({"list", base, patch, "-i", "d"}).Out, "d/\nd/a.txt\n");
     result = R3pak({"list", "--json", base, patch});
     EXPECT_NE(result.Out.find("\"deleted\": false,\n    \"volume\": \"" + base + "\""), std::string::npos) << result.Out;
     EXPECT_EQ(result.Out.find("b.txt"), std::string::npos);

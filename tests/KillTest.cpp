@@ -10,7 +10,6 @@
 
 #include <chrono>
 #include <functional>
-#include <regex>
 #include <thread>
 
 #include <fmt/format.h>
@@ -159,9 +158,12 @@ TEST_F(KillTest, AnInterruptStopsAfterTheCurrentFile) {
             const test::RunResult result = test::RunAndSignal(all, dir_.Path(), c.Signal, delay);
             if (result.Status == 0) break;  // ended before the signal came
             EXPECT_EQ(result.Status, 130) << result.Err;
-            std::smatch match;
-            ASSERT_TRUE(std::regex_search(result.Err, match, std::regex("r3pak: stopped after (\\d+) of 400 files\n$")))
-                << result.Err;
+            const std::string prefix = "r3pak: stopped after ";
+            const std::string suffix = " of 400 files\n";
+            const std::size_t at = result.Err.rfind(prefix);
+            ASSERT_NE(at, std::string::npos) << result.Err;
+            ASSERT_TRUE(result.Err.ends_with(suffix)) << result.Err;
+            const std::string done = result.Err.substr(at + prefix.size(), result.Err.size() - suffix.size() - at - prefix.size());
             stopped = true;
             EXPECT_EQ(test::ReadFile(dir_ / "v.pak"), earlier);
             if (c.Arguments.front() == "extract") {
@@ -170,7 +172,7 @@ TEST_F(KillTest, AnInterruptStopsAfterTheCurrentFile) {
                 for (const auto& item : std::filesystem::recursive_directory_iterator(dir_ / "out")) {
                     if (item.is_regular_file()) ++files;
                 }
-                EXPECT_EQ(std::to_string(files), match[1].str());
+                EXPECT_EQ(std::to_string(files), done);
             }
         }
         EXPECT_TRUE(stopped || c.MayEndFirst);

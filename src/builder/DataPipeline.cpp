@@ -40,12 +40,12 @@ void ReadSource(const TR3PakDirEntry& entry, const ChunkSink& sink) {
     }
 }
 
-// One zlib stream (level 6, window 15, memory level 8, default strategy) fed
-// in pieces; its bytes do not depend on how the input is cut.
+// One zlib stream (window 15, memory level 8, default strategy; level 6 is
+// the default's) fed in pieces; its bytes do not depend on how the input is cut.
 class Deflater {
 public:
-    explicit Deflater(ChunkSink out) : out_(std::move(out)), buffer_(kChunkSize) {
-        if (deflateInit2(&stream_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+    Deflater(ChunkSink out, int level) : out_(std::move(out)), buffer_(kChunkSize) {
+        if (deflateInit2(&stream_, level, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
             throw std::bad_alloc();
         }
     }
@@ -76,9 +76,9 @@ private:
 };
 
 // The block of a file as its content, raw or as one zlib stream.
-void ProduceBlock(const TR3PakDirEntry& entry, bool compress, const ChunkSink& out) {
+void ProduceBlock(const TR3PakDirEntry& entry, bool compress, int level, const ChunkSink& out) {
     if (!compress) return ReadSource(entry, out);
-    Deflater deflater(out);
+    Deflater deflater(out, level);
     ReadSource(entry, [&deflater](const unsigned char* data, std::size_t length) { deflater.Write(data, length); });
     deflater.Finish();
 }
@@ -105,8 +105,13 @@ struct DataPipeline::Block {
     std::vector<unsigned char> Bytes;
 };
 
-DataPipeline::DataPipeline(BufferedOutput& volume, std::string& table, unsigned threads, OperationSink& sink)
-    : volume_(volume), table_(table), sink_(sink), queue_(threads, {kMaxPendingBlocks, kMaxPendingBytes}) {}
+DataPipeline::DataPipeline(BufferedOutput& volume, std::string& table, unsigned threads, int level,
+                           OperationSink& sink)
+    : volume_(volume),
+      table_(table),
+      level_(level),
+      sink_(sink),
+      queue_(threads, {kMaxPendingBlocks, kMaxPendingBytes}) {}
 
 DataPipeline::~DataPipeline() = default;
 
@@ -116,8 +121,8 @@ void DataPipeline::Add(TR3PakDirEntry& entry, bool compress, std::size_t tablePo
     block->Ahead = entry.Size > 0 && entry.Size <= kWholeFileLimit;
     std::function<void()> produce;
     if (block->Ahead) {
-        produce = [block] {
-            ProduceBlock(*block->Entry, block->Compress, [&block](const unsigned char* data, std::size_t length) {
+        produce = [block, level = level_] {
+            ProduceBlock(*block->Entry, block->Compress, level, [&block](const unsigned char* data, std::size_t length) {
                 block->Bytes.insert(block->Bytes.end(), data, data + length);
             });
         };
@@ -136,7 +141,7 @@ void DataPipeline::Write(Block& block) {
         volume_.Write(block.Bytes.data(), block.Bytes.size());
         block.Bytes = {};
     } else if (entry.Size > 0) {
-        ProduceBlock(entry, block.Compress,
+        ProduceBlock(entry, block.Compress, level_,
                      [this](const unsigned char* data, std::size_t length) { volume_.Write(data, length); });
     }
     entry.StoredSize = volume_.Position() - entry.Offset;

@@ -15,10 +15,10 @@ namespace zendrel {
 class DataPipeline {
 public:
     // Table is where each file's record stands; its Offset and StoredSize are
-    // filled in once the block is written.
+    // filled in once the block is written. Level is zlib's, 1 to 9.
     // Each block written is one step of progress for Sink, which is asked
     // before each file whether to stop.
-    DataPipeline(BufferedOutput& volume, std::string& table, unsigned threads, OperationSink& sink);
+    DataPipeline(BufferedOutput& volume, std::string& table, unsigned threads, int level, OperationSink& sink);
     ~DataPipeline();
 
     // Queues the file's block; TablePosition is where its Offset field is.
@@ -35,6 +35,7 @@ private:
 
     BufferedOutput& volume_;
     std::string& table_;
+    int level_;
     OperationSink& sink_;
     StepCounter steps_;
     OrderedPipeline queue_;  // last, so its workers end before what they use

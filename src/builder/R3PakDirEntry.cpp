@@ -123,7 +123,9 @@ bool TR3PakDirEntry::NeedsCompression(const BuildOptions& options) {
         Attributes |= AttrNoCompression;
         return false;
     }
-    if (options.NoCompression) return false;
+    // A stream at level 0 is the content in stored deflate blocks, larger than
+    // the content itself.
+    if (options.NoCompression || options.Level == 0) return false;
     return static_cast<std::int64_t>(Size) >= 1024;
 }
 

@@ -16,6 +16,7 @@ namespace zendrel {
 struct BuildOptions {
     bool NoCompression = false;  // store every file raw
     bool NoComments = false;     // give files an empty comment instead of their path on disk
+    int Level = 6;               // zlib level 1 to 9; 0 stores every file raw
 };
 
 struct FileIdentity {

@@ -77,7 +77,7 @@ void TR3PakDirVolume::SaveToFile(const std::string& fileName, OperationSink& sin
     volume.Write(&header, sizeof header);
 
     std::string table;
-    DataPipeline data(volume, table, threads_, sink);
+    DataPipeline data(volume, table, threads_, options_.Level, sink);
     WriteEntry(root_, data, table, sink);
     data.Finish();
     header.Unknown3 = volume.Position();

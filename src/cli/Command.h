@@ -22,6 +22,7 @@ struct CommandEntry {
 
 std::unique_ptr<Command> MakeCheckCommand();
 std::unique_ptr<Command> MakeListCommand();
+std::unique_ptr<Command> MakeCatCommand();
 std::unique_ptr<Command> MakeInfoCommand();
 std::unique_ptr<Command> MakeCreateCommand();
 std::unique_ptr<Command> MakeExtractCommand();

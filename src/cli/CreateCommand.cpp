@@ -22,7 +22,12 @@ public:
     void Register(CLI::App& subcommand) override {
         subcommand.add_option("FOLDER", folder_, "The folder to pack")->required();
         subcommand.add_option("-o,--output", volumePath_, "The volume to write (with --patch-of: the next patch)");
-        subcommand.add_flag("--no-compression", patch_.Build.NoCompression, "Store every file raw");
+        auto* noCompression =
+            subcommand.add_flag("--no-compression", patch_.Build.NoCompression, "Store every file raw");
+        subcommand.add_option("--level", patch_.Build.Level, "zlib compression level; 0 stores every file raw")
+            ->check(CLI::Range(0, 9))
+            ->capture_default_str()
+            ->excludes(noCompression);
         subcommand.add_flag("--no-comments", patch_.Build.NoComments, "Leave out each file's path on disk");
         auto* base = subcommand.add_option(
             "--base", bases_, "Write a patch against this volume; repeated: a chain, applied in the order given");

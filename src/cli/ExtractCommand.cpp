@@ -1,11 +1,10 @@
-#include <fnmatch.h>
-
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/Command.h"
 #include "cli/CliSink.h"
+#include "cli/PatternOptions.h"
 #include "cli/StopSignal.h"
 #include "extract/ChainExtractor.h"
 #include "extract/TargetPath.h"
@@ -22,8 +21,7 @@ public:
         subcommand.add_option("-C,--directory", rootPath_,
                               "Root folder (default: the first volume's path without its extension; \"\" is the "
                               "current folder)");
-        subcommand.add_option("-i,--include", patterns_, "Only entries whose name matches this shell pattern")
-            ->allow_extra_args(false);
+        patternOptions_.Register(subcommand, "Only entries matching this pattern");
     }
 
     // The volumes are extracted as one chain: the result of extracting them
@@ -33,12 +31,14 @@ public:
     int Run(CliContext& context) override {
         CatchStopSignals();
         const std::string root = rootPath_ ? *rootPath_ : DefaultRootPath(volumePaths_.front());
+        patterns_.emplace(patternOptions_.Make());
         VolumeChain chain;
         chain.OnMessage = [&context](TR3PakMessageKind kind, const std::string& text) {
             context.Report(kind, text, stderr);
         };
         chain.Open(volumePaths_);
-        if (chain.Unopened() != nullptr) context.CheckOpened(*chain.Unopened(), volumePaths_[chain.Count()]);
+        bool finished = chain.Unopened() == nullptr;
+        if (!finished) context.CheckOpened(*chain.Unopened(), volumePaths_[chain.Count()]);
         if (chain.Count() == 0) return context.Status();
         CliSink sink(context, stderr);
         const CodePage& codes = context.Codes();
@@ -52,23 +52,21 @@ public:
             return sink.ReportStopped(stop);
         } catch (const std::exception& error) {
             context.ReportUtf8(TR3PakMessageKind::mkError, error.what(), stderr);
+            finished = false;
         }
+        if (finished) ReportUnmatched(*patterns_, context);
         return context.Status();
     }
 
 private:
-    bool Matches(const TR3PakEntry& entry, const CodePage& codes) const {
-        if (patterns_.empty()) return true;
-        const std::string name = codes.ToUtf8Lossy(entry.Name);
-        for (const std::string& pattern : patterns_) {
-            if (::fnmatch(pattern.c_str(), name.c_str(), 0) == 0) return true;
-        }
-        return false;
+    bool Matches(const TR3PakEntry& entry, const CodePage& codes) {
+        return patterns_->Selects(codes.ToUtf8Lossy(entry.Name));
     }
 
     std::vector<std::string> volumePaths_;
     std::optional<std::string> rootPath_;
-    std::vector<std::string> patterns_;
+    PatternOptions patternOptions_;
+    std::optional<EntryPatterns> patterns_;
 };
 
 }  // namespace

@@ -6,9 +6,10 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/Command.h"
+#include "cli/EntryJson.h"
+#include "cli/LongListing.h"
+#include "cli/PatternOptions.h"
 #include "platform/ControlEscape.h"
-#include "platform/FileTime.h"
-#include "volume/AttributeLetters.h"
 #include "volume/EntryWalk.h"
 #include "volume/VolumeChain.h"
 
@@ -23,19 +24,23 @@ public:
             ->required();
         auto* longFlag = subcommand.add_flag("--long,-l", long_, "Attributes, size, stored size, time and name");
         subcommand.add_flag("--json", json_, "One JSON array of every entry's fields")->excludes(longFlag);
-        subcommand.add_flag("--deleted", deleted_, "With several volumes: also the paths they delete, marked");
+        subcommand.add_flag("--deleted", deleted_, "With several volumes: also the files they delete, marked");
+        patterns_.Register(subcommand, "Only entries matching this pattern");
+        subcommand.footer(LongListing::AttributeLettersHelp() + "\n" + subcommand.get_footer());
     }
 
     // A partial tree, what the reader kept after a fault below the root, is
     // listed; a volume that did not open lists nothing. Several volumes give
     // the merged tree of those up to the first that cannot be opened.
     int Run(CliContext& context) override {
+        EntryPatterns patterns = patterns_.Make();
+        bool opened = false;
         if (volumePaths_.size() == 1) {
             TR3PakVolume volume;
             context.Attach(volume, stderr);
             volume.Open(volumePaths_.front());
-            Print(context.CheckOpened(volume, volumePaths_.front()) ? &volume.Root() : nullptr, context.Codes(),
-                  nullptr);
+            opened = context.CheckOpened(volume, volumePaths_.front());
+            Print(opened ? &volume.Root() : nullptr, context.Codes(), patterns, nullptr);
         } else {
             VolumeChain chain;
             chain.OnMessage = [&context](TR3PakMessageKind kind, const std::string& text) {
@@ -43,30 +48,38 @@ public:
             };
             chain.Open(volumePaths_);
             if (chain.Unopened() != nullptr) context.CheckOpened(*chain.Unopened(), volumePaths_[chain.Count()]);
-            Print(chain.Count() > 0 ? &chain.Root() : nullptr, context.Codes(), &chain);
+            opened = chain.Count() > 0;
+            Print(opened ? &chain.Root() : nullptr, context.Codes(), patterns, &chain);
         }
+        if (opened) ReportUnmatched(patterns, context);
         return context.FinishOutput();
     }
 
 private:
-    // Of a chain, files it deletes show only with --deleted, marked. No root
-    // lists nothing.
-    void Print(const TR3PakEntry* root, const CodePage& codes, const VolumeChain* chain) const {
+    // Of a chain, files it deletes show only with --deleted, marked, and each
+    // entry names the volume that gives it. No root lists nothing.
+    void Print(const TR3PakEntry* root, const CodePage& codes, EntryPatterns& patterns,
+               const VolumeChain* chain) const {
         const auto deleted = [chain](const TR3PakEntry& entry) {
             return chain != nullptr && entry.IsDeleted() && !entry.IsDirectory();
         };
         const auto volumeOf = [chain](const TR3PakEntry& entry) { return chain->PathOf(chain->VolumeOf(entry)); };
+        const auto eachSelected = [&](auto&& visit) {
+            if (root == nullptr) return;
+            WalkPreOrder(*root, [&](const TR3PakEntry& entry) {
+                if (deleted(entry) && !deleted_) return;
+                std::string name = codes.ToUtf8Lossy(entry.Name);
+                if (patterns.Selects(name)) visit(entry, name);
+            });
+        };
         if (json_) {
             nlohmann::ordered_json entries = nlohmann::ordered_json::array();
-            if (root != nullptr) {
-                WalkPreOrder(*root, [&](const TR3PakEntry& entry) {
-                    if (deleted(entry) && !deleted_) return;
-                    nlohmann::ordered_json item = ToJson(entry, codes);
-                    if (chain != nullptr) item["volume"] = volumeOf(entry);
-                    entries.push_back(std::move(item));
-                });
-            }
-            std::fputs((entries.dump(2) + "\n").c_str(), stdout);
+            eachSelected([&](const TR3PakEntry& entry, const std::string&) {
+                nlohmann::ordered_json item = EntryToJson(entry, codes);
+                if (chain != nullptr) item["volume"] = volumeOf(entry);
+                entries.push_back(std::move(item));
+            });
+            PrintJson(entries);
             return;
         }
         if (root == nullptr) return;
@@ -75,18 +88,19 @@ private:
             volumeWidth = std::max(volumeWidth, EscapeControls(chain->PathOf(volume)).size());
         }
         std::string out;
-        WalkPreOrder(*root, [&](const TR3PakEntry& entry) {
-            if (deleted(entry) && !deleted_) return;
+        LongListing listing(volumeWidth);
+        if (long_) out += listing.Header();
+        eachSelected([&](const TR3PakEntry& entry, const std::string& name) {
+            std::string shown = EscapeControls(name);
+            if (deleted(entry)) shown += " (deleted)";
             if (long_) {
-                out += fmt::format("{:<9} {:>12} {:>12} {:<23} ", AttributeLetters(entry.Attributes), entry.Size,
-                                   entry.StoredSize, FormatFileTime(entry.LastWriteTime));
-                if (chain != nullptr) out += fmt::format("{:<{}} ", EscapeControls(volumeOf(entry)), volumeWidth);
+                out += listing.Line(entry, shown, chain != nullptr ? EscapeControls(volumeOf(entry)) : std::string());
+            } else {
+                out += shown + '\n';
             }
-            out += EscapeControls(codes.ToUtf8Lossy(entry.Name));
-            if (deleted(entry)) out += " (deleted)";
-            out += '\n';
             if (out.size() >= (1 << 16)) Flush(out);
         });
+        if (long_) out += listing.Totals();
         Flush(out);
     }
 
@@ -95,28 +109,11 @@ private:
         out.clear();
     }
 
-    static nlohmann::ordered_json ToJson(const TR3PakEntry& entry, const CodePage& codes) {
-        return {
-            {"name", codes.ToUtf8Lossy(entry.Name)},
-            {"directory", entry.IsDirectory()},
-            {"attributes", entry.Attributes},
-            {"offset", entry.Offset},
-            {"stored_size", entry.StoredSize},
-            {"size", entry.Size},
-            {"creation_time", entry.CreationTime},
-            {"last_access_time", entry.LastAccessTime},
-            {"last_write_time", entry.LastWriteTime},
-            {"unknown0", entry.Unknown0},
-            {"comment", codes.ToUtf8Lossy(entry.Comment)},
-            {"compressed", entry.IsCompressed()},
-            {"deleted", entry.IsDeleted()},
-        };
-    }
-
     std::vector<std::string> volumePaths_;
     bool long_ = false;
     bool json_ = false;
     bool deleted_ = false;
+    PatternOptions patterns_;
 };
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include "Version.h"
 #include "cli/Command.h"
+#include "cli/HelpFooter.h"
 #include "platform/ControlEscape.h"
 #include "platform/HugePageHeap.h"
 
@@ -16,12 +18,13 @@ int main(int argc, char** argv) {
     std::vector<CommandEntry> commands;
     commands.push_back({"check", "Check a volume and print every fault found", MakeCheckCommand()});
     commands.push_back({"list", "List a volume's entries, or a base and its patches as one", MakeListCommand()});
+    commands.push_back({"cat", "Write files of a volume to standard output", MakeCatCommand()});
     commands.push_back({"extract", "Extract volumes into a root folder", MakeExtractCommand()});
     commands.push_back({"create", "Build a volume, or a patch against volumes, from a folder", MakeCreateCommand()});
     commands.push_back({"info", "Print the header fields of a volume", MakeInfoCommand()});
 
     CLI::App app{"r3pak - archive volumes of Ravnor III (.pak, .p00-.p99)", "r3pak"};
-    app.set_version_flag("--version", "r3pak " ZENDREL_VERSION);
+    app.set_version_flag("--version", std::string("r3pak ") + zendrel::kVersion);
     app.require_subcommand(1, 1);
     app.fallthrough();
     CommonOptions common;
@@ -30,12 +33,15 @@ int main(int argc, char** argv) {
     app.add_flag("-q,--quiet", common.Quiet, "No progress and no entry names");
     app.add_option("--threads", common.Threads, "Worker threads (default: every core)")->check(CLI::Range(1, 256));
 
+    // Subcommands take the footer the app has when they are added.
+    app.footer(CommonOptionsHelp(app) + "\n" + ExitStatusHelp());
     std::vector<std::pair<CLI::App*, Command*>> registered;
     for (auto& command : commands) {
         CLI::App* subcommand = app.add_subcommand(command.Name, command.Description);
         command.Handler->Register(*subcommand);
         registered.emplace_back(subcommand, command.Handler.get());
     }
+    app.footer(ExitStatusHelp());
 
     try {
         app.parse(argc, argv);

@@ -34,23 +34,45 @@ struct timespec TimespecFromFileTime(FILETIME time) {
     return result;
 }
 
-std::string FormatFileTime(FILETIME time) {
-    using namespace std::chrono;
-    if (time == 0) return "<none>";
-    if ((time >> 63) != 0) return "<invalid>";
+namespace {
 
-    const std::int64_t totalMilliseconds = static_cast<std::int64_t>(time / 10'000);
-    const std::int64_t millisecondsPerDay = 86'400'000;
+// A FILETIME as a date and a time of day in UTC.
+struct CivilTime {
+    std::chrono::year_month_day Date;
+    std::int64_t SecondOfDay;
+    std::int64_t Units;  // 100 ns units within the second
+};
+
+CivilTime ToCivilTime(FILETIME time) {
+    using namespace std::chrono;
+    constexpr std::int64_t kSecondsPerDay = 86'400;
+    const auto totalSeconds = static_cast<std::int64_t>(time / kUnitsPerSecond);
     // Day 0 is 1601-01-01.
     const sys_days firstDay = sys_days{year{1601} / January / 1};
-    const sys_days day = firstDay + days{totalMilliseconds / millisecondsPerDay};
-    const year_month_day date{day};
-    std::int64_t rest = totalMilliseconds % millisecondsPerDay;
-    const auto milliseconds = rest % 1000;
-    rest /= 1000;
-    return fmt::format("{:04d}-{:02d}-{:02d} {:02d}:{:02d}:{:02d},{:03d}", static_cast<int>(date.year()),
-                       static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()), rest / 3600,
-                       rest / 60 % 60, rest % 60, milliseconds);
+    return {year_month_day{firstDay + days{totalSeconds / kSecondsPerDay}}, totalSeconds % kSecondsPerDay,
+            static_cast<std::int64_t>(time % kUnitsPerSecond)};
+}
+
+}  // namespace
+
+std::string FormatFileTime(FILETIME time) {
+    if (time == 0) return "<none>";
+    if ((time >> 63) != 0) return "<invalid>";
+    const CivilTime civil = ToCivilTime(time);
+    const std::int64_t seconds = civil.SecondOfDay;
+    return fmt::format("{:04d}-{:02d}-{:02d} {:02d}:{:02d}:{:02d},{:03d}", static_cast<int>(civil.Date.year()),
+                       static_cast<unsigned>(civil.Date.month()), static_cast<unsigned>(civil.Date.day()),
+                       seconds / 3600, seconds / 60 % 60, seconds % 60, civil.Units / 10'000);
+}
+
+std::optional<std::string> FileTimeToIso8601(FILETIME time) {
+    if (time == 0 || (time >> 63) != 0) return std::nullopt;
+    const CivilTime civil = ToCivilTime(time);
+    if (static_cast<int>(civil.Date.year()) > 9999) return std::nullopt;
+    const std::int64_t seconds = civil.SecondOfDay;
+    return fmt::format("{:04d}-{:02d}-{:02d}T{:02d}:{:02d}:{:02d}.{:07d}Z", static_cast<int>(civil.Date.year()),
+                       static_cast<unsigned>(civil.Date.month()), static_cast<unsigned>(civil.Date.day()),
+                       seconds / 3600, seconds / 60 % 60, seconds % 60, civil.Units);
 }
 
 }  // namespace zendrel

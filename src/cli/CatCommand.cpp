@@ -1,0 +1,77 @@
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "cli/CheckReport.h"
+#include "cli/Command.h"
+#include "cli/PatternOptions.h"
+#include "extract/VolumeData.h"
+#include "platform/IoError.h"
+#include "volume/EntryWalk.h"
+
+namespace zendrel::cli {
+
+namespace {
+
+class CatCommand : public Command {
+public:
+    void Register(CLI::App& subcommand) override {
+        subcommand.add_option("VOLUME", volumePath_, "The volume")->required();
+        subcommand.add_option("NAME", names_, "Files to write, in this order (a folder or pattern: its files)");
+        patterns_.Register(subcommand, "Also the files matching this pattern, after the NAMEs");
+        subcommand.footer("A NAME or -i pattern that matches no file is an error (exit status 2); the other\n"
+                          "files are still written.\n\n" +
+                          subcommand.get_footer());
+    }
+
+    int Run(CliContext& context) override {
+        std::vector<std::string> wanted = names_;
+        wanted.insert(wanted.end(), patterns_.Includes.begin(), patterns_.Includes.end());
+        if (wanted.empty()) {
+            fmt::print(stderr, "r3pak cat: name at least one file (NAME or -i PATTERN)\n");
+            return kExitUsage;
+        }
+        TR3PakVolume volume;
+        context.Attach(volume, stderr);
+        volume.Open(volumePath_);
+        if (!context.CheckOpened(volume, volumePath_)) return context.Status();
+
+        EntryPatterns patterns(wanted, patterns_.Excludes, patterns_.CaseSensitive);
+        VolumeData data(volumePath_);
+        for (std::size_t index = 0; index < patterns.IncludeCount(); ++index) {
+            WalkPreOrder(volume.Root(), [&](const TR3PakEntry& entry) {
+                if (entry.IsDirectory() || entry.IsDeleted()) return;
+                if (patterns.SelectsFor(index, context.Codes().ToUtf8Lossy(entry.Name))) Write(entry, data, context);
+            });
+        }
+        ReportUnmatched(patterns, context, TR3PakMessageKind::mkError);
+        return context.FinishOutput();
+    }
+
+private:
+    // A damaged block is reported and the next file follows; what came out
+    // of it before the fault has been written.
+    static void Write(const TR3PakEntry& entry, VolumeData& data, CliContext& context) {
+        const VolumeData::Sink toStdout = [](const unsigned char* bytes, std::size_t length) {
+            if (std::fwrite(bytes, 1, length, stdout) != length) throw IoError("standard output", "cannot write", errno);
+        };
+        try {
+            data.ReadContent(entry, toStdout);
+        } catch (const DataError& error) {
+            context.Report(TR3PakMessageKind::mkError, DamagedDataMessage(error.what(), entry.Name), stderr);
+        }
+    }
+
+    std::string volumePath_;
+    std::vector<std::string> names_;
+    PatternOptions patterns_;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> MakeCatCommand() { return std::make_unique<CatCommand>(); }
+
+}  // namespace zendrel::cli

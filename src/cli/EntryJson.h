@@ -1,0 +1,22 @@
+// Entries and times as every JSON output of r3pak gives them.
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/CodePage.h"
+#include "volume/R3PakCls.h"
+
+namespace zendrel::cli {
+
+// Key holds the raw FILETIME count, Key + "_iso" the same time in ISO 8601
+// UTC (null where there is none), for JSON readers that lose digits past 2^53.
+void PutTime(nlohmann::ordered_json& object, const std::string& key, FILETIME time);
+
+nlohmann::ordered_json EntryToJson(const TR3PakEntry& entry, const CodePage& codes);
+
+// Indented by two, one line feed after; bytes that are no UTF-8 become U+FFFD.
+void PrintJson(const nlohmann::ordered_json& value);
+
+}  // namespace zendrel::cli

@@ -1,0 +1,97 @@
+#include "cli/EntryPatterns.h"
+
+#include <fnmatch.h>
+#include <locale.h>
+
+#include <algorithm>
+
+namespace zendrel::cli {
+
+namespace {
+
+// "textures\walls/" -> "textures/walls"
+std::string Normalized(std::string_view text) {
+    std::string result(text);
+    std::replace(result.begin(), result.end(), '\\', '/');
+    while (!result.empty() && result.back() == '/') result.pop_back();
+    return result;
+}
+
+// Case folding must know more than ASCII (names are often Cyrillic) whatever
+// locale the user runs under, so fnmatch runs in UTF-8 for the call.
+class Utf8Matching {
+public:
+    Utf8Matching() {
+        static const locale_t utf8 = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+        if (utf8 != nullptr) previous_ = ::uselocale(utf8);
+    }
+    ~Utf8Matching() {
+        if (previous_ != nullptr) ::uselocale(previous_);
+    }
+    Utf8Matching(const Utf8Matching&) = delete;
+    Utf8Matching& operator=(const Utf8Matching&) = delete;
+
+private:
+    locale_t previous_ = nullptr;
+};
+
+}  // namespace
+
+EntryPatterns::EntryPatterns(std::vector<std::string> includes, std::vector<std::string> excludes,
+                             bool caseSensitive)
+    : caseSensitive_(caseSensitive) {
+    for (std::string& text : includes) includes_.push_back({std::move(text)});
+    for (std::string& text : excludes) excludes_.push_back({std::move(text)});
+}
+
+bool EntryPatterns::Matches(std::string_view pattern, std::string_view name, bool caseSensitive) {
+    const Utf8Matching utf8;
+    const std::string wanted = Normalized(pattern);
+    const std::string path = Normalized(name);
+    const int flags = FNM_NOESCAPE | (caseSensitive ? 0 : FNM_CASEFOLD);
+    if (::fnmatch(wanted.c_str(), path.c_str(), flags) == 0) return true;
+    for (std::size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+        if (::fnmatch(wanted.c_str(), path.substr(0, slash).c_str(), flags) == 0) return true;
+    }
+    return false;
+}
+
+bool EntryPatterns::Selects(std::string_view name) {
+    bool included = includes_.empty();
+    for (Pattern& include : includes_) {
+        if (Matches(include.Text, name, caseSensitive_)) {
+            include.Used = true;
+            included = true;
+        }
+    }
+    return !Excluded(name) && included;
+}
+
+bool EntryPatterns::SelectsFor(std::size_t index, std::string_view name) {
+    Pattern& include = includes_.at(index);
+    if (!Matches(include.Text, name, caseSensitive_)) return false;
+    include.Used = true;
+    return !Excluded(name);
+}
+
+bool EntryPatterns::Excluded(std::string_view name) {
+    bool excluded = false;
+    for (Pattern& exclude : excludes_) {
+        if (Matches(exclude.Text, name, caseSensitive_)) {
+            exclude.Used = true;
+            excluded = true;
+        }
+    }
+    return excluded;
+}
+
+std::vector<std::string> EntryPatterns::Unmatched(const std::vector<Pattern>& patterns) {
+    std::vector<std::string> unmatched;
+    for (const Pattern& pattern : patterns) {
+        const bool listed = std::find(unmatched.begin(), unmatched.end(), pattern.Text) != unmatched.end();
+        if (!pattern.Used && !listed) unmatched.push_back(pattern.Text);
+    }
+    return unmatched;
+}
+
+}  // namespace zendrel::cli

@@ -1,0 +1,50 @@
+// Which entries a command takes, chosen by shell patterns as tar chooses
+// members: an entry is taken when an include pattern matches it (or there
+// is none) and no exclude pattern does.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zendrel::cli {
+
+class EntryPatterns {
+public:
+    EntryPatterns(std::vector<std::string> includes, std::vector<std::string> excludes, bool caseSensitive);
+
+    // Name is the entry's name in UTF-8. Every pattern that matches it is
+    // remembered as used.
+    bool Selects(std::string_view name);
+    // The same with only the include pattern at Index.
+    bool SelectsFor(std::size_t index, std::string_view name);
+
+    std::size_t IncludeCount() const { return includes_.size(); }
+    const std::string& Include(std::size_t index) const { return includes_[index].Text; }
+    // The patterns that have matched no name so far, each once, in the
+    // order given.
+    std::vector<std::string> UnmatchedIncludes() const { return Unmatched(includes_); }
+    std::vector<std::string> UnmatchedExcludes() const { return Unmatched(excludes_); }
+
+    // A pattern matches a name or any folder above it, so "scripts" and
+    // "scripts/" take the whole folder: "scr*" matches "scripts/ai/boss.lua".
+    // "\" separates folders like "/"; without CaseSensitive, case is ignored
+    // (the names are Windows names).
+    static bool Matches(std::string_view pattern, std::string_view name, bool caseSensitive);
+
+private:
+    struct Pattern {
+        std::string Text;
+        bool Used = false;
+    };
+
+    bool Excluded(std::string_view name);
+    static std::vector<std::string> Unmatched(const std::vector<Pattern>& patterns);
+
+    std::vector<Pattern> includes_;
+    std::vector<Pattern> excludes_;
+    bool caseSensitive_;
+};
+
+}  // namespace zendrel::cli

@@ -1,0 +1,31 @@
+#include "cli/HelpFooter.h"
+
+namespace zendrel::cli {
+
+std::string CommonOptionsHelp(const CLI::App& app) {
+    const CLI::Formatter formatter;
+    std::string text = "Common options (before or after the command):\n";
+    for (const CLI::Option* option : app.get_options()) {
+        if (option != app.get_help_ptr()) text += formatter.make_option(option, false);
+    }
+    return text;
+}
+
+std::string ExitStatusHelp() {
+    return "Exit status:\n"
+           "  0    nothing to report\n"
+           "  1    warnings only (also: a pattern that matched nothing)\n"
+           "  2    an error: a damaged volume, a file that cannot be read or written\n"
+           "  3    a usage error\n"
+           "  130  stopped by a signal (Ctrl+C)\n";
+}
+
+std::string PatternHelp() {
+    return "Patterns are shell patterns (* ? [...]) on the entry's whole name, such as\n"
+           "\"scripts/*.lua\"; a pattern naming a folder (\"scripts\" or \"scripts/\") takes\n"
+           "everything below it. Case is ignored unless --case-sensitive. A pattern that\n"
+           "matches nothing is reported and makes the exit status 1. Each -i and -x\n"
+           "takes one pattern and may be given again.\n";
+}
+
+}  // namespace zendrel::cli
