@@ -11,6 +11,28 @@ ChainListModel::ChainListModel(EntryListModel& entries, QObject* parent)
     connect(&entries_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
     connect(&entries_, &QAbstractItemModel::modelReset, this, [this] { endResetModel(); });
     connect(&entries_, &QAbstractItemModel::headerDataChanged, this, &QAbstractItemModel::headerDataChanged);
+    connect(&entries_, &QAbstractItemModel::layoutAboutToBeChanged, this, [this] { EntriesLayoutAboutToChange(); });
+    connect(&entries_, &QAbstractItemModel::layoutChanged, this, [this] { EntriesLayoutChanged(); });
+    connect(&entries_, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                emit dataChanged(index(topLeft.row(), 0), index(bottomRight.row(), kVolumeColumn));
+            });
+}
+
+void ChainListModel::EntriesLayoutAboutToChange() {
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    moving_ = persistentIndexList();
+    movingRows_.clear();
+    for (const QModelIndex& moving : moving_) movingRows_ << QPersistentModelIndex(entries_.index(moving.row(), 0));
+}
+
+void ChainListModel::EntriesLayoutChanged() {
+    QModelIndexList moved;
+    for (qsizetype i = 0; i < moving_.size(); ++i) moved << index(movingRows_[i].row(), moving_[i].column());
+    changePersistentIndexList(moving_, moved);
+    moving_.clear();
+    movingRows_.clear();
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 void ChainListModel::SetChain(const VolumeChain* chain) {

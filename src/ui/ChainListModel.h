@@ -16,7 +16,7 @@ class ChainListModel : public QAbstractTableModel {
 public:
     static constexpr int kVolumeColumn = EntryListModel::kColumns;
 
-    // Follows Entries: its rows, its resets and its headers.
+    // Follows Entries: its rows, its resets, its sorting and its headers.
     explicit ChainListModel(EntryListModel& entries, QObject* parent = nullptr);
 
     // The chain whose volumes the last column names; none leaves it empty.
@@ -30,7 +30,14 @@ public:
     bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role) override;
 
 private:
+    void EntriesLayoutAboutToChange();
+    void EntriesLayoutChanged();
+
     EntryListModel& entries_;
+    // While the entry list sorts: this model's persistent indexes, and where
+    // their rows stand in the entry list, followed through its sort.
+    QModelIndexList moving_;
+    QList<QPersistentModelIndex> movingRows_;
     const VolumeChain* chain_ = nullptr;
     QString volumeHeader_;
 };

@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QBrush>
+#include <QCollator>
 #include <QStyle>
+#include <algorithm>
+#include <numeric>
 
 #include "platform/FileTime.h"
 #include "ui/NumberFormat.h"
@@ -128,18 +131,19 @@ void EntryListModel::Fill(const TR3PakEntry& directory, const RunTimeStrings& st
     rows_.reserve(static_cast<std::size_t>(directory.Count()));
     for (std::int32_t i = 0; i < directory.Count(); ++i) {
         const TR3PakEntry& child = directory.Items(i);
-        Row row{&child, {}, {}, Decode(child.Comment, codes)};
+        Row row{&child, {}, {}, Decode(child.Comment, codes), child.Size, i};
         row.Caption = child.Name.empty() ? strings.sUnnamed
                                          : Decode(EntryCaption(child.Name, &directory.Name, child.IsDirectory()), codes);
         if (child.IsDirectory()) {
-            row.Size = QString::fromStdString(FormatNumber(static_cast<std::uint64_t>(CountEntries(child).Files))) +
-                       " файла(ов)";
+            row.SizeValue = static_cast<std::uint64_t>(CountEntries(child).Files);
+            row.Size = QString::fromStdString(FormatNumber(row.SizeValue)) + " файла(ов)";
         } else {
             row.Size = QString::fromStdString(FormatNumber(child.Size)) + " байт";
         }
         rows_.push_back(std::move(row));
         if (step) step();
     }
+    if (sortColumn_ >= 0) Reorder(SortedOrder());
     endResetModel();
 }
 
@@ -152,6 +156,13 @@ void EntryListModel::Clear() {
 const TR3PakEntry* EntryListModel::EntryAt(int row) const {
     if (row < 0 || row >= static_cast<int>(rows_.size())) return nullptr;
     return rows_[static_cast<std::size_t>(row)].Entry;
+}
+
+int EntryListModel::RowOf(const TR3PakEntry* entry) const {
+    for (std::size_t row = 0; row < rows_.size(); ++row) {
+        if (rows_[row].Entry == entry) return static_cast<int>(row);
+    }
+    return -1;
 }
 
 int EntryListModel::rowCount(const QModelIndex& parent) const {
@@ -196,6 +207,75 @@ QVariant EntryListModel::headerData(int section, Qt::Orientation orientation, in
     if (role == Qt::DisplayRole) return headers_[section];
     if (role == Qt::TextAlignmentRole && section == 1) return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     return {};
+}
+
+void EntryListModel::sort(int column, Qt::SortOrder order) {
+    // A column beyond its own (a proxy's) keeps the directory's order.
+    sortColumn_ = column < kColumns ? column : -1;
+    sortOrder_ = order;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const std::vector<int> sorted = SortedOrder();
+    std::vector<int> newRow(sorted.size());
+    for (std::size_t k = 0; k < sorted.size(); ++k) newRow[static_cast<std::size_t>(sorted[k])] = static_cast<int>(k);
+    Reorder(sorted);
+    QModelIndexList from = persistentIndexList();
+    QModelIndexList to;
+    for (const QModelIndex& index : from) {
+        to << index.sibling(newRow[static_cast<std::size_t>(index.row())], index.column());
+    }
+    changePersistentIndexList(from, to);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+std::vector<int> EntryListModel::SortedOrder() const {
+    std::vector<int> order(rows_.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [this](int a, int b) {
+        return rows_[static_cast<std::size_t>(a)].Position < rows_[static_cast<std::size_t>(b)].Position;
+    });
+    if (sortColumn_ < 0) return order;
+    // Texts compare by sort keys made once, not by the collator at each comparison.
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(true);
+    std::vector<QCollatorSortKey> keys;
+    if (sortColumn_ == 0 || sortColumn_ == 6) {
+        keys.reserve(rows_.size());
+        for (const Row& row : rows_) keys.push_back(collator.sortKey(sortColumn_ == 0 ? row.Caption : row.Comment));
+    }
+    const auto time = [this](const TR3PakEntry& entry) -> FILETIME {
+        if (entry.IsDeleted()) return 0;
+        return sortColumn_ == 3 ? entry.CreationTime : sortColumn_ == 4 ? entry.LastWriteTime : entry.LastAccessTime;
+    };
+    // Negative, zero or positive as row A goes before, with or after row B.
+    const auto compare = [&](int a, int b) -> int {
+        const Row& first = rows_[static_cast<std::size_t>(a)];
+        const Row& second = rows_[static_cast<std::size_t>(b)];
+        if (first.Entry->IsDirectory() != second.Entry->IsDirectory()) return first.Entry->IsDirectory() ? -1 : 1;
+        switch (sortColumn_) {
+            case 0:
+            case 6: return keys[static_cast<std::size_t>(a)].compare(keys[static_cast<std::size_t>(b)]);
+            case 1: return first.SizeValue < second.SizeValue ? -1 : first.SizeValue > second.SizeValue ? 1 : 0;
+            case 2: return AttributeLetters(first.Entry->Attributes).compare(AttributeLetters(second.Entry->Attributes));
+            default: {
+                const FILETIME x = time(*first.Entry);
+                const FILETIME y = time(*second.Entry);
+                return x < y ? -1 : x > y ? 1 : 0;
+            }
+        }
+    };
+    // Descending reverses the whole order, directories included; equal rows keep the directory's order.
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return sortOrder_ == Qt::AscendingOrder ? compare(a, b) < 0 : compare(b, a) < 0;
+    });
+    return order;
+}
+
+void EntryListModel::Reorder(const std::vector<int>& order) {
+    std::vector<Row> sorted;
+    sorted.reserve(rows_.size());
+    for (const int row : order) sorted.push_back(std::move(rows_[static_cast<std::size_t>(row)]));
+    rows_ = std::move(sorted);
 }
 
 bool EntryListModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role) {

@@ -59,6 +59,8 @@ public:
               const std::function<void()>& step);
     void Clear();
     const TR3PakEntry* EntryAt(int row) const;
+    // The row that shows Entry, or -1.
+    int RowOf(const TR3PakEntry* entry) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -66,14 +68,28 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role) override;
 
+    // Rows in the order of a column, directories before files, as a click on
+    // its header asks; until then, and for a column of -1, in the
+    // directory's order. Later fills keep the order asked for.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
 private:
     struct Row {
         const TR3PakEntry* Entry;
         QString Caption;
         QString Size;
         QString Comment;
+        std::uint64_t SizeValue;  // a directory's file count, a file's size
+        std::int32_t Position;    // in the directory
     };
+    // The permutation that puts the rows in the asked order: element k is
+    // the current row that goes to row k.
+    std::vector<int> SortedOrder() const;
+    void Reorder(const std::vector<int>& order);
+
     std::vector<Row> rows_;
+    int sortColumn_ = -1;
+    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
     QString headers_[kColumns];
     QIcon folderIcon_;
     QIcon fileIcon_;

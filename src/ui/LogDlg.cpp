@@ -1,5 +1,11 @@
 #include "ui/LogDlg.h"
 
+#include <QClipboard>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMessageBox>
+#include <QSaveFile>
 #include <QVBoxLayout>
 
 namespace zendrel::ui {
@@ -17,10 +23,42 @@ TdlgLog::TdlgLog(QWidget* parent) : QDialog(parent) {
     redLog->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     redLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     redLog->setBackgroundVisible(false);
+    redLog->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(redLog, &QWidget::customContextMenuRequested, this, &TdlgLog::ShowContextMenu);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->addWidget(redLog);
     setFocusProxy(redLog);
+    ChooseSaveFile = [this] {
+        return QFileDialog::getSaveFileName(this, QString(), "log.txt",
+                                            Strings != nullptr ? Strings->TextFiles : QString());
+    };
+}
+
+void TdlgLog::ShowContextMenu(const QPoint& position) {
+    QMenu* menu = redLog->createStandardContextMenu(position);
+    if (Strings != nullptr) {
+        menu->addSeparator();
+        menu->addAction(Strings->CopyAll, this, &TdlgLog::CopyAll);
+        menu->addAction(Strings->SaveAs, this, &TdlgLog::SaveAs);
+    }
+    menu->exec(redLog->viewport()->mapToGlobal(position));
+    delete menu;
+}
+
+void TdlgLog::CopyAll() { QGuiApplication::clipboard()->setText(redLog->toPlainText()); }
+
+void TdlgLog::SaveAs() {
+    const QString path = ChooseSaveFile();
+    if (path.isEmpty()) return;
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write((redLog->toPlainText() + '\n').toUtf8()) >= 0 && file.commit()) {
+        return;
+    }
+    QMessageBox box(QMessageBox::Critical, windowTitle(),
+                    Strings != nullptr ? Strings->CannotSave.arg(path, file.errorString()) : file.errorString(),
+                    QMessageBox::Ok, this);
+    box.exec();
 }
 
 }  // namespace zendrel::ui

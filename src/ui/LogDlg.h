@@ -3,6 +3,9 @@
 
 #include <QDialog>
 #include <QPlainTextEdit>
+#include <functional>
+
+#include "ui/FeatureStrings.h"
 
 namespace zendrel::ui {
 
@@ -12,6 +15,18 @@ public:
     explicit TdlgLog(QWidget* parent = nullptr);
 
     QPlainTextEdit* redLog;
+
+    // Captions of the text's context menu, in the language of the moment.
+    const FeatureStrings* Strings = nullptr;
+    // The file to save the text in; an empty answer is a cancel. Tests answer it.
+    std::function<QString()> ChooseSaveFile;
+
+    void CopyAll();
+    // Writes the text as shown, in UTF-8; a failure is said in a message box.
+    void SaveAs();
+
+private:
+    void ShowContextMenu(const QPoint& position);
 };
 
 }  // namespace zendrel::ui

@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
@@ -22,7 +23,15 @@
 #include "builder/VolumeBuild.h"
 #include "extract/ChainExtractor.h"
 #include "platform/ControlEscape.h"
+#include "ui/BrowserActions.h"
+#include "ui/CodePageMenu.h"
+#include "ui/CutTextToolTips.h"
+#include "ui/FeatureStrings.h"
+#include "ui/LogText.h"
 #include "ui/NumberFormat.h"
+#include "ui/QtTranslations.h"
+#include "ui/SidewaysTree.h"
+#include "ui/VolumeDrop.h"
 #include "volume/EntryWalk.h"
 #include "volume/PatchNames.h"
 
@@ -35,6 +44,19 @@ constexpr const char* kSettingsApplication = "Zendrel";
 constexpr int kListProgressThreshold = 1000;
 
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// Placed before it is shown, so that dialogs centred over it at start-up,
+// before a window manager has placed it, are centred over where it appears.
+void CentreOnScreen(QWidget& window) {
+    if (const QScreen* screen = window.screen()) {
+        window.move(screen->availableGeometry().center() - QPoint(window.width() / 2, window.height() / 2));
+    }
+}
+
+Language StoredLanguage() {
+    const QVariant stored = QSettings(kSettingsOrganization, kSettingsApplication).value("Language");
+    return stored.typeId() == QMetaType::QString && stored.toString() == "EN" ? Language::English : Language::Russian;
+}
 
 std::unique_ptr<CodePage> CodePageFromSettings() {
     const QString name = QSettings(kSettingsOrganization, kSettingsApplication)
@@ -117,18 +139,22 @@ private:
 
 TfrmMain::TfrmMain(const QStringList& arguments, QWidget* parent) : QMainWindow(parent) {
     setObjectName("frmMain");
+    // Qt's texts in the stored language before its dialogs are made: some
+    // (the file dialog's places and file types) are not made again later.
+    UseQtTranslations(StoredLanguage());
     setWindowTitle(kApplicationTitle);
     codes_ = CodePageFromSettings();
     treeModel_ = new DirectoryTreeModel(this);
     listModel_ = new EntryListModel(this);
     chainModel_ = new ChainListModel(*listModel_, this);
 
-    BuildMenu();
     auto* central = new QWidget(this);
     auto* panels = new QVBoxLayout(central);
     panels->setContentsMargins(0, 0, 0, 0);
     BuildViewPanel();
     BuildCreatePanel();
+    browser_ = new BrowserActions(*this, *trvFileView, *livFileView);
+    BuildMenu();
     panels->addWidget(ViewPanel);
     panels->addWidget(CreatePanel);
     setCentralWidget(central);
@@ -141,7 +167,8 @@ TfrmMain::TfrmMain(const QStringList& arguments, QWidget* parent) : QMainWindow(
     dlgFileName->setObjectName("dlgFileName");
     dlgFileName->setFileMode(QFileDialog::ExistingFile);
     dlgFileName->setDefaultSuffix("pak");
-    dlgFileName->setFilter(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    // AllDirs: the name filter chooses files only, every folder stays listed.
+    dlgFileName->setFilter(QDir::AllEntries | QDir::AllDirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     SaveDialog1 = new QFileDialog(this);
     SaveDialog1->setObjectName("SaveDialog1");
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
@@ -163,6 +190,10 @@ TfrmMain::TfrmMain(const QStringList& arguments, QWidget* parent) : QMainWindow(
 
     resize(640, 480);
     setMinimumSize(640, 480);
+    CentreOnScreen(*this);
+    new VolumeDrop(
+        *this, [this] { return !extracting_ && mmiOpen->isEnabled(); },
+        [this](const QString& path) { OpenDroppedVolume(path); });
 
     ApplyStoredLanguage();
     CreatePanel->setEnabled(false);
@@ -205,6 +236,8 @@ void TfrmMain::BuildMenu() {
     file->addAction(mmiOpen);
     file->addAction(mmiOpenWithPatches);
     file->addAction(mmiClose);
+    file->addAction(browser_->Find);
+    file->addAction(browser_->Preview);
     file->addSeparator();
     file->addAction(CtrlS1);
     file->addAction(mmiCreatePatch);
@@ -217,6 +250,7 @@ void TfrmMain::BuildMenu() {
     english->setText("English");
     language->addAction(russian);
     language->addAction(english);
+    file->addMenu(browser_->CodePages);
     file->addSeparator();
     file->addAction(action("mmiExit", &TfrmMain::mmiExitClick));
     // Only there while an extraction or a build runs.
@@ -234,6 +268,12 @@ void TfrmMain::BuildMenu() {
     QMenu* help = menuBar()->addMenu(QString());
     help->setObjectName("mmiHelp");
     help->addAction(action("mmiAbout", &TfrmMain::mmiAboutClick));
+
+    // F10 opens the first menu, as Alt and the menus' access keys reach the bar.
+    auto* menuKey = new QAction(this);
+    menuKey->setShortcut(QKeySequence(Qt::Key_F10));
+    connect(menuKey, &QAction::triggered, this, [this, file] { menuBar()->setActiveAction(file->menuAction()); });
+    addAction(menuKey);
 }
 
 void TfrmMain::BuildViewPanel() {
@@ -265,6 +305,8 @@ void TfrmMain::BuildViewPanel() {
     trvFileView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(trvFileView->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { trvFileViewChange(current); });
+    LetTreeScrollSideways(*trvFileView);
+    new CutTextToolTips(*trvFileView);
 
     livFileView = new QTreeView(ViewPanel);
     livFileView->setObjectName("livFileView");
@@ -275,7 +317,11 @@ void TfrmMain::BuildViewPanel() {
     livFileView->setSelectionBehavior(QAbstractItemView::SelectRows);
     livFileView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     livFileView->setAllColumnsShowFocus(true);
-    livFileView->header()->setSectionsClickable(false);
+    // The directory's order until a header is clicked; then that column's.
+    livFileView->header()->setSectionsClickable(true);
+    connect(livFileView->header(), &QHeaderView::sectionClicked, this,
+            [this] { livFileView->header()->setSortIndicatorShown(true); });
+    connect(livFileView->header(), &QHeaderView::sortIndicatorChanged, listModel_, &EntryListModel::sort);
     livFileView->header()->setStretchLastSection(false);
     const int widths[EntryListModel::kColumns] = {250, 100, 60, 150, 150, 150, 500};
     for (int column = 0; column < EntryListModel::kColumns; ++column) {
@@ -283,6 +329,7 @@ void TfrmMain::BuildViewPanel() {
     }
     livFileView->header()->setMinimumSectionSize(5);
     connect(livFileView, &QTreeView::doubleClicked, this, [this] { livFileViewDblClick(); });
+    new CutTextToolTips(*livFileView);
 
     auto* splitter = new QSplitter(Qt::Horizontal, ViewPanel);
     splitter->setObjectName("splFileView");
@@ -376,8 +423,9 @@ QStringList TfrmMain::QtFilters(const QString& filterText) {
     const QStringList parts = filterText.split('|');
     QStringList filters;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QStringList patterns = parts[i + 1].split(';', Qt::SkipEmptyParts);
-        filters << parts[i] + " (" + patterns.join(' ') + ")";
+        const QString patterns = "(" + parts[i + 1].split(';', Qt::SkipEmptyParts).join(' ') + ")";
+        // "All Files (*.*)" already shows its pattern.
+        filters << (parts[i].endsWith(patterns) ? parts[i] : parts[i] + " " + patterns);
     }
     return filters;
 }
@@ -412,11 +460,13 @@ void TfrmMain::ApplyLanguage(Language language) {
     }
     language_ = language;
     Strings = StringsOf(language);
+    ApplyAccessKeys(*this, language);
+    UseQtTranslations(language);
+    browser_->ApplyLanguage(language);
 }
 
 void TfrmMain::ApplyStoredLanguage() {
-    const QVariant stored = QSettings(kSettingsOrganization, kSettingsApplication).value("Language");
-    if (stored.typeId() == QMetaType::QString && stored.toString() == "EN") {
+    if (StoredLanguage() == Language::English) {
         English1Click();
     } else {
         N6Click();
@@ -452,13 +502,19 @@ void TfrmMain::mmiOpenWithPatchesClick() {
     withPatches_ = false;
 }
 
-void TfrmMain::btnFileNameClick(QObject* sender) {
+void TfrmMain::btnFileNameClick(QObject* sender) { OpenCommand(sender, ChooseVolumeFile); }
+
+void TfrmMain::OpenDroppedVolume(const QString& path) {
+    OpenCommand(this, [&path] { return path; });
+}
+
+void TfrmMain::OpenCommand(QObject* sender, const std::function<QString()>& choose) {
     if (extracting_) return;
     EnableControls(false);
     const bool ok = RunGuarded([&] {
         QString path;
         if (sender != nullptr) {
-            path = ChooseVolumeFile();
+            path = choose();
             if (path.isEmpty()) return;
             edtRootPath->setText(RootPathAfterOpen(edtRootPath->text(), edtFileName->text(), path));
         } else {
@@ -541,6 +597,11 @@ void TfrmMain::LeaveChainMode() {
 
 const TR3PakEntry& TfrmMain::ShownRoot() const { return chain_ ? chain_->Root() : Volume.Root(); }
 
+QString TfrmMain::VolumePathOf(const TR3PakEntry& entry) const {
+    if (!chain_) return edtFileName->text();
+    return QFile::decodeName(QByteArray::fromStdString(chain_->PathOf(chain_->VolumeOf(entry))));
+}
+
 void TfrmMain::FillTree() { treeModel_->Fill(ShownRoot(), Strings, *codes_); }
 
 void TfrmMain::trvFileViewChange(const QModelIndex& node) {
@@ -596,6 +657,37 @@ void TfrmMain::livFileViewDblClick() {
     if (node.isValid()) trvFileView->setCurrentIndex(node);
 }
 
+void TfrmMain::ShowEntry(const TR3PakEntry& entry, const TR3PakEntry& directory) {
+    if (extracting_) return;
+    const QModelIndex node = treeModel_->IndexOf(&directory);
+    if (!node.isValid()) return;
+    trvFileView->setCurrentIndex(node);
+    trvFileView->scrollTo(node);
+    if (&entry == &directory) return;
+    const int row = listModel_->RowOf(&entry);
+    if (row < 0) return;
+    const QModelIndex index = livFileView->model()->index(row, 0);
+    livFileView->selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    livFileView->scrollTo(index);
+}
+
+bool TfrmMain::SetCodePage(const QString& name) {
+    if (extracting_) return false;
+    try {
+        codes_ = std::make_unique<CodePage>(name.toStdString());
+    } catch (const std::invalid_argument&) {
+        return false;
+    }
+    QSettings(kSettingsOrganization, kSettingsApplication).setValue("CodePage", name);
+    const TR3PakEntry* directory = treeModel_->EntryAt(trvFileView->currentIndex());
+    const TR3PakEntry* row = listModel_->EntryAt(livFileView->currentIndex().row());
+    FillTree();
+    SelectFirstNode();
+    if (directory != nullptr) ShowEntry(row != nullptr ? *row : *directory, *directory);
+    return true;
+}
+
 void TfrmMain::LogMessage(TR3PakMessageKind kind, const std::string& text) {
     LogUtf8Message(kind, codes_->ToUtf8Lossy(text));
 }
@@ -614,12 +706,13 @@ void TfrmMain::ResetLog() { Log.clear(); }
 
 void TfrmMain::ShowLog() {
     if (Log.isEmpty()) return;
-    dlgLog->redLog->setPlainText(Log.join('\n'));
+    dlgLog->Strings = &FeatureStringsOf(language_);
+    dlgLog->redLog->setPlainText(LogDisplayText(Log, dlgLog->Strings->Repeated));
     dlgLog->exec();
 }
 
 bool TfrmMain::ExtractCommand(const std::function<void(const ExtractFn& extract)>& body,
-                              const std::function<bool()>& check) {
+                              const std::function<bool()>& check, const QString& rootPath) {
     EnableControls(false);
     prbExtract->setValue(0);
     SetRunning(true);
@@ -632,10 +725,9 @@ bool TfrmMain::ExtractCommand(const std::function<void(const ExtractFn& extract)
                 if (chain_) {
                     std::vector<const TR3PakEntry*> entries;
                     body([&entries](const TR3PakEntry& entry) { entries.push_back(&entry); });
-                    ChainExtractor(*chain_, LocalPath(edtRootPath->text()), *codes_, sink).Extract(entries);
+                    ChainExtractor(*chain_, LocalPath(rootPath), *codes_, sink).Extract(entries);
                 } else {
-                    EntryExtractor extractor(LocalPath(edtFileName->text()), LocalPath(edtRootPath->text()), *codes_,
-                                             sink);
+                    EntryExtractor extractor(LocalPath(edtFileName->text()), LocalPath(rootPath), *codes_, sink);
                     body([&extractor](const TR3PakEntry& entry) { extractor.Extract(entry); });
                 }
             } catch (const OperationStopped& stop) {
@@ -666,7 +758,8 @@ bool TfrmMain::btnExtractAllClick() {
                               }
                               prbExtract->setMaximum(static_cast<int>(std::max<std::int64_t>(1, CountFilesToExtract(root))));
                               return true;
-                          });
+                          },
+                          edtRootPath->text());
 }
 
 bool TfrmMain::btnExtractDirClick() {
@@ -679,7 +772,8 @@ bool TfrmMain::btnExtractDirClick() {
                               }
                               prbExtract->setMaximum(static_cast<int>(std::max<std::int64_t>(1, CountFilesToExtract(*entry))));
                               return true;
-                          });
+                          },
+                          edtRootPath->text());
 }
 
 bool TfrmMain::btnExtractSelClick() {
@@ -689,12 +783,16 @@ bool TfrmMain::btnExtractSelClick() {
     for (const QModelIndex& row : rows) {
         if (const TR3PakEntry* entry = listModel_->EntryAt(row.row())) selected.push_back(entry);
     }
+    return ExtractEntriesTo(selected, edtRootPath->text());
+}
+
+bool TfrmMain::ExtractEntriesTo(const std::vector<const TR3PakEntry*>& selected, const QString& rootPath) {
     return ExtractCommand(
         [&](const ExtractFn& extract) {
             for (const TR3PakEntry* entry : selected) extract(*entry);
         },
         [&] {
-            if (rows.isEmpty()) {
+            if (selected.empty()) {
                 ShowMessage(Strings.sNoEntrySelected);
                 return false;
             }
@@ -706,7 +804,8 @@ bool TfrmMain::btnExtractSelClick() {
             }
             prbExtract->setMaximum(static_cast<int>(total));
             return true;
-        });
+        },
+        rootPath);
 }
 
 void TfrmMain::btnRootPathClick() {
@@ -718,6 +817,7 @@ void TfrmMain::btnRootPathClick() {
 
 void TfrmMain::N2Click() {
     if (extracting_) return;
+    browser_->SetViewMode(false);
     N1->setEnabled(true);
     N2->setEnabled(false);
     mmiOpen->setEnabled(false);
@@ -733,6 +833,7 @@ void TfrmMain::N2Click() {
 
 void TfrmMain::N1Click() {
     if (extracting_) return;
+    browser_->SetViewMode(true);
     N2->setEnabled(true);
     N1->setEnabled(false);
     mmiOpen->setEnabled(true);

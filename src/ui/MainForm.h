@@ -28,6 +28,8 @@
 
 namespace zendrel::ui {
 
+class BrowserActions;
+
 class TfrmMain : public QMainWindow {
     Q_OBJECT
 public:
@@ -55,6 +57,25 @@ public:
     DirectoryTreeModel& TreeModel() { return *treeModel_; }
     EntryListModel& ListModel() { return *listModel_; }
     ChainListModel& ChainModel() { return *chainModel_; }
+    BrowserActions& Browser() { return *browser_; }
+
+    const CodePage& Codes() const { return *codes_; }
+    bool IsRunning() const { return extracting_; }
+    // Decodes the names anew in the code page and keeps it in the CodePage
+    // setting; the same directory and row stay selected. False, and nothing
+    // changed, for a code page the system does not know or during an extraction.
+    bool SetCodePage(const QString& name);
+    // The tree shown: the volume's, or the merged tree of a base and its patches.
+    const TR3PakEntry& ShownRoot() const;
+    // The volume whose data an entry of the tree shown lies in.
+    QString VolumePathOf(const TR3PakEntry& entry) const;
+    // Selects Directory's node in the tree and, when Entry is another entry,
+    // Entry's row in the list. Nothing happens during an extraction.
+    void ShowEntry(const TR3PakEntry& entry, const TR3PakEntry& directory);
+    // The open command on a file chosen elsewhere, such as one dropped onto the window.
+    void OpenDroppedVolume(const QString& path);
+    // The extraction of the selection, into another root folder.
+    bool ExtractEntriesTo(const std::vector<const TR3PakEntry*>& entries, const QString& rootPath);
 
 public slots:
     void btnFileNameClick(QObject* sender);
@@ -101,12 +122,12 @@ private:
     void BuildMenu();
     void ApplyLanguage(Language language);
     void ApplyStoredLanguage();
+    // Step 2 onwards of the open command, with Choose asking for the file.
+    void OpenCommand(QObject* sender, const std::function<QString()>& choose);
     void ProposeRootFromInstallDir();
     // The volume of an open command, alone or with its patches.
     void LoadVolume(const QString& path);
     void LeaveChainMode();
-    // The merged tree of the chain while one is shown, else the volume's.
-    const TR3PakEntry& ShownRoot() const;
     void FillTree();
     void FillList(const TR3PakEntry& directory);
     void SelectFirstNode();
@@ -115,7 +136,8 @@ private:
     // The frame of the three extraction commands: Check, then Body with the
     // extraction of shown entries into the root folder, the log, and the
     // panel freed again.
-    bool ExtractCommand(const std::function<void(const ExtractFn& extract)>& body, const std::function<bool()>& check);
+    bool ExtractCommand(const std::function<void(const ExtractFn& extract)>& body, const std::function<bool()>& check,
+                        const QString& rootPath);
     void ShowMessage(const QString& text);
     void ShowError(const QString& text);
     bool RunGuarded(const std::function<void()>& body);
@@ -163,6 +185,7 @@ private:
     QAction* N2 = nullptr;
     QAction* mmiStop = nullptr;
     TdlgLog* dlgLog = nullptr;
+    BrowserActions* browser_ = nullptr;
     DirectoryTreeModel* treeModel_ = nullptr;
     EntryListModel* listModel_ = nullptr;
     ChainListModel* chainModel_ = nullptr;

@@ -1,8 +1,7 @@
 #include "ui/NumberFormat.h"
 
+#include <QStringList>
 #include <algorithm>
-#include <locale>
-#include <stdexcept>
 #include <vector>
 
 namespace zendrel::ui {
@@ -60,49 +59,31 @@ std::string Group(const std::string& digits, unsigned number, const std::string&
     return result;
 }
 
-// The separator may be any character, such as a no-break space.
-std::string Utf8(wchar_t c) {
-    const auto code = static_cast<std::uint32_t>(c);
-    std::string out;
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-    return out;
-}
-
 }  // namespace
 
 std::string FormatNumber(const std::string& digits, const std::string& grouping, const std::string& separator) {
     return Group(digits, GroupingNumber(grouping), separator);
 }
 
+LocaleGrouping GroupingOf(const QLocale& locale) {
+    // The groups of a long number, read from the right; the leftmost holds
+    // only what is left over.
+    const QString separator = locale.groupSeparator();
+    if (separator.isEmpty()) return {};
+    const QStringList groups = locale.toString(Q_UINT64_C(1234567890123456789)).split(separator);
+    if (groups.size() < 3) return {};
+    const qsizetype last = groups[groups.size() - 1].size();
+    const qsizetype before = groups[groups.size() - 2].size();
+    if (last < 1 || last > 9 || before < 1 || before > 9) return {};
+    std::string grouping = std::to_string(last);
+    if (before != last) grouping.append(";").append(std::to_string(before));
+    return {grouping.append(";0"), separator.toStdString()};
+}
+
 std::string FormatNumber(std::uint64_t value) {
     // The user's locale does not change while the program runs.
-    static const auto [grouping, separator] = [] {
-        std::locale locale;
-        try {
-            locale = std::locale("");
-        } catch (const std::runtime_error&) {
-            locale = std::locale::classic();
-        }
-        // The locale's grouping repeats its last size; as a grouping text that is "3;0".
-        std::string text;
-        for (const char size : std::use_facet<std::numpunct<char>>(locale).grouping()) {
-            if (size <= 0 || size > 9) break;
-            if (!text.empty()) text += ';';
-            text += static_cast<char>('0' + size);
-        }
-        if (!text.empty()) text += ";0";
-        return std::pair{text, Utf8(std::use_facet<std::numpunct<wchar_t>>(locale).thousands_sep())};
-    }();
-    return FormatNumber(std::to_string(value), grouping, separator);
+    static const LocaleGrouping user = GroupingOf(QLocale());
+    return FormatNumber(std::to_string(value), user.Grouping, user.Separator);
 }
 
 }  // namespace zendrel::ui

@@ -21,7 +21,7 @@ const RunTimeStrings kRussian{
     "Версия 1.1 ",
     "Программа для просмотра, распаковки и создания",
     "архивов игры Ravnor III.",
-    "Все права принадлежат ",
+    "Все права принадлежат разработчикам программы ",
 };
 
 const RunTimeStrings kEnglish{
@@ -39,7 +39,7 @@ const RunTimeStrings kEnglish{
     "Version 1.1 ",
     "A tool to browse, extract and build",
     "the archive volumes of Ravnor III.",
-    "All rights belong to ",
+    "All rights belong to the developers of ",
 };
 
 constexpr const char* kPatchPatterns = "*.p0?;*.p1?;*.p2?;*.p3?;*.p4?;*.p5?;*.p6?;*.p7?;*.p8?;*.p9?";
@@ -94,12 +94,13 @@ QString CaptionText(const CaptionRow& row, Language language) {
         '|');
 }
 
+// The project has no mail or messenger address to give, so the contact block
+// is left out; the rights holder is named by the program's name alone, which
+// reads the same in both languages.
 QString AboutText(const RunTimeStrings& strings) {
     const QString crlf = "\r\n";
-    return QString(kApplicationTitle) + crlf + strings.sVersion + crlf + crlf +
-           "Mail: the issue tracker of the Zendrel project" + crlf +
-           "Messenger: the Ravnor III modding channel" + crlf + crlf + strings.sCredits1 + crlf +
-           strings.sCredits2 + crlf + crlf + strings.sRights + "the Zendrel developers.";
+    return QString(kApplicationTitle) + crlf + strings.sVersion + crlf + crlf + strings.sCredits1 + crlf +
+           strings.sCredits2 + crlf + crlf + strings.sRights + "Zendrel.";
 }
 
 }  // namespace zendrel::ui

@@ -41,7 +41,8 @@ inline constexpr const char* kApplicationTitle = "Ravnor III - Zendrel";
 // The question the close box and Exit ask while an operation runs.
 QString StopQuestion(Language language);
 
-// The About box's text in the current language, lines broken by CR LF.
+// The About box's text in the current language, lines broken by CR LF; every
+// word but the program's name in that language.
 QString AboutText(const RunTimeStrings& strings);
 
 }  // namespace zendrel::ui

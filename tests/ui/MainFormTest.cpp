@@ -17,46 +17,16 @@
 #include <QtTest/QTest>
 #include <fmt/format.h>
 
-#include "ModalWatcher.h"
-#include "TestSupport.h"
-#include "ui/MainForm.h"
+#include "WindowFixture.h"
 
 namespace zendrel::ui {
 namespace {
 
 using zendrel::test::ByteWriter;
+using test::kFile;
 
-constexpr std::uint32_t kFile = AttrVirtual | AttrArchive;
-
-class MainFormTest : public ::testing::Test {
+class MainFormTest : public test::WindowFixture {
 protected:
-    void SetUp() override {
-        QSettings(QSettings::UserScope, "R3Zendrel", "Zendrel").clear();
-        QSettings(QSettings::UserScope, "Quenmark", "Ravnor III").clear();
-        QSettings(QSettings::SystemScope, "Quenmark", "Ravnor III").clear();
-    }
-
-    // Creates the window and lets its deferred load run.
-    std::unique_ptr<TfrmMain> Start(const QStringList& arguments = {}) {
-        auto window = std::make_unique<TfrmMain>(arguments);
-        window->show();
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-        return window;
-    }
-
-    // textures/ with a.dds (stored) and ui/, then deleted.txt and packed.txt
-    // (compressed) in the root.
-    QString SampleVolume() {
-        const std::string packed = zendrel::test::ZlibCompress(std::string(2000, 'p'));
-        ByteWriter table;
-        table.Directory("", 1).Directory("textures/", 1).Directory("textures/ui/", 0).U32(0);
-        table.U32(1).File("textures/a.dds", 48, 5, 5, kFile | AttrNoCompression);
-        table.U32(2).File("deleted.txt", 48, 0, 0, kFile | AttrDeleted);
-        table.File("packed.txt", 53, packed.size(), 2000, kFile | AttrCompressed, 2);
-        return Write("sample.pak", zendrel::test::BuildVolume("ddddd" + packed, table.Bytes()));
-    }
-
     // Files of 64 KiB, enough that an extraction takes many frames.
     QString ManyFilesVolume(int files) {
         const std::string content(1 << 16, 'm');
@@ -66,22 +36,6 @@ protected:
         return Write("many.pak", zendrel::test::BuildVolume(content, table.Bytes()));
     }
 
-    QString Write(const std::string& name, const std::string& bytes) {
-        zendrel::test::WriteFile(dir_ / name, bytes);
-        return QString::fromStdString((dir_ / name).string());
-    }
-
-    template <typename T>
-    static T* Find(TfrmMain& window, const char* name) {
-        T* found = window.findChild<T*>(name);
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
-
-    static QString Cell(TfrmMain& window, int row, int column) {
-        return window.ListModel().data(window.ListModel().index(row, column), Qt::DisplayRole).toString();
-    }
-
     static void ExpectPanelIdle(TfrmMain& window) {
         for (const char* name : {"btnFileName", "trvFileView", "livFileView", "edtRootPath", "btnRootPath",
                                  "btnExtractAll", "btnExtractDir", "btnExtractSel"}) {
@@ -89,9 +43,6 @@ protected:
         }
         EXPECT_EQ(window.findChild<QProgressBar*>("prbExtract")->value(), 0);
     }
-
-    zendrel::test::TempDir dir_;
-    test::ModalWatcher modals_;
 };
 
 TEST_F(MainFormTest, StartUpLanguageFollowsTheStoredValue) {
@@ -149,6 +100,7 @@ TEST_F(MainFormTest, ALanguageSwitchChangesEveryCaption) {
                     } else {
                         actual = target->property("text").toString();
                     }
+                    actual.remove('&');  // the menus' access keys
                 }
             }
             EXPECT_EQ(actual, expected) << row.ObjectName;

@@ -137,6 +137,27 @@ TEST_F(PatchWindowTest, TheChainModelKeepsItsContractThroughOpenBrowseAndClose) 
     EXPECT_EQ(window->ChainModel().rowCount(), 0);
 }
 
+TEST_F(PatchWindowTest, SortingAndPreviewFollowTheVolumeOfEachEntry) {
+    const QString base = Chain();
+    auto window = Start();
+    window->ChooseVolumeFile = [&] { return base; };
+    window->mmiOpenWithPatchesClick();
+    // Data lies where the volume that gives the entry keeps it.
+    EXPECT_EQ(window->VolumePathOf(*window->ListModel().EntryAt(0)), base);
+    EXPECT_EQ(window->VolumePathOf(*window->ListModel().EntryAt(1)), Path("g.p00"));
+
+    QTreeView& list = List(*window);
+    list.setCurrentIndex(list.model()->index(3, ChainListModel::kVolumeColumn));  // new.txt
+    list.header()->setSortIndicator(1, Qt::DescendingOrder);
+    EXPECT_EQ(Column(*window, 0), (QStringList{"b.txt", "new.txt", "gone.txt", "textures"}));
+    EXPECT_EQ(Column(*window, 7), (QStringList{"g.p00", "g.p00", "g.p00", "g.pak"}));
+    EXPECT_EQ(list.currentIndex().row(), 1);
+    EXPECT_EQ(list.currentIndex().column(), ChainListModel::kVolumeColumn);
+    // The volume column has no order of its own: the directory's stays.
+    list.header()->setSortIndicator(ChainListModel::kVolumeColumn, Qt::AscendingOrder);
+    EXPECT_EQ(Column(*window, 0), (QStringList{"textures", "b.txt", "gone.txt", "new.txt"}));
+}
+
 TEST_F(PatchWindowTest, TheListKeepsItsColumnWidthsAcrossModes) {
     const QString base = Chain();
     auto window = Start();

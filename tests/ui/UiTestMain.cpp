@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLocale>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <cstdlib>
@@ -15,5 +16,7 @@ int main(int argc, char** argv) {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path() + "/user");
     QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, settings.path() + "/system");
     QApplication application(argc, argv);
+    // Numbers without grouping, whatever the machine's locale.
+    QLocale::setDefault(QLocale::c());
     return RUN_ALL_TESTS();
 }

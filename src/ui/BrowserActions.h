@@ -1,0 +1,85 @@
+// What the view panel offers besides its buttons: Find, Preview, Properties,
+// the code page of names, context menus on the tree and the list, and keys
+// in them (Enter opens a row, Backspace and Alt+Up go to the parent). None
+// of it shows until it is used.
+#pragma once
+
+#include <QObject>
+
+#include "ui/RunTimeStrings.h"
+#include "volume/R3PakCls.h"
+
+class QAction;
+class QMenu;
+class QModelIndex;
+class QPoint;
+class QTreeView;
+
+namespace zendrel::ui {
+
+class CodePageMenu;
+class FindDialog;
+class PreviewDialog;
+class TfrmMain;
+
+class BrowserActions : public QObject {
+    Q_OBJECT
+public:
+    BrowserActions(TfrmMain& window, QTreeView& tree, QTreeView& list);
+
+    // For the File menu; both act only in the view mode.
+    QAction* Find;
+    QAction* Preview;
+    CodePageMenu* CodePages;
+
+    void ApplyLanguage(Language language);
+    void SetViewMode(bool view);
+
+    // The list's focused file in the preview window.
+    void PreviewCurrent();
+    void ShowProperties(const TR3PakEntry& entry);
+    void DetectCodePage();
+    void GoUp();
+
+    // Created at their first use; null before.
+    FindDialog* FindWindow() const { return find_; }
+    PreviewDialog* PreviewWindow() const { return preview_; }
+
+private:
+    QAction* AddAction(QWidget& view, const QKeySequence& shortcut, void (BrowserActions::*slot)());
+    void ShowListMenu(const QPoint& position);
+    void ShowTreeMenu(const QPoint& position);
+    void OpenListRow();
+    void OnListDoubleClick(const QModelIndex& index);
+    void ShowFind();
+    void ChooseCodePage(const QString& name);
+    void ExtractListTo();
+    void ExtractTreeTo();
+    void CopyListNames();
+    void CopyTreeName();
+    void ListProperties();
+    void TreeProperties();
+    const TR3PakEntry* ListCurrent() const;
+    const TR3PakEntry* TreeCurrent() const;
+    // The entry's name for captions: its full name decoded, or sRoot / sUnnamed.
+    QString Caption(const TR3PakEntry& entry) const;
+
+    TfrmMain& window_;
+    QTreeView& tree_;
+    QTreeView& list_;
+    Language language_ = Language::Russian;
+    FindDialog* find_ = nullptr;
+    PreviewDialog* preview_ = nullptr;
+
+    QAction* listExtract_;
+    QAction* listExtractTo_;
+    QAction* listCopyName_;
+    QAction* listProperties_;
+    QAction* treeExtract_;
+    QAction* treeExtractTo_;
+    QAction* treePreview_;
+    QAction* treeCopyName_;
+    QAction* treeProperties_;
+};
+
+}  // namespace zendrel::ui

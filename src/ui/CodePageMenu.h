@@ -1,0 +1,36 @@
+// The "Code page" submenu: the code pages names in volumes are commonly
+// written in, the one in use checked, and "Detect".
+#pragma once
+
+#include <QMenu>
+
+#include "ui/FeatureStrings.h"
+
+class QActionGroup;
+
+namespace zendrel::ui {
+
+class CodePageMenu : public QMenu {
+    Q_OBJECT
+public:
+    explicit CodePageMenu(QWidget* parent);
+
+    void ApplyLanguage(Language language);
+    // Checks the code page in use; one the list does not hold gets an item of its own.
+    void SetCurrent(const QString& name);
+    QString Current() const;
+    QAction* DetectAction() const { return detect_; }
+
+signals:
+    void CodePageChosen(const QString& name);
+    void DetectRequested();
+
+private:
+    QAction* AddItem(const QString& name);
+
+    QActionGroup* group_;
+    QAction* separator_ = nullptr;
+    QAction* detect_ = nullptr;
+};
+
+}  // namespace zendrel::ui

@@ -1,0 +1,51 @@
+// Find: the entries of the whole volume whose names hold a text or match a
+// pattern, as a list; choosing one shows it in the window's tree and list.
+#pragma once
+
+#include <QDialog>
+#include <QTimer>
+#include <functional>
+
+#include "ui/FeatureStrings.h"
+#include "ui/NameIndex.h"
+
+class QLabel;
+class QLineEdit;
+class QTreeView;
+
+namespace zendrel::ui {
+
+class FoundModel;
+
+class FindDialog : public QDialog {
+    Q_OBJECT
+public:
+    // Build fills the index from the open volume when a search needs it.
+    FindDialog(QWidget* parent, std::function<void(NameIndex&)> build);
+
+    void ApplyLanguage(const FeatureStrings& strings);
+    // The volume or the code page of its names changed: the results go, and
+    // the next search reads the names anew.
+    void Invalidate();
+    // Runs the search for the text now, without waiting for typing to pause.
+    void Search();
+
+signals:
+    void EntryChosen(const TR3PakEntry* entry, const TR3PakEntry* directory);
+
+private:
+    void ShowChosen(const QModelIndex& index);
+    void ShowCount();
+
+    std::function<void(NameIndex&)> build_;
+    NameIndex index_;
+    const FeatureStrings* strings_ = nullptr;
+    QLabel* label_;
+    QLineEdit* query_;
+    QTreeView* results_;
+    QLabel* count_;
+    FoundModel* model_;
+    QTimer typing_;
+};
+
+}  // namespace zendrel::ui

@@ -1,0 +1,22 @@
+// How a preview reads the first bytes of a file: as text or as hex lines.
+// No Qt here.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zendrel::ui {
+
+// No NUL byte and hardly any control characters besides tab, line and page
+// breaks and escape; a byte order mark makes text of anything.
+bool LooksLikeText(std::string_view bytes);
+
+// One line of a hex view: the offset, up to 16 bytes in two groups and
+// their printable ASCII characters, a short line padded to the full width.
+//   "00000000  30 31 32 33 34 35 36 37  38 39 41 42 43 44 45 0A  0123456789ABCDE."
+std::string HexLine(std::string_view bytes, std::uint64_t offset);
+
+inline constexpr std::size_t kHexLineBytes = 16;
+
+}  // namespace zendrel::ui

@@ -1,0 +1,643 @@
+// What the window offers besides its fixed layout, driven through real
+// widgets: keys, menus, dialogs, context menus, tooltips, drops.
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+#include <QAction>
+#include <QBuffer>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QScrollBar>
+#include <QToolTip>
+#include <QTreeView>
+#include <QUrl>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+
+#include "WindowFixture.h"
+#include "platform/CodePage.h"
+#include "ui/BrowserActions.h"
+#include "ui/CodePageMenu.h"
+#include "ui/FindDialog.h"
+#include "ui/LogDlg.h"
+#include "ui/NumberFormat.h"
+#include "ui/PreviewDialog.h"
+#include "ui/PropertiesDialog.h"
+
+namespace zendrel::ui {
+namespace {
+
+using test::kFile;
+using zendrel::test::ByteWriter;
+
+class BrowserFeaturesTest : public test::WindowFixture {
+protected:
+    // The window in English, active, so that its shortcuts reach it.
+    std::unique_ptr<TfrmMain> StartActive(const QStringList& arguments = {}, bool english = true) {
+        QSettings("R3Zendrel", "Zendrel").setValue("Language", english ? "EN" : "RU");
+        auto window = Start(arguments);
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        return window;
+    }
+
+    static QTreeView* Tree(TfrmMain& window) { return Find<QTreeView>(window, "trvFileView"); }
+    static QTreeView* List(TfrmMain& window) { return Find<QTreeView>(window, "livFileView"); }
+
+    static QStringList ListNames(TfrmMain& window) {
+        QStringList names;
+        for (int row = 0; row < window.ListModel().rowCount(); ++row) names << Cell(window, row, 0);
+        return names;
+    }
+
+    static QString TreeCaption(TfrmMain& window) {
+        return Tree(window)->currentIndex().data(Qt::DisplayRole).toString();
+    }
+
+    static void SetListCurrent(TfrmMain& window, const QString& name) {
+        const int row = ListNames(window).indexOf(name);
+        ASSERT_GE(row, 0) << name.toStdString();
+        List(window)->setFocus();
+        List(window)->selectionModel()->setCurrentIndex(
+            window.ListModel().index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+
+    // Runs Open on the next popup menu shown, then closes it.
+    void OnNextPopup(std::function<void(QMenu&)> open) {
+        QTimer::singleShot(50, [open] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                open(*menu);
+                menu->close();
+            }
+        });
+    }
+};
+
+TEST_F(BrowserFeaturesTest, TheOpenDialogListsEveryFolder) {
+    std::filesystem::create_directories(dir_ / "browse" / "maps");
+    std::filesystem::create_directories(dir_ / "browse" / "mods.p00x");
+    zendrel::test::WriteFile(dir_ / "browse" / "templates.pak", zendrel::test::EmptyVolume());
+    zendrel::test::WriteFile(dir_ / "browse" / "notes.txt", "x");
+    auto window = Start();
+    auto* dialog = Find<QFileDialog>(*window, "dlgFileName");
+    auto* model = dialog->findChild<QFileSystemModel*>();
+    ASSERT_NE(model, nullptr);
+    QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
+    dialog->setDirectory(QString::fromStdString((dir_ / "browse").string()));
+    dialog->show();
+    ASSERT_TRUE(loaded.wait(5000) || !loaded.isEmpty());
+    QTest::qWait(50);
+    auto* view = dialog->findChild<QListView*>("listView");
+    ASSERT_NE(view, nullptr);
+    QStringList shown;
+    for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row) {
+        shown << view->model()->index(row, 0, view->rootIndex()).data().toString();
+    }
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{"maps", "mods.p00x", "templates.pak"}));
+    dialog->reject();
+
+    const QStringList filters = dialog->nameFilters();
+    ASSERT_EQ(filters.size(), 4);
+    EXPECT_EQ(filters[1], QString::fromUtf8("Ravnor 3 архивы (*.pak)"));
+    EXPECT_EQ(filters[3], QString::fromUtf8("Все файлы (*.*)"));
+    window->English1Click();
+    EXPECT_EQ(dialog->nameFilters()[3], "All Files (*.*)");
+}
+
+TEST_F(BrowserFeaturesTest, TheKeyboardReachesTheMenuBar) {
+    auto window = StartActive();
+    QMenuBar* bar = window->menuBar();
+    auto* file = Find<QMenu>(*window, "mmiFile");
+    auto* help = Find<QMenu>(*window, "mmiHelp");
+
+    QTest::keyPress(window.get(), Qt::Key_Alt);
+    QTest::keyRelease(window.get(), Qt::Key_Alt, Qt::AltModifier);
+    EXPECT_EQ(bar->activeAction(), file->menuAction());
+    QTest::keyClick(bar, Qt::Key_Escape);
+    QTest::keyClick(bar, Qt::Key_Escape);
+
+    QTest::keyClick(window.get(), Qt::Key_F10);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }, 1000));
+    QTest::keyClick(file, Qt::Key_Escape);
+    QTest::keyClick(bar, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !file->isVisible(); }, 1000));
+
+    QTest::keyClick(window.get(), Qt::Key_H, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return help->isVisible(); }, 1000));
+    QTest::keyClick(help, Qt::Key_Escape);
+
+    window->N6Click();
+    EXPECT_EQ(file->title(), QString::fromUtf8("&Файл"));
+    EXPECT_EQ(Find<QAction>(*window, "mmiExit")->text(), QString::fromUtf8("В&ыход"));
+}
+
+TEST_F(BrowserFeaturesTest, EnterOpensARowAndBackspaceOrAltUpGoUp) {
+    auto window = StartActive({SampleVolume()});
+    QTreeView* list = List(*window);
+    SetListCurrent(*window, "textures");
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(TreeCaption(*window), "textures");
+    EXPECT_EQ(ListNames(*window), (QStringList{"ui", "a.dds"}));
+
+    SetListCurrent(*window, "ui");
+    QTest::keyClick(list, Qt::Key_Enter);
+    EXPECT_EQ(TreeCaption(*window), "ui");
+
+    QTest::keyClick(list, Qt::Key_Up, Qt::AltModifier);
+    EXPECT_EQ(TreeCaption(*window), "textures");
+    EXPECT_EQ(Cell(*window, list->currentIndex().row(), 0), "ui");  // the row of the folder left
+    QTest::keyClick(list, Qt::Key_Backspace);
+    EXPECT_EQ(TreeCaption(*window), "<root>");
+    EXPECT_EQ(Cell(*window, list->currentIndex().row(), 0), "textures");
+    QTest::keyClick(list, Qt::Key_Backspace);  // the root has no parent
+    EXPECT_EQ(TreeCaption(*window), "<root>");
+
+    Tree(*window)->setFocus();
+    Tree(*window)->setCurrentIndex(window->TreeModel().index(0, 0, window->TreeModel().index(0, 0)));
+    QTest::keyClick(Tree(*window), Qt::Key_Backspace);
+    EXPECT_EQ(TreeCaption(*window), "<root>");
+
+    SetListCurrent(*window, "packed.txt");
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_NE(window->Browser().PreviewWindow(), nullptr);
+    EXPECT_TRUE(window->Browser().PreviewWindow()->isVisible());
+    EXPECT_EQ(window->Browser().PreviewWindow()->Text(), QString(2000, 'p'));
+}
+
+TEST_F(BrowserFeaturesTest, TheLogIsCaptionedLogAndCentredOverTheWindow) {
+    QRect logFrame;
+    QString logTitle;
+    modals_.OnModal = [&] {
+        logFrame = QApplication::activeModalWidget()->frameGeometry();
+        logTitle = QApplication::activeModalWidget()->windowTitle();
+    };
+    auto window = Start({Write("bad.pak", "0123456789")});
+    ASSERT_EQ(modals_.Seen.size(), 1);
+    EXPECT_EQ(logTitle, "Log");
+    const QPoint screenCentre = window->screen()->availableGeometry().center();
+    EXPECT_LE((window->frameGeometry().center() - screenCentre).manhattanLength(), 10);
+    EXPECT_LE((logFrame.center() - window->frameGeometry().center()).manhattanLength(), 10);
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+
+    // The batch message box of an extraction with nothing to extract.
+    modals_.Seen.clear();
+    QRect boxFrame;
+    modals_.OnModal = [&] { boxFrame = QApplication::activeModalWidget()->frameGeometry(); };
+    auto batch = std::make_unique<TfrmMain>(QStringList{"--extract-all"});
+    batch->show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !modals_.Seen.isEmpty(); }, 5000));
+    EXPECT_LE((boxFrame.center() - screenCentre).manhattanLength(), 10);
+}
+
+TEST_F(BrowserFeaturesTest, ToolTipsShowTheWholeTextOfCutCells) {
+    const std::string comment = "D:\\Projects\\Ravnor3\\Data\\textures\\a\\very\\long\\path\\to\\the\\source\\file.dds";
+    ByteWriter table;
+    table.Directory("", 0).U32(1).File("short.dds", 48, 0, 0, kFile, 0, comment);
+    auto window = Start({Write("tips.pak", zendrel::test::BuildVolume("", table.Bytes()))});
+    QTreeView* list = List(*window);
+    list->header()->resizeSection(6, 60);
+    QCoreApplication::processEvents();
+    const auto tipAt = [&](int column) {
+        QToolTip::hideText();
+        static_cast<void>(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+        const QRect cell = list->visualRect(window->ListModel().index(0, column));
+        QHelpEvent help(QEvent::ToolTip, cell.center(), list->viewport()->mapToGlobal(cell.center()));
+        QCoreApplication::sendEvent(list->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(tipAt(6), QString::fromStdString(comment));
+    EXPECT_EQ(tipAt(0), "");  // the name fits
+    list->header()->resizeSection(0, 30);
+    EXPECT_EQ(tipAt(0), "short.dds");
+}
+
+TEST_F(BrowserFeaturesTest, TheTreeScrollsSidewaysForDeepNames) {
+    ByteWriter table;
+    std::string name;
+    table.Directory("", 1);
+    for (int level = 0; level < 8; ++level) {
+        name += "a_rather_long_directory_name_" + std::to_string(level) + "/";
+        table.Directory(name, level < 7 ? 1 : 0);
+    }
+    for (int level = 0; level < 9; ++level) table.U32(0);
+    auto window = Start({Write("deep.pak", zendrel::test::BuildVolume("", table.Bytes()))});
+    QCoreApplication::processEvents();
+    QTreeView* tree = Tree(*window);
+    EXPECT_GT(tree->horizontalScrollBar()->maximum(), 0);
+    EXPECT_GE(tree->header()->sectionSize(0), tree->viewport()->width());
+}
+
+TEST_F(BrowserFeaturesTest, QtsOwnDialogsSpeakTheInterfaceLanguage) {
+    auto window = Start();
+    auto* lookIn = Find<QFileDialog>(*window, "dlgFileName")->findChild<QLabel*>("lookInLabel");
+    ASSERT_NE(lookIn, nullptr);
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf8("Отмена"));
+    EXPECT_EQ(lookIn->text(), QString::fromUtf8("Перейти к:"));
+    window->English1Click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
+    EXPECT_EQ(lookIn->text(), "Look in:");
+    window->N6Click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(lookIn->text(), QString::fromUtf8("Перейти к:"));
+}
+
+TEST_F(BrowserFeaturesTest, TheAboutBoxSpeaksOneLanguageAndHasNoPlaceholders) {
+    auto window = Start();
+    for (const Language language : {Language::Russian, Language::English}) {
+        language == Language::English ? window->English1Click() : window->N6Click();
+        modals_.Seen.clear();
+        window->mmiAboutClick();
+        ASSERT_EQ(modals_.Seen.size(), 1);
+        QString text = modals_.Seen[0];
+        EXPECT_TRUE(text.startsWith("Ravnor III - Zendrel|Ravnor III - Zendrel\r\n")) << text.toStdString();
+        EXPECT_FALSE(text.contains("Mail") || text.contains("Messenger"));
+        text.remove("Ravnor III - Zendrel").remove("Ravnor III").remove("Zendrel");
+        const QRegularExpression other(language == Language::Russian ? "[A-Za-z]" : "[А-Яа-яЁё]");
+        EXPECT_FALSE(text.contains(other)) << text.toStdString();
+    }
+}
+
+class CodePageTest : public BrowserFeaturesTest {
+protected:
+    QString CyrillicVolume() {
+        const CodePage codes("windows-1251");
+        const auto bytes = [&codes](const char* text) { return *codes.FromUtf8(text); };
+        ByteWriter table;
+        table.Directory("", 1).Directory(bytes("текстуры/"), 0).U32(2);
+        table.File(bytes("текстуры/камень_серый.dds"), 48, 0, 0).File(bytes("текстуры/дерево_дуб.dds"), 48, 0, 0);
+        table.U32(3).File(bytes("патрулирование_стражи.lua"), 48, 0, 0);
+        table.File(bytes("торговец_оружием.lua"), 48, 0, 0).File(bytes("диалоги_северной_крепости.txt"), 48, 0, 0);
+        return Write("cyrillic.pak", zendrel::test::BuildVolume("", table.Bytes()));
+    }
+};
+
+TEST_F(CodePageTest, ChoosingACodePageDecodesTheNamesAtOnce) {
+    auto window = StartActive({CyrillicVolume()});
+    EXPECT_EQ(window->TreeModel().index(0, 0, window->TreeModel().index(0, 0)).data().toString(),
+              QString::fromUtf8("òåêñòóðû"));
+    SetListCurrent(*window, QString::fromUtf8("òîðãîâåö_îðóæèåì.lua"));
+
+    Find<QAction>(*window, "mmiCodePage_windows-1251")->trigger();
+    EXPECT_EQ(window->TreeModel().index(0, 0, window->TreeModel().index(0, 0)).data().toString(),
+              QString::fromUtf8("текстуры"));
+    EXPECT_EQ(Cell(*window, List(*window)->currentIndex().row(), 0), QString::fromUtf8("торговец_оружием.lua"));
+    EXPECT_EQ(QSettings("R3Zendrel", "Zendrel").value("CodePage").toString(), "windows-1251");
+    EXPECT_EQ(window->Codes().Name(), "windows-1251");
+
+    auto again = Start({CyrillicVolume()});
+    EXPECT_EQ(again->Browser().CodePages->Current(), "windows-1251");
+    EXPECT_EQ(ListNames(*again).front(), QString::fromUtf8("текстуры"));
+}
+
+TEST_F(CodePageTest, DetectChoosesTheCodePageOfTheNamesAndSaysSo) {
+    auto window = StartActive({CyrillicVolume()});
+    Find<QAction>(*window, "mmiDetectCodePage")->trigger();
+    ASSERT_EQ(modals_.Seen.size(), 1);
+    EXPECT_EQ(modals_.Seen[0], "Code page|The names are written in code page windows-1251; it is now in use.");
+    EXPECT_EQ(window->Browser().CodePages->Current(), "windows-1251");
+    EXPECT_EQ(ListNames(*window).front(), QString::fromUtf8("текстуры"));
+
+    modals_.Seen.clear();
+    window->ChooseVolumeFile = [this] { return SampleVolume(); };
+    window->mmiOpenClick();
+    Find<QAction>(*window, "mmiDetectCodePage")->trigger();
+    EXPECT_EQ(modals_.Seen, QStringList{"Code page|The names are plain ASCII and read the same in every code page; "
+                                        "windows-1251 stays."});
+}
+
+TEST_F(BrowserFeaturesTest, FindListsMatchesAndShowsTheChosenOne) {
+    auto window = StartActive({SampleVolume()});
+    QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
+    FindDialog* find = window->Browser().FindWindow();
+    ASSERT_NE(find, nullptr);
+    ASSERT_TRUE(find->isVisible());
+    auto* query = Find<QLineEdit>(*find, "edtFind");
+    auto* results = Find<QTreeView>(*find, "livFound");
+    QTest::keyClicks(query, "*.txt");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return results->model()->rowCount() == 2; }, 2000));
+    EXPECT_EQ(Find<QLabel>(*find, "lblFound")->text(), "Found: 2");
+
+    query->clear();
+    QTest::keyClicks(query, "A.DDS");
+    QTest::keyClick(query, Qt::Key_Return);
+    ASSERT_EQ(results->model()->rowCount(), 1);
+    EXPECT_EQ(results->model()->index(0, 0).data().toString(), "textures/a.dds");
+    EXPECT_EQ(results->model()->index(0, 1).data().toString(), QString::fromUtf8("5 байт"));
+    EXPECT_EQ(TreeCaption(*window), "textures");
+    EXPECT_EQ(Cell(*window, List(*window)->currentIndex().row(), 0), "a.dds");
+    EXPECT_EQ(List(*window)->selectionModel()->selectedRows().size(), 1);
+
+    query->setText("ui");
+    find->Search();
+    const QRect row = results->visualRect(results->model()->index(0, 0));
+    QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, row.center());
+    EXPECT_EQ(TreeCaption(*window), "ui");
+
+    window->mmiCloseClick();  // the results pointed into the closed volume
+    EXPECT_EQ(results->model()->rowCount(), 0);
+    find->Search();
+    EXPECT_EQ(Find<QLabel>(*find, "lblFound")->text(), "Nothing found");
+
+    window->N2Click();
+    EXPECT_FALSE(window->Browser().Find->isEnabled());
+    window->N1Click();
+    EXPECT_TRUE(window->Browser().Find->isEnabled());
+}
+
+TEST_F(BrowserFeaturesTest, AHeaderClickSortsTheList) {
+    ByteWriter table;
+    table.Directory("", 1).Directory("zeta/", 0).U32(0);
+    table.U32(3).File("b.txt", 48, 0, 300).File("c.txt", 48, 0, 100).File("A.txt", 48, 0, 200);
+    auto window = StartActive({Write("sort.pak", zendrel::test::BuildVolume("", table.Bytes()))});
+    QHeaderView* header = List(*window)->header();
+    EXPECT_EQ(ListNames(*window), (QStringList{"zeta", "b.txt", "c.txt", "A.txt"}));
+    EXPECT_FALSE(header->isSortIndicatorShown());
+
+    const auto click = [&](int section) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(section) + 10, header->height() / 2));
+    };
+    click(0);
+    EXPECT_TRUE(header->isSortIndicatorShown());
+    EXPECT_EQ(ListNames(*window), (QStringList{"zeta", "A.txt", "b.txt", "c.txt"}));
+    click(0);
+    EXPECT_EQ(ListNames(*window), (QStringList{"c.txt", "b.txt", "A.txt", "zeta"}));
+    click(1);
+    EXPECT_EQ(ListNames(*window), (QStringList{"zeta", "c.txt", "A.txt", "b.txt"}));
+
+    // The order asked for stays for the next directory shown.
+    Tree(*window)->setCurrentIndex(window->TreeModel().index(0, 0, window->TreeModel().index(0, 0)));
+    Tree(*window)->setCurrentIndex(window->TreeModel().index(0, 0));
+    EXPECT_EQ(ListNames(*window), (QStringList{"zeta", "c.txt", "A.txt", "b.txt"}));
+}
+
+class PreviewTest : public BrowserFeaturesTest {
+protected:
+    // readme.txt, image.png, image.tga, old.tga, texture.dds, blob.bin, big.txt (3 MB, compressed), empty.txt.
+    QString PreviewVolume() {
+        QImage image(6, 4, QImage::Format_RGB32);
+        image.fill(QColor(0, 200, 0));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        // A 3 x 2 uncompressed true-colour TGA, top row first: blue, red, green; then
+        // black; with the footer of TGA 2.0, which Qt's reader asks for.
+        const std::string oldTga = std::string("\0\0\x02\0\0\0\0\0\0\0\0\0\x03\0\x02\0\x18\x20", 18) +
+                                   std::string("\xFF\0\0\0\0\xFF\0\xFF\0", 9) + std::string(9, '\0');
+        const std::string tga = oldTga + std::string(8, '\0') + std::string("TRUEVISION-XFILE.\0", 18);
+        ByteWriter dds;
+        dds.Raw("DDS ").U32(124).U32(0x1007).U32(4).U32(4).U32(0).U32(0).U32(1);
+        for (int i = 0; i < 11; ++i) dds.U32(0);
+        dds.U32(32).U32(0x4).Raw("DXT1").U32(0).U32(0).U32(0).U32(0).U32(0).U32(0x1000).U32(0).U32(0).U32(0).U32(0);
+        dds.Raw(std::string("\x00\xF8\x1F\x00\x55\x00\x00\x00", 8));
+        big_.clear();
+        for (int i = 0; big_.size() < 3000000; ++i) big_ += "line " + std::to_string(i) + " of a long text\n";
+        big_.resize(3000000);
+        const std::string packed = zendrel::test::ZlibCompress(big_);
+
+        std::vector<std::pair<std::string, std::string>> files = {
+            {"readme.txt", "-- readme\nline two\n"},
+            {"image.png", png.toStdString()},
+            {"image.tga", tga},
+            {"old.tga", oldTga},
+            {"texture.dds", dds.Bytes()},
+            {"blob.bin", std::string("\0\x01\x02\x03\xFF", 5)},
+        };
+        std::string data;
+        ByteWriter table;
+        table.Directory("", 0).U32(static_cast<std::uint32_t>(files.size() + 2));
+        for (const auto& [name, bytes] : files) {
+            table.File(name, 48 + data.size(), bytes.size(), bytes.size());
+            data += bytes;
+        }
+        table.File("big.txt", 48 + data.size(), packed.size(), big_.size(), kFile | AttrCompressed, 2);
+        data += packed;
+        table.File("empty.txt", 48, 0, 0);
+        return Write("preview.pak", zendrel::test::BuildVolume(data, table.Bytes()));
+    }
+
+    PreviewDialog& PreviewOf(TfrmMain& window, const char* name) {
+        SetListCurrent(window, name);
+        Find<QAction>(window, "mmiPreview")->trigger();
+        PreviewDialog* preview = window.Browser().PreviewWindow();
+        EXPECT_NE(preview, nullptr);
+        EXPECT_TRUE(preview->isVisible());
+        return *preview;
+    }
+
+    std::string big_;
+};
+
+TEST_F(PreviewTest, ShowsTextImagesTexturesAndHex) {
+    auto window = StartActive({PreviewVolume()});
+    PreviewDialog& text = PreviewOf(*window, "readme.txt");
+    EXPECT_EQ(text.Current(), PreviewDialog::View::Text);
+    EXPECT_EQ(text.Text(), "-- readme\nline two\n");
+    EXPECT_EQ(text.windowTitle(), "Preview: readme.txt");
+    EXPECT_EQ(text.Note(), "");
+
+    PreviewDialog& png = PreviewOf(*window, "image.png");
+    EXPECT_EQ(png.Current(), PreviewDialog::View::Image);
+    EXPECT_EQ(png.Painted().size(), QSize(6, 4));
+    EXPECT_EQ(png.Painted().pixelColor(5, 3), QColor(0, 200, 0));
+
+    PreviewDialog& tga = PreviewOf(*window, "image.tga");
+    ASSERT_EQ(tga.Current(), PreviewDialog::View::Image);
+    EXPECT_EQ(tga.Painted().pixelColor(0, 0), QColor(0, 0, 255));
+    EXPECT_EQ(tga.Painted().pixelColor(1, 0), QColor(255, 0, 0));
+    PreviewDialog& oldTga = PreviewOf(*window, "old.tga");  // without the footer Qt's reader asks for
+    ASSERT_EQ(oldTga.Current(), PreviewDialog::View::Image);
+    EXPECT_EQ(oldTga.Painted().pixelColor(2, 0), QColor(0, 255, 0));
+
+    PreviewDialog& dds = PreviewOf(*window, "texture.dds");
+    ASSERT_EQ(dds.Current(), PreviewDialog::View::Image);
+    EXPECT_EQ(dds.Painted().pixelColor(0, 0), QColor(0, 0, 255));
+    EXPECT_EQ(dds.Painted().pixelColor(3, 3), QColor(255, 0, 0));
+    EXPECT_TRUE(Find<QLabel>(dds, "lblPreviewInfo")->text().endsWith("4 × 4, DXT1"));
+
+    PreviewDialog& blob = PreviewOf(*window, "blob.bin");
+    EXPECT_EQ(blob.Current(), PreviewDialog::View::Hex);
+    EXPECT_EQ(blob.HexLines(), 1);
+
+    PreviewDialog& empty = PreviewOf(*window, "empty.txt");
+    EXPECT_EQ(empty.Note(), "Empty file.");
+
+    // The view can be chosen: the image's bytes as hex.
+    PreviewDialog& again = PreviewOf(*window, "image.png");
+    auto* views = Find<QComboBox>(again, "cbPreviewView");
+    views->setCurrentIndex(static_cast<int>(PreviewDialog::View::Hex));
+    emit views->activated(static_cast<int>(PreviewDialog::View::Hex));
+    EXPECT_EQ(again.Current(), PreviewDialog::View::Hex);
+}
+
+TEST_F(PreviewTest, ALargeFileShowsItsFirstBytesOnly) {
+    auto window = StartActive({PreviewVolume()});
+    PreviewDialog& big = PreviewOf(*window, "big.txt");
+    EXPECT_EQ(big.Current(), PreviewDialog::View::Text);
+    EXPECT_EQ(big.Text(), QString::fromStdString(big_.substr(0, 256 << 10)));
+    EXPECT_EQ(big.Note(),
+              QString("Showing the first %1 of %2 bytes.")
+                  .arg(QString::fromStdString(FormatNumber(256 << 10)), QString::fromStdString(FormatNumber(3000000))));
+}
+
+TEST_F(PreviewTest, ADoubleClickOnAFilePreviewsItAndADamagedOneIsSaid) {
+    const QString volume = PreviewVolume();
+    auto window = StartActive({volume});
+    QTreeView* list = List(*window);
+    const QRect row = list->visualRect(window->ListModel().index(ListNames(*window).indexOf("readme.txt"), 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row.center());
+    ASSERT_NE(window->Browser().PreviewWindow(), nullptr);
+    EXPECT_EQ(window->Browser().PreviewWindow()->Text(), "-- readme\nline two\n");
+
+    // The volume cut short after it was opened: the preview says why it shows nothing.
+    std::filesystem::resize_file(volume.toStdString(), 60);
+    PreviewDialog& cut = PreviewOf(*window, "big.txt");
+    EXPECT_TRUE(cut.Note().startsWith("Cannot read: ")) << cut.Note().toStdString();
+}
+
+TEST_F(BrowserFeaturesTest, DroppingAVolumeOpensIt) {
+    const QString volume = SampleVolume();
+    auto window = Start();
+    const auto drop = [&](const QString& path) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        const QPoint at(320, 240);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window.get(), &enter);
+        QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window.get(), &dropped);
+        QCoreApplication::processEvents();
+        return enter.isAccepted();
+    };
+    window->N2Click();
+    EXPECT_FALSE(drop(volume));  // the creation mode opens nothing
+    EXPECT_EQ(Find<QLineEdit>(*window, "edtFileName")->text(), "");
+    window->N1Click();
+    EXPECT_FALSE(drop(QString::fromStdString(dir_.Path().string())));  // a folder
+    EXPECT_TRUE(drop(volume));
+    EXPECT_EQ(Find<QLineEdit>(*window, "edtFileName")->text(), volume);
+    EXPECT_EQ(window->TreeModel().rowCount(), 1);
+}
+
+TEST_F(BrowserFeaturesTest, ContextMenusOfferTheEntryCommands) {
+    auto window = StartActive({SampleVolume(), QString::fromStdString((dir_ / "root").string())});
+    QTreeView* list = List(*window);
+    SetListCurrent(*window, "packed.txt");
+    QStringList listMenu;
+    OnNextPopup([&](QMenu& menu) {
+        for (QAction* action : menu.actions()) {
+            if (!action->isSeparator()) listMenu << action->text() + (action->isEnabled() ? "" : " (off)");
+        }
+    });
+    const QRect row = list->visualRect(list->currentIndex());
+    emit list->customContextMenuRequested(row.center());
+    EXPECT_EQ(listMenu, (QStringList{"&Extract", "Extract &to…", "&Preview", "&Copy name", "P&roperties"}));
+
+    QStringList treeMenu;
+    OnNextPopup([&](QMenu& menu) {
+        for (QAction* action : menu.actions()) {
+            if (!action->isSeparator()) treeMenu << action->text() + (action->isEnabled() ? "" : " (off)");
+        }
+    });
+    QTreeView* tree = Tree(*window);
+    const QModelIndex textures = window->TreeModel().index(0, 0, window->TreeModel().index(0, 0));
+    emit tree->customContextMenuRequested(tree->visualRect(textures).center());
+    EXPECT_EQ(treeMenu, (QStringList{"&Extract", "Extract &to…", "&Preview (off)", "&Copy name", "P&roperties"}));
+    EXPECT_EQ(TreeCaption(*window), "textures");  // the node under the mouse is the one acted on
+
+    // Copy name: the full names of the selected rows; the tree's node.
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "textures/");
+    tree->setCurrentIndex(window->TreeModel().index(0, 0));
+    list->selectAll();
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "textures/\ndeleted.txt\npacked.txt");
+
+    // Properties: every field, offsets and stored size included.
+    SetListCurrent(*window, "packed.txt");
+    QStringList fields;
+    modals_.OnModal = [&] {
+        if (auto* properties = qobject_cast<PropertiesDialog*>(QApplication::activeModalWidget())) {
+            for (const char* field : {"Name", "Offset", "Stored size", "Size", "Compressed", "Attributes", "Created"}) {
+                fields << properties->Value(field);
+            }
+        }
+    };
+    QTest::keyClick(list, Qt::Key_Return, Qt::AltModifier);
+    const TR3PakEntry& packed = *window->ListModel().EntryAt(list->currentIndex().row());
+    ASSERT_EQ(fields.size(), 7);
+    EXPECT_EQ(fields[0], "packed.txt");
+    EXPECT_EQ(fields[1], "53 (0x0000000000000035)");
+    EXPECT_EQ(fields[2], QString::fromStdString(
+                             fmt::format("{} (0x{:016X})", FormatNumber(packed.StoredSize), packed.StoredSize)));
+    EXPECT_EQ(fields[3], QString::fromStdString(FormatNumber(2000)) + " (0x00000000000007D0)");
+    EXPECT_EQ(fields[4], "yes");
+    EXPECT_EQ(fields[5], "0x00020820 (VAC)");
+    EXPECT_EQ(fields[6], "<none> (0x0000000000000000)");
+
+    // Extract to…: the selection into another folder, the root path untouched.
+    const auto elsewhere = dir_ / "elsewhere";
+    window->ChooseFolder = [&elsewhere](const QString&) { return QString::fromStdString(elsewhere.string()); };
+    OnNextPopup([](QMenu& menu) {
+        for (QAction* action : menu.actions()) {
+            if (action->text() == "Extract &to…") action->trigger();
+        }
+    });
+    emit list->customContextMenuRequested(list->visualRect(list->currentIndex()).center());
+    QTest::qWait(100);
+    EXPECT_EQ(zendrel::test::ReadFile(elsewhere / "packed.txt"), std::string(2000, 'p'));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "root"));
+}
+
+TEST_F(BrowserFeaturesTest, TheLogCountsRepeatsAndCanBeCopiedAndSaved) {
+    auto window = Start();
+    const QStringList lines{"Error: same", "Error: same", "Error: same", "Warning: other"};
+    QString shown;
+    const auto saved = dir_ / "log.txt";
+    QStringList menu;
+    modals_.OnModal = [&] {
+        auto* log = qobject_cast<TdlgLog*>(QApplication::activeModalWidget());
+        if (log == nullptr) return;
+        shown = log->redLog->toPlainText();
+        OnNextPopup([&menu](QMenu& popup) {
+            for (QAction* action : popup.actions()) menu << action->text();
+        });
+        emit log->redLog->customContextMenuRequested(QPoint(5, 5));
+        log->CopyAll();
+        log->ChooseSaveFile = [&saved] { return QString::fromStdString(saved.string()); };
+        log->SaveAs();
+    };
+    window->Log = lines;
+    window->ShowLog();
+    EXPECT_EQ(shown, QString::fromUtf8("Error: same (повторено раз: 3)\nWarning: other"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), shown);
+    EXPECT_EQ(zendrel::test::ReadFile(saved), shown.toStdString() + "\n");
+    EXPECT_EQ(window->Log, lines);  // the log itself keeps every line
+    EXPECT_TRUE(menu.contains(QString::fromUtf8("Копировать &всё")) && menu.contains(QString::fromUtf8("&Сохранить как…")))
+        << menu.join('|').toStdString();
+
+    window->English1Click();
+    window->ShowLog();
+    EXPECT_EQ(shown, "Error: same (repeated 3 times)\nWarning: other");
+}
+
+}  // namespace
+}  // namespace zendrel::ui

@@ -1,0 +1,67 @@
+// A fixture for tests of the whole window: settings emptied, volumes built as
+// bytes in a temporary folder, every modal window closed and noted.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QSettings>
+
+#include "ModalWatcher.h"
+#include "TestSupport.h"
+#include "ui/MainForm.h"
+
+namespace zendrel::ui::test {
+
+inline constexpr std::uint32_t kFile = AttrVirtual | AttrArchive;
+
+class WindowFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QSettings(QSettings::UserScope, "R3Zendrel", "Zendrel").clear();
+        QSettings(QSettings::UserScope, "Quenmark", "Ravnor III").clear();
+        QSettings(QSettings::SystemScope, "Quenmark", "Ravnor III").clear();
+    }
+
+    // Creates the window and lets its deferred load run.
+    std::unique_ptr<TfrmMain> Start(const QStringList& arguments = {}) {
+        auto window = std::make_unique<TfrmMain>(arguments);
+        window->show();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        return window;
+    }
+
+    // textures/ with a.dds (stored) and ui/, then deleted.txt and packed.txt
+    // (compressed) in the root.
+    QString SampleVolume() {
+        using zendrel::test::ByteWriter;
+        const std::string packed = zendrel::test::ZlibCompress(std::string(2000, 'p'));
+        ByteWriter table;
+        table.Directory("", 1).Directory("textures/", 1).Directory("textures/ui/", 0).U32(0);
+        table.U32(1).File("textures/a.dds", 48, 5, 5, kFile | AttrNoCompression);
+        table.U32(2).File("deleted.txt", 48, 0, 0, kFile | AttrDeleted);
+        table.File("packed.txt", 53, packed.size(), 2000, kFile | AttrCompressed, 2);
+        return Write("sample.pak", zendrel::test::BuildVolume("ddddd" + packed, table.Bytes()));
+    }
+
+    QString Write(const std::string& name, const std::string& bytes) {
+        zendrel::test::WriteFile(dir_ / name, bytes);
+        return QString::fromStdString((dir_ / name).string());
+    }
+
+    template <typename T>
+    static T* Find(QObject& window, const char* name) {
+        T* found = window.findChild<T*>(name);
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    static QString Cell(TfrmMain& window, int row, int column) {
+        return window.ListModel().data(window.ListModel().index(row, column), Qt::DisplayRole).toString();
+    }
+
+    zendrel::test::TempDir dir_;
+    ModalWatcher modals_;
+};
+
+}  // namespace zendrel::ui::test
