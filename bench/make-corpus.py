@@ -4,6 +4,9 @@
 mixed: small scripts, medium binary tables, large stored media (.dds/.ogg/.wav)
        and some empty files, about SIZE_MB megabytes in all.
 many:  COUNT files of 50-2000 bytes in about COUNT/100 folders.
+edit:  changes PERCENT % of the files of an existing folder, as a modder
+       edits them; each is replaced, never rewritten in place, so a hard-linked
+       copy of a folder can be edited without touching the original.
 """
 import os
 import random
@@ -76,7 +79,21 @@ def many(root, count):
     return count
 
 
+def edit(root, percent):
+    rng = random.Random(7)
+    paths = sorted(os.path.join(folder, name) for folder, _, names in os.walk(root) for name in names)
+    chosen = [path for path in paths if rng.random() * 100 < percent]
+    for path in chosen:
+        with open(path, "rb") as source:
+            data = bytearray(source.read())
+        data += b"-- edited\n"
+        data[rng.randrange(len(data))] ^= 0x20
+        os.unlink(path)
+        write(path, bytes(data))
+    return len(chosen)
+
+
 if __name__ == "__main__":
     kind, root, amount = sys.argv[1], sys.argv[2], int(sys.argv[3])
-    files = mixed(root, amount) if kind == "mixed" else many(root, amount)
+    files = {"mixed": mixed, "many": many, "edit": edit}[kind](root, amount)
     print(f"{kind}: {files} files in {root}")

@@ -159,8 +159,11 @@ TEST_F(CliTest, PatternsChooseEntriesLikeTar) {
         EXPECT_EQ(result.Err, c.Err) << c.Patterns[1];
         EXPECT_EQ(result.Status, c.Status) << c.Patterns[1];
     }
-    // One pattern a flag: what follows is no pattern.
-    EXPECT_EQ(R3pak({"list", volume, "-i", "d", "b.txt"}).Status, 3);
+    // One pattern a flag: what follows is no pattern but another volume.
+    const RunResult extra = R3pak({"list", volume, "-i", "d", "b.txt"});
+    EXPECT_EQ(extra.Status, 2);
+    EXPECT_NE(extra.Err.find("b.txt: cannot open the volume: No such file or directory"), std::string::npos)
+        << extra.Err;
 }
 
 TEST_F(CliTest, CatWritesFilesInTheOrderGiven) {
@@ -659,6 +662,79 @@ TEST_F(CliTest, ADryRunPlansWhatTheRealRunDoes) {
     EXPECT_FALSE(std::filesystem::exists(dir_ / "root3-elsewhere" / "x.txt"));
     EXPECT_FALSE(std::filesystem::exists(dir_ / "root3" / "sub" / "new.txt"));
     EXPECT_EQ(test::ReadFile(dir_ / "root3" / "in" / "y.txt"), "L");
+TEST_F(CliTest, ListOfSeveralVolumesIsTheirMergedTree) {
+    const std::string base = SmallVolume("game.pak");
+    const std::string patch = Volume("game.p00", test::VolumeOfFiles({{"b.txt", "", kFile | AttrDeleted}, {"c.txt", "c"}}));
+
+    RunResult result = R3pak({"list", base, patch});
+    EXPECT_EQ(result.Out, "\nd/\nd/a.txt\nc.txt\n");
+    EXPECT_EQ(result.Status, 0);
+    EXPECT_EQ(R3pak({"list", "--deleted", base, patch}).Out, "\nd/\nd/a.txt\nb.txt (deleted)\nc.txt\n");
+    const std::string time(23, ' ');
+    EXPECT_EQ(R3pak({"list", "--long", "--deleted", "game.pak", "game.p00"}).Out,
+              "Attr              Size       Stored Last write (UTC)        Volume   Name\n"
+              "VD                   0            0 <none>                  game.p00 \n"
+              "VD                   0            0 <none>                  game.pak d/\n"
+              "VA                   5            5 2006-10-13 14:05:09,070 game.pak d/a.txt\n"
+              "-VA                  0            0 <none>                  game.p00 b.txt (deleted)\n"
+              "VA                   1            1 <none>                  game.p00 c.txt\n"
+              "Total                6            6 " + time + "          5 entries, 2 files, 1 deletion mark\n");
+    EXPECT_EQ(R3pak({"list", base, patch, "-i", "d"}).Out, "d/\nd/a.txt\n");
+    result = R3pak({"list", "--json", base, patch});
+    EXPECT_NE(result.Out.find("\"deleted\": false,\n    \"volume\": \"" + base + "\""), std::string::npos) << result.Out;
+    EXPECT_EQ(result.Out.find("b.txt"), std::string::npos);
+
+    result = R3pak({"list", base, "missing.p01", patch});
+    EXPECT_EQ(result.Status, 2);
+    EXPECT_EQ(result.Out, "\nd/\nd/a.txt\nb.txt\n");
+}
+
+TEST_F(CliTest, CreatePatchOfABaseWritesTheNextNumber) {
+    test::WriteFile(dir_ / "src" / "a.txt", "a");
+    test::WriteFile(dir_ / "src" / "d" / "b.txt", "b");
+    ASSERT_EQ(R3pak({"create", "-q", "src", "-o", "game.pak"}).Status, 0);
+    ASSERT_EQ(R3pak({"extract", "-q", "game.pak", "-C", "work"}).Status, 0);
+    test::WriteFile(dir_ / "work" / "a.txt", "changed");
+    std::filesystem::remove(dir_ / "work" / "d" / "b.txt");
+
+    RunResult result = R3pak({"create", "work", "--patch-of", "game.pak"});
+    EXPECT_EQ(result.Status, 0);
+    EXPECT_EQ(result.Out, "\nd/\nd/b.txt\na.txt\n");
+    EXPECT_EQ(result.Err, "game.p00: 1 added or changed, 1 deleted\n");
+    result = R3pak({"create", "work", "--patch-of", "game.pak"});
+    EXPECT_EQ(result.Err, "game.p01: the folder matches the volumes; the patch is empty\n");
+    EXPECT_EQ(test::ReadFile(dir_ / "game.p01").size(), 100u);
+    result = R3pak({"create", "-q", "src", "--base", "game.pak", "--base", "game.p00", "-o", "back.p02"});
+    EXPECT_EQ(result.Status, 0);
+    EXPECT_EQ(result.Err, "");
+    EXPECT_EQ(R3pak({"list", "game.pak", "game.p00", "back.p02"}).Out, "\nd/\nd/b.txt\na.txt\n");
+
+    ASSERT_EQ(R3pak({"extract", "-q", "game.pak", "game.p00", "game.p01", "-C", "check"}).Status, 0);
+    EXPECT_EQ(test::FilesBelow(dir_ / "check"), test::FilesBelow(dir_ / "work"));
+}
+
+TEST_F(CliTest, CreateUsageErrors) {
+    test::WriteFile(dir_ / "src" / "a.txt", "a");
+    const struct {
+        std::vector<std::string> Arguments;
+        std::string Err;
+    } cases[] = {
+        {{"create", "src"}, "r3pak: create needs -o VOLUME, or --patch-of BASE for a patch\n"},
+        {{"create", "src", "-o", "x.pak", "--checksum"}, "r3pak: --checksum applies to a patch (--base or --patch-of)\n"},
+        {{"create", "src", "--base", "x.pak"}, "r3pak: a patch against --base needs -o PATCH\n"},
+    };
+    for (const auto& c : cases) {
+        const RunResult result = R3pak(c.Arguments);
+        EXPECT_EQ(result.Status, 3) << c.Err;
+        EXPECT_EQ(result.Err, c.Err);
+    }
+    EXPECT_EQ(R3pak({"create", "src", "--base", "x.pak", "--patch-of", "x.pak"}).Status, 3);
+    const RunResult missing = R3pak({"create", "src", "--patch-of", "none.pak"});
+    EXPECT_EQ(missing.Status, 2);
+    EXPECT_EQ(missing.Err,
+              "Error: Failed to open the volume for read access! (0x00000002)\n"
+              "Error: none.pak: cannot build a patch against it: the volume cannot be read whole\n");
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "none.p00"));
 }
 
 TEST_F(CliTest, ExtractErrorsExitWithTwo) {

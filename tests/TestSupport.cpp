@@ -5,11 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -59,6 +61,50 @@ ByteWriter& ByteWriter::File(const std::string& name, std::uint64_t offset, std:
                              const std::string& comment, std::uint32_t unknown1) {
     return EntryHeader(attributes).U64(offset).U64(storedSize).U64(size).U32(unknown1).U32(unknown2).Str(name).Str(
         comment);
+}
+
+namespace {
+
+struct FolderOfFiles {
+    std::string Name;
+    std::vector<std::unique_ptr<FolderOfFiles>> Folders;
+    std::vector<const VolumeFile*> Files;
+};
+
+void WriteFolder(const FolderOfFiles& folder, ByteWriter& table, std::string& data) {
+    table.Directory(folder.Name, static_cast<std::uint32_t>(folder.Folders.size()));
+    for (const auto& child : folder.Folders) WriteFolder(*child, table, data);
+    table.U32(static_cast<std::uint32_t>(folder.Files.size()));
+    for (const VolumeFile* file : folder.Files) {
+        table.File(file->Name, kHeaderSize + data.size(), file->Content.size(), file->Content.size(), file->Attributes);
+        data += file->Content;
+    }
+}
+
+}  // namespace
+
+std::string VolumeOfFiles(const std::vector<VolumeFile>& files) {
+    FolderOfFiles root;
+    for (const VolumeFile& file : files) {
+        FolderOfFiles* folder = &root;
+        for (std::size_t slash = file.Name.find('/'); slash != std::string::npos;
+             slash = file.Name.find('/', slash + 1)) {
+            const std::string name = file.Name.substr(0, slash + 1);
+            auto found = std::find_if(folder->Folders.begin(), folder->Folders.end(),
+                                      [&name](const auto& child) { return child->Name == name; });
+            if (found == folder->Folders.end()) {
+                folder->Folders.push_back(std::make_unique<FolderOfFiles>());
+                folder->Folders.back()->Name = name;
+                found = std::prev(folder->Folders.end());
+            }
+            folder = found->get();
+        }
+        folder->Files.push_back(&file);
+    }
+    ByteWriter table;
+    std::string data;
+    WriteFolder(root, table, data);
+    return BuildVolume(data, table.Bytes());
 }
 
 std::string BuildVolume(const std::string& data, const std::string& table, const std::string& volumeComment) {
@@ -144,6 +190,18 @@ std::string ReadFile(const std::filesystem::path& path) {
     std::ostringstream content;
     content << in.rdbuf();
     return content.str();
+}
+
+FileTree FilesBelow(const std::filesystem::path& root) {
+    FileTree files;
+    if (!std::filesystem::exists(root)) return files;
+    for (const auto& item : std::filesystem::recursive_directory_iterator(root)) {
+        if (!item.is_regular_file()) continue;
+        const bool readOnly = (item.status().permissions() & std::filesystem::perms::owner_write) ==
+                              std::filesystem::perms::none;
+        files[std::filesystem::relative(item.path(), root).string()] = {ReadFile(item.path()), readOnly};
+    }
+    return files;
 }
 
 Messages OpenAndCollect(TR3PakVolume& volume, const std::string& path) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,6 +38,16 @@ private:
     std::string bytes_;
 };
 
+// One file of a volume made by VolumeOfFiles.
+struct VolumeFile {
+    std::string Name;     // "d/e/a.txt"
+    std::string Content;  // stored raw
+    std::uint32_t Attributes = AttrVirtual | AttrArchive;
+};
+// A volume holding Files, stored raw, with a directory record for each of
+// their folders; folders and files in the order they first appear.
+std::string VolumeOfFiles(const std::vector<VolumeFile>& files);
+
 // A whole volume: header, data area, table, empty volume comment.
 std::string BuildVolume(const std::string& data, const std::string& table, const std::string& volumeComment = "");
 // The 100-byte volume of an empty folder.
@@ -68,6 +79,11 @@ bool LockForWriting(int fd);
 
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
 std::string ReadFile(const std::filesystem::path& path);
+
+// The regular files below Root by relative path: content, and whether the
+// owner may not write it.
+using FileTree = std::map<std::string, std::pair<std::string, bool>>;
+FileTree FilesBelow(const std::filesystem::path& root);
 
 using Messages = std::vector<std::pair<TR3PakMessageKind, std::string>>;
 // Opens the file with a fresh reader and collects its messages.

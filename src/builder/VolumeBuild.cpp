@@ -18,6 +18,8 @@ namespace {
 
 constexpr int kMaxLinkHops = 40;
 
+}  // namespace
+
 // A build from a folder that is not there would only replace a good volume
 // with an empty one.
 void RequireSourceFolder(const std::string& source) {
@@ -26,8 +28,6 @@ void RequireSourceFolder(const std::string& source) {
     if (::stat(source.c_str(), &info) != 0) throw IoError(source, "cannot read the folder", errno);
     if (!S_ISDIR(info.st_mode)) throw IoError(source, "cannot read the folder", ENOTDIR);
 }
-
-}  // namespace
 
 std::string ResolveVolumeTarget(const std::string& target) {
     std::filesystem::path current(target);

@@ -15,6 +15,10 @@ namespace zendrel {
 //   out.pak -> mods/v3.pak:  mods/v3.pak is replaced, out.pak stays a link
 std::string ResolveVolumeTarget(const std::string& target);
 
+// Throws unless Source names a folder: std::invalid_argument for none,
+// IoError naming it otherwise.
+void RequireSourceFolder(const std::string& source);
+
 // Builds Target from the folder Source, which must exist. A Target inside
 // Source is left out of the scan. Sink hears what the scan left out (as
 // warnings), each entry's name as it is written and a step for each file,

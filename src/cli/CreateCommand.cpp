@@ -1,12 +1,17 @@
 #include <csignal>
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include <fmt/format.h>
+
+#include "builder/PatchBuild.h"
 #include "builder/VolumeBuild.h"
 #include "cli/CliSink.h"
 #include "cli/Command.h"
 #include "cli/StopSignal.h"
 #include "platform/ControlEscape.h"
+#include "volume/PatchNames.h"
 
 namespace zendrel::cli {
 
@@ -16,18 +21,30 @@ class CreateCommand : public Command {
 public:
     void Register(CLI::App& subcommand) override {
         subcommand.add_option("FOLDER", folder_, "The folder to pack")->required();
-        subcommand.add_option("-o,--output", volumePath_, "The volume to write")->required();
-        auto* noCompression = subcommand.add_flag("--no-compression", options_.NoCompression, "Store every file raw");
-        subcommand.add_option("--level", options_.Level, "zlib compression level; 0 stores every file raw")
+        subcommand.add_option("-o,--output", volumePath_, "The volume to write (with --patch-of: the next patch)");
+        auto* noCompression =
+            subcommand.add_flag("--no-compression", patch_.Build.NoCompression, "Store every file raw");
+        subcommand.add_option("--level", patch_.Build.Level, "zlib compression level; 0 stores every file raw")
             ->check(CLI::Range(0, 9))
             ->capture_default_str()
             ->excludes(noCompression);
-        subcommand.add_flag("--no-comments", options_.NoComments, "Leave out each file's path on disk");
+        subcommand.add_flag("--no-comments", patch_.Build.NoComments, "Leave out each file's path on disk");
+        auto* base = subcommand.add_option(
+            "--base", bases_, "Write a patch against this volume; repeated: a chain, applied in the order given");
+        subcommand.add_option("--patch-of", patchOf_, "Write a patch against BASE and the patches beside it")
+            ->excludes(base);
+        subcommand.add_flag("--checksum", patch_.Checksum,
+                            "For a patch: compare the content of every file, not only size and time");
     }
 
     // The name lines are for whoever watches: a reader that went away or a
     // full disk behind standard output neither stops nor fails the build.
     int Run(CliContext& context) override {
+        const bool patch = !bases_.empty() || !patchOf_.empty();
+        if (!patch && volumePath_.empty()) return Usage("create needs -o VOLUME, or --patch-of BASE for a patch");
+        if (!patch && patch_.Checksum) return Usage("--checksum applies to a patch (--base or --patch-of)");
+        if (!bases_.empty() && volumePath_.empty()) return Usage("a patch against --base needs -o PATCH");
+
         CatchStopSignals();
         CliSink sink(context, stderr);
         if (!context.Quiet()) {
@@ -39,7 +56,11 @@ public:
             };
         }
         try {
-            BuildVolumeFromFolder(folder_, volumePath_, options_, context.Codes(), sink, context.Threads());
+            if (!patch) {
+                BuildVolumeFromFolder(folder_, volumePath_, patch_.Build, context.Codes(), sink, context.Threads());
+            } else {
+                RunPatch(context, sink);
+            }
         } catch (const OperationStopped& stop) {
             return sink.ReportStopped(stop);
         }
@@ -47,9 +68,45 @@ public:
     }
 
 private:
+    static int Usage(const std::string& text) {
+        fmt::print(stderr, "r3pak: {}\n", text);
+        return kExitUsage;
+    }
+
+    // --patch-of takes BASE with the patches beside it and, without -o,
+    // writes the next number.
+    void RunPatch(CliContext& context, CliSink& sink) {
+        std::vector<std::string> chain = bases_;
+        std::string target = volumePath_;
+        if (!patchOf_.empty()) {
+            chain = {patchOf_};
+            for (std::string& patch : PatchesBeside(patchOf_)) chain.push_back(std::move(patch));
+            if (target.empty()) {
+                const std::optional<std::string> next = NextPatchPath(patchOf_);
+                if (!next) {
+                    context.ReportUtf8(TR3PakMessageKind::mkError,
+                                       EscapeControls(patchOf_) + ": no patch number is left after .p99", stderr);
+                    return;
+                }
+                target = *next;
+            }
+        }
+        const PatchSummary summary =
+            BuildPatchFromFolder(folder_, chain, target, patch_, context.Codes(), sink, context.Threads());
+        if (context.Quiet()) return;
+        if (summary.Empty()) {
+            fmt::print(stderr, "{}: the folder matches the volumes; the patch is empty\n", EscapeControls(target));
+        } else {
+            fmt::print(stderr, "{}: {} added or changed, {} deleted\n", EscapeControls(target), summary.Written,
+                       summary.Deleted);
+        }
+    }
+
     std::string folder_;
     std::string volumePath_;
-    BuildOptions options_;
+    std::vector<std::string> bases_;
+    std::string patchOf_;
+    PatchOptions patch_;
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "cli/CliSink.h"
 #include "cli/PatternOptions.h"
 #include "cli/StopSignal.h"
+#include "extract/ChainExtractor.h"
 #include "extract/EntryExtractor.h"
 #include "extract/TargetPath.h"
 
@@ -57,11 +58,22 @@ public:
         }
         if (lines_) std::signal(SIGPIPE, SIG_IGN);
         bool finished = true;
-        for (const std::string& volumePath : volumePaths_) {
+        if (keepExisting_ || dryRun_) {
+            // -k and a dry run speak of each volume's entries as a run one
+            // volume after another meets them.
+            for (const std::string& volumePath : volumePaths_) {
+                CliSink sink(context, stderr);
+                try {
+                    finished = ExtractVolume(volumePath, root, context, sink);
+                    if (!finished) break;
+                } catch (const OperationStopped& stop) {
+                    return sink.ReportStopped(stop);
+                }
+            }
+        } else {
             CliSink sink(context, stderr);
             try {
-                finished = ExtractVolume(volumePath, root, context, sink);
-                if (!finished) break;
+                finished = ExtractChain(root, context, sink);
             } catch (const OperationStopped& stop) {
                 return sink.ReportStopped(stop);
             }
@@ -75,6 +87,39 @@ public:
 private:
     bool Matches(const TR3PakEntry& entry, const CodePage& codes) {
         return patterns_->Selects(codes.ToUtf8Lossy(entry.Name));
+    }
+
+    // The volumes as one chain: the result of extracting them one after
+    // another, up to the first that cannot be opened, with each final file
+    // written once. What the reader could read is extracted even when it
+    // reported faults. False when the walk had to stop.
+    bool ExtractChain(const std::string& root, CliContext& context, CliSink& sink) {
+        VolumeChain chain;
+        chain.OnMessage = [&context](TR3PakMessageKind kind, const std::string& text) {
+            context.Report(kind, text, stderr);
+        };
+        chain.Open(volumePaths_);
+        bool finished = chain.Unopened() == nullptr;
+        if (!finished) context.CheckOpened(*chain.Unopened(), volumePaths_[chain.Count()]);
+        if (chain.Count() == 0) return false;
+        const CodePage& codes = context.Codes();
+        const auto filter = [this, &codes](const TR3PakEntry& entry) { return Matches(entry, codes); };
+        sink.Begin(CountChainExtraction(chain, filter));
+        try {
+            ExtractOptions options;
+            if (lines_) {
+                options.OnAction = [this](ExtractAction action, const std::string& name) { lines_->Add(action, name); };
+            }
+            ChainExtractor extractor(chain, root, codes, sink, context.Threads(), std::move(options));
+            extractor.Filter = filter;
+            extractor.ExtractAll();
+        } catch (const OperationStopped&) {
+            throw;
+        } catch (const std::exception& error) {
+            context.ReportUtf8(TR3PakMessageKind::mkError, error.what(), stderr);
+            return false;
+        }
+        return finished;
     }
 
     // What the reader could read is extracted even when it reported faults.

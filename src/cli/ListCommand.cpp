@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -9,6 +11,7 @@
 #include "cli/PatternOptions.h"
 #include "platform/ControlEscape.h"
 #include "volume/EntryWalk.h"
+#include "volume/VolumeChain.h"
 
 namespace zendrel::cli {
 
@@ -17,62 +20,99 @@ namespace {
 class ListCommand : public Command {
 public:
     void Register(CLI::App& subcommand) override {
-        subcommand.add_option("VOLUME", volumePath_, "The volume")->required();
+        subcommand.add_option("VOLUME", volumePaths_, "The volume; several: a base and its patches, merged")
+            ->required();
         auto* longFlag = subcommand.add_flag("--long,-l", long_, "Attributes, size, stored size, time and name");
         subcommand.add_flag("--json", json_, "One JSON array of every entry's fields")->excludes(longFlag);
+        subcommand.add_flag("--deleted", deleted_, "With several volumes: also the files they delete, marked");
         patterns_.Register(subcommand, "Only entries matching this pattern");
         subcommand.footer(LongListing::AttributeLettersHelp() + "\n" + subcommand.get_footer());
     }
 
     // A partial tree, what the reader kept after a fault below the root, is
-    // listed; a volume that did not open lists nothing.
+    // listed; a volume that did not open lists nothing. Several volumes give
+    // the merged tree of those up to the first that cannot be opened.
     int Run(CliContext& context) override {
-        TR3PakVolume volume;
-        context.Attach(volume, stderr);
-        volume.Open(volumePath_);
-        const bool opened = context.CheckOpened(volume, volumePath_);
-
-        const CodePage& codes = context.Codes();
         EntryPatterns patterns = patterns_.Make();
-        const auto eachSelected = [&](auto&& visit) {
-            WalkPreOrder(volume.Root(), [&](const TR3PakEntry& entry) {
-                std::string name = codes.ToUtf8Lossy(entry.Name);
-                if (patterns.Selects(name)) visit(entry, name);
-            });
-        };
-        if (json_) {
-            nlohmann::ordered_json entries = nlohmann::ordered_json::array();
-            if (opened) {
-                eachSelected([&](const TR3PakEntry& entry, const std::string&) {
-                    entries.push_back(EntryToJson(entry, codes));
-                });
-            }
-            PrintJson(entries);
-        } else if (opened) {
-            std::string out;
-            LongListing listing;
-            if (long_) out += LongListing::Header();
-            eachSelected([&](const TR3PakEntry& entry, const std::string& name) {
-                const std::string shown = EscapeControls(name);
-                out += long_ ? listing.Line(entry, shown) : shown + '\n';
-                if (out.size() >= (1 << 16)) Flush(out);
-            });
-            if (long_) out += listing.Totals();
-            Flush(out);
+        bool opened = false;
+        if (volumePaths_.size() == 1) {
+            TR3PakVolume volume;
+            context.Attach(volume, stderr);
+            volume.Open(volumePaths_.front());
+            opened = context.CheckOpened(volume, volumePaths_.front());
+            Print(opened ? &volume.Root() : nullptr, context.Codes(), patterns, nullptr);
+        } else {
+            VolumeChain chain;
+            chain.OnMessage = [&context](TR3PakMessageKind kind, const std::string& text) {
+                context.Report(kind, text, stderr);
+            };
+            chain.Open(volumePaths_);
+            if (chain.Unopened() != nullptr) context.CheckOpened(*chain.Unopened(), volumePaths_[chain.Count()]);
+            opened = chain.Count() > 0;
+            Print(opened ? &chain.Root() : nullptr, context.Codes(), patterns, &chain);
         }
         if (opened) ReportUnmatched(patterns, context);
         return context.FinishOutput();
     }
 
 private:
+    // Of a chain, files it deletes show only with --deleted, marked, and each
+    // entry names the volume that gives it. No root lists nothing.
+    void Print(const TR3PakEntry* root, const CodePage& codes, EntryPatterns& patterns,
+               const VolumeChain* chain) const {
+        const auto deleted = [chain](const TR3PakEntry& entry) {
+            return chain != nullptr && entry.IsDeleted() && !entry.IsDirectory();
+        };
+        const auto volumeOf = [chain](const TR3PakEntry& entry) { return chain->PathOf(chain->VolumeOf(entry)); };
+        const auto eachSelected = [&](auto&& visit) {
+            if (root == nullptr) return;
+            WalkPreOrder(*root, [&](const TR3PakEntry& entry) {
+                if (deleted(entry) && !deleted_) return;
+                std::string name = codes.ToUtf8Lossy(entry.Name);
+                if (patterns.Selects(name)) visit(entry, name);
+            });
+        };
+        if (json_) {
+            nlohmann::ordered_json entries = nlohmann::ordered_json::array();
+            eachSelected([&](const TR3PakEntry& entry, const std::string&) {
+                nlohmann::ordered_json item = EntryToJson(entry, codes);
+                if (chain != nullptr) item["volume"] = volumeOf(entry);
+                entries.push_back(std::move(item));
+            });
+            PrintJson(entries);
+            return;
+        }
+        if (root == nullptr) return;
+        std::size_t volumeWidth = 0;
+        for (std::size_t volume = 0; chain != nullptr && volume < chain->Count(); ++volume) {
+            volumeWidth = std::max(volumeWidth, EscapeControls(chain->PathOf(volume)).size());
+        }
+        std::string out;
+        LongListing listing(volumeWidth);
+        if (long_) out += listing.Header();
+        eachSelected([&](const TR3PakEntry& entry, const std::string& name) {
+            std::string shown = EscapeControls(name);
+            if (deleted(entry)) shown += " (deleted)";
+            if (long_) {
+                out += listing.Line(entry, shown, chain != nullptr ? EscapeControls(volumeOf(entry)) : std::string());
+            } else {
+                out += shown + '\n';
+            }
+            if (out.size() >= (1 << 16)) Flush(out);
+        });
+        if (long_) out += listing.Totals();
+        Flush(out);
+    }
+
     static void Flush(std::string& out) {
         std::fwrite(out.data(), 1, out.size(), stdout);
         out.clear();
     }
 
-    std::string volumePath_;
+    std::vector<std::string> volumePaths_;
     bool long_ = false;
     bool json_ = false;
+    bool deleted_ = false;
     PatternOptions patterns_;
 };
 

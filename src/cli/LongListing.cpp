@@ -20,9 +20,15 @@ std::string Counted(std::int64_t count, const char* one, const char* many) {
 
 }  // namespace
 
-std::string LongListing::Header() { return Columns("Attr", "Size", "Stored", "Last write (UTC)", "Name"); }
+std::string LongListing::Named(const std::string& volume, const std::string& name) const {
+    return volumeWidth_ == 0 ? name : fmt::format("{:<{}} {}", volume, volumeWidth_, name);
+}
 
-std::string LongListing::Line(const TR3PakEntry& entry, const std::string& name) {
+std::string LongListing::Header() const {
+    return Columns("Attr", "Size", "Stored", "Last write (UTC)", Named("Volume", "Name"));
+}
+
+std::string LongListing::Line(const TR3PakEntry& entry, const std::string& name, const std::string& volume) {
     ++entries_;
     if (entry.IsDeleted()) {
         ++deletionMarks_;
@@ -32,13 +38,13 @@ std::string LongListing::Line(const TR3PakEntry& entry, const std::string& name)
         storedBytes_ += entry.StoredSize;
     }
     return Columns(AttributeLetters(entry.Attributes), std::to_string(entry.Size), std::to_string(entry.StoredSize),
-                   FormatFileTime(entry.LastWriteTime), name);
+                   FormatFileTime(entry.LastWriteTime), Named(volume, name));
 }
 
 std::string LongListing::Totals() const {
     std::string counts = Counted(entries_, "entry", "entries") + ", " + Counted(files_, "file", "files");
     if (deletionMarks_ > 0) counts += ", " + Counted(deletionMarks_, "deletion mark", "deletion marks");
-    return Columns("Total", std::to_string(bytes_), std::to_string(storedBytes_), "", counts);
+    return Columns("Total", std::to_string(bytes_), std::to_string(storedBytes_), "", Named("", counts));
 }
 
 std::string LongListing::AttributeLettersHelp() {

@@ -17,10 +17,10 @@ int main(int argc, char** argv) {
     zendrel::AdviseHugePagesForHeap();
     std::vector<CommandEntry> commands;
     commands.push_back({"check", "Check a volume and print every fault found", MakeCheckCommand()});
-    commands.push_back({"list", "List the entries of a volume, root first", MakeListCommand()});
+    commands.push_back({"list", "List a volume's entries, or a base and its patches as one", MakeListCommand()});
     commands.push_back({"cat", "Write files of a volume to standard output", MakeCatCommand()});
     commands.push_back({"extract", "Extract volumes into a root folder", MakeExtractCommand()});
-    commands.push_back({"create", "Build a volume from a folder", MakeCreateCommand()});
+    commands.push_back({"create", "Build a volume, or a patch against volumes, from a folder", MakeCreateCommand()});
     commands.push_back({"info", "Print the header fields of a volume", MakeInfoCommand()});
 
     CLI::App app{"r3pak - archive volumes of Ravnor III (.pak, .p00-.p99)", "r3pak"};

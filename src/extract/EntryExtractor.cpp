@@ -315,7 +315,10 @@ void EntryExtractor::Delete(const Job& job) {
         return Report(ExtractAction::SkipOutside, job.Text, OutsideWarning(job.Text));
     }
     const bool present = folder.What == RootFolder::Status::Found && IsFileOrLink(folder.Handle->Get(), job.Name);
-    if (!present) return Report(ExtractAction::SkipMissing, job.Text, MissingWarning(job.Text));
+    if (!present) {
+        if (DeletesQuietly && DeletesQuietly(*job.Entry)) return;
+        return Report(ExtractAction::SkipMissing, job.Text, MissingWarning(job.Text));
+    }
     if (::unlinkat(folder.Handle->Get(), job.Name.c_str(), 0) == 0) Report(ExtractAction::Delete, job.Text);
 }
 

@@ -73,6 +73,10 @@ public:
     // Only file entries for which it answers true are handled; directories
     // are always walked.
     std::function<bool(const TR3PakEntry& entry)> Filter;
+    // Entries marked as deleted for which it answers true delete their target
+    // if there is one and say nothing if there is none: the file an earlier
+    // volume of a chain would have written there was left out.
+    std::function<bool(const TR3PakEntry& entry)> DeletesQuietly;
 
     // Depth-first, pre-order. Throws ExtractError on the first failure and
     // OperationStopped on a stop; what was finished before stays on disk,

@@ -107,7 +107,7 @@ const TR3PakEntry* BrowserActions::TreeCurrent() const { return window_.TreeMode
 
 QString BrowserActions::Caption(const TR3PakEntry& entry) const {
     if (!entry.Name.empty()) return QString::fromStdString(window_.Codes().ToUtf8Lossy(entry.Name));
-    return &entry == &window_.Volume.Root() ? window_.Strings.sRoot : window_.Strings.sUnnamed;
+    return &entry == &window_.ShownRoot() ? window_.Strings.sRoot : window_.Strings.sUnnamed;
 }
 
 void BrowserActions::ShowListMenu(const QPoint& position) {
@@ -170,7 +170,7 @@ void BrowserActions::PreviewCurrent() {
         preview_ = new PreviewDialog(&window_);
         preview_->ApplyLanguage(FeatureStringsOf(language_));
     }
-    preview_->Show(window_.VolumePath().toStdString(), *entry, Caption(*entry), window_.Codes());
+    preview_->Show(window_.VolumePathOf(*entry).toStdString(), *entry, Caption(*entry), window_.Codes());
     preview_->show();
     preview_->raise();
     preview_->activateWindow();
@@ -193,7 +193,7 @@ void BrowserActions::ShowFind() {
     if (!Find->isEnabled()) return;
     if (find_ == nullptr) {
         find_ =
-            new FindDialog(&window_, [this](NameIndex& index) { index.Build(window_.Volume.Root(), window_.Codes()); });
+            new FindDialog(&window_, [this](NameIndex& index) { index.Build(window_.ShownRoot(), window_.Codes()); });
         find_->ApplyLanguage(FeatureStringsOf(language_));
         connect(find_, &FindDialog::EntryChosen, this, [this](const TR3PakEntry* entry, const TR3PakEntry* directory) {
             window_.ShowEntry(*entry, entry->IsDirectory() ? *entry : *directory);
@@ -251,7 +251,7 @@ void BrowserActions::ChooseCodePage(const QString& name) {
 void BrowserActions::DetectCodePage() {
     if (window_.IsRunning()) return;
     const FeatureStrings& strings = FeatureStringsOf(language_);
-    const CodePageGuess guess = GuessNamesCodePage(window_.Volume.Root());
+    const CodePageGuess guess = GuessNamesCodePage(window_.ShownRoot());
     const QString current = QString::fromStdString(window_.Codes().Name());
     QString text;
     if (guess.Name.empty()) {

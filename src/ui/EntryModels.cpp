@@ -210,7 +210,8 @@ QVariant EntryListModel::headerData(int section, Qt::Orientation orientation, in
 }
 
 void EntryListModel::sort(int column, Qt::SortOrder order) {
-    sortColumn_ = column;
+    // A column beyond its own (a proxy's) keeps the directory's order.
+    sortColumn_ = column < kColumns ? column : -1;
     sortOrder_ = order;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const std::vector<int> sorted = SortedOrder();

@@ -19,8 +19,9 @@
 
 #include <fmt/format.h>
 
+#include "builder/PatchBuild.h"
 #include "builder/VolumeBuild.h"
-#include "extract/EntryExtractor.h"
+#include "extract/ChainExtractor.h"
 #include "platform/ControlEscape.h"
 #include "extract/DataCheck.h"
 #include "ui/BrowserActions.h"
@@ -34,6 +35,7 @@
 #include "ui/SidewaysTree.h"
 #include "ui/VolumeDrop.h"
 #include "volume/EntryWalk.h"
+#include "volume/PatchNames.h"
 
 namespace zendrel::ui {
 
@@ -146,6 +148,7 @@ TfrmMain::TfrmMain(const QStringList& arguments, QWidget* parent) : QMainWindow(
     codes_ = CodePageFromSettings();
     treeModel_ = new DirectoryTreeModel(this);
     listModel_ = new EntryListModel(this);
+    chainModel_ = new ChainListModel(*listModel_, this);
 
     auto* central = new QWidget(this);
     auto* panels = new QVBoxLayout(central);
@@ -181,6 +184,11 @@ TfrmMain::TfrmMain(const QStringList& arguments, QWidget* parent) : QMainWindow(
     };
     ChooseFolder = [this](const QString& initialFolder) {
         return QFileDialog::getExistingDirectory(this, QString(), initialFolder);
+    };
+    ChoosePatch = [this](const QString& folder) -> std::optional<PatchRequest> {
+        TdlgPatch dialog(PatchStringsOf(language_), folder, this);
+        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+        return dialog.Request();
     };
 
     resize(640, 480);
@@ -220,11 +228,16 @@ void TfrmMain::BuildMenu() {
     file->setObjectName("mmiFile");
     mmiOpen = action("mmiOpen", &TfrmMain::mmiOpenClick);
     mmiOpen->setShortcut(QKeySequence("Ctrl+O"));
+    mmiOpenWithPatches = action("mmiOpenWithPatches", &TfrmMain::mmiOpenWithPatchesClick);
+    mmiOpenWithPatches->setShortcut(QKeySequence("Ctrl+Shift+O"));
     mmiClose = action("mmiClose", &TfrmMain::mmiCloseClick);
     CtrlS1 = action("CtrlS1", &TfrmMain::Button1Click);
     CtrlS1->setShortcut(QKeySequence("Ctrl+S"));
     CtrlS1->setEnabled(false);
+    mmiCreatePatch = action("mmiCreatePatch", &TfrmMain::mmiCreatePatchClick);
+    mmiCreatePatch->setEnabled(false);
     file->addAction(mmiOpen);
+    file->addAction(mmiOpenWithPatches);
     file->addAction(mmiClose);
     file->addAction(browser_->Find);
     file->addAction(browser_->Preview);
@@ -232,6 +245,7 @@ void TfrmMain::BuildMenu() {
     file->addAction(mmiVerify);
     file->addSeparator();
     file->addAction(CtrlS1);
+    file->addAction(mmiCreatePatch);
     file->addSeparator();
     QMenu* language = file->addMenu("Язык [Language]");
     language->setObjectName("Language1");
@@ -424,11 +438,13 @@ QStringList TfrmMain::QtFilters(const QString& filterText) {
 void TfrmMain::ApplyLanguage(Language language) {
     QSettings(kSettingsOrganization, kSettingsApplication)
         .setValue("Language", language == Language::English ? "EN" : "RU");
-    for (const CaptionRow& row : kCaptionTable) {
+    std::vector<CaptionRow> rows(std::begin(kCaptionTable), std::end(kCaptionTable));
+    rows.insert(rows.end(), std::begin(kPatchCaptionTable), std::end(kPatchCaptionTable));
+    for (const CaptionRow& row : rows) {
         const QString text = CaptionText(row, language);
         switch (row.Target) {
             case CaptionTarget::ListColumn:
-                listModel_->setHeaderData(row.Column, Qt::Horizontal, text, Qt::DisplayRole);
+                chainModel_->setHeaderData(row.Column, Qt::Horizontal, text, Qt::DisplayRole);
                 break;
             case CaptionTarget::OpenFilter:
             case CaptionTarget::SaveFilter: {
@@ -485,6 +501,12 @@ void TfrmMain::EnableControls(bool enabled) {
 
 void TfrmMain::mmiOpenClick() { btnFileNameClick(this); }
 
+void TfrmMain::mmiOpenWithPatchesClick() {
+    withPatches_ = true;
+    btnFileNameClick(this);
+    withPatches_ = false;
+}
+
 void TfrmMain::btnFileNameClick(QObject* sender) { OpenCommand(sender, ChooseVolumeFile); }
 
 void TfrmMain::OpenDroppedVolume(const QString& path) {
@@ -513,8 +535,7 @@ void TfrmMain::OpenCommand(QObject* sender, const std::function<QString()>& choo
         treeModel_->Clear();
         listModel_->Clear();
         ResetLog();
-        Volume.Open(LocalPath(path));
-        FillTree();
+        LoadVolume(path);
         // Qt paints a frozen view black behind a modal window, so the views
         // resume before the log rather than after it.
         trvFileView->setUpdatesEnabled(true);
@@ -541,6 +562,7 @@ void TfrmMain::mmiCloseClick() {
     treeModel_->Clear();
     trvFileViewChange(QModelIndex());
     ResetLog();
+    LeaveChainMode();
     Volume.Close();
     edtRootPath->setText(RootPathAfterClose(edtRootPath->text(), edtFileName->text()));
     edtFileName->clear();
@@ -548,7 +570,44 @@ void TfrmMain::mmiCloseClick() {
     livFileView->setUpdatesEnabled(true);
 }
 
-void TfrmMain::FillTree() { treeModel_->Fill(Volume.Root(), Strings, *codes_); }
+void TfrmMain::LoadVolume(const QString& path) {
+    LeaveChainMode();
+    if (!withPatches_) {
+        Volume.Open(LocalPath(path));
+        FillTree();
+        return;
+    }
+    Volume.Close();
+    chain_ = std::make_unique<VolumeChain>();
+    chain_->OnMessage = [this](TR3PakMessageKind kind, const std::string& text) { LogMessage(kind, text); };
+    std::vector<std::string> volumes{LocalPath(path)};
+    for (std::string& patch : PatchesBeside(volumes.front())) volumes.push_back(std::move(patch));
+    chain_->Open(volumes);
+    chainModel_->SetChain(chain_.get());
+    ShowListModel(*livFileView, *chainModel_);
+    // Beside the name rather than beyond the wide comment column.
+    livFileView->header()->moveSection(ChainListModel::kVolumeColumn, 1);
+    FillTree();
+}
+
+void TfrmMain::LeaveChainMode() {
+    if (!chain_) return;
+    // The models point into the chain's tree.
+    treeModel_->Clear();
+    listModel_->Clear();
+    ShowListModel(*livFileView, *listModel_);
+    chainModel_->SetChain(nullptr);
+    chain_.reset();
+}
+
+const TR3PakEntry& TfrmMain::ShownRoot() const { return chain_ ? chain_->Root() : Volume.Root(); }
+
+QString TfrmMain::VolumePathOf(const TR3PakEntry& entry) const {
+    if (!chain_) return edtFileName->text();
+    return QFile::decodeName(QByteArray::fromStdString(chain_->PathOf(chain_->VolumeOf(entry))));
+}
+
+void TfrmMain::FillTree() { treeModel_->Fill(ShownRoot(), Strings, *codes_); }
 
 void TfrmMain::trvFileViewChange(const QModelIndex& node) {
     listModel_->Clear();
@@ -612,7 +671,7 @@ void TfrmMain::ShowEntry(const TR3PakEntry& entry, const TR3PakEntry& directory)
     if (&entry == &directory) return;
     const int row = listModel_->RowOf(&entry);
     if (row < 0) return;
-    const QModelIndex index = listModel_->index(row, 0);
+    const QModelIndex index = livFileView->model()->index(row, 0);
     livFileView->selectionModel()->setCurrentIndex(
         index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     livFileView->scrollTo(index);
@@ -657,7 +716,7 @@ void TfrmMain::ShowLog() {
     dlgLog->exec();
 }
 
-bool TfrmMain::ExtractCommand(const std::function<void(EntryExtractor& extractor)>& body,
+bool TfrmMain::ExtractCommand(const std::function<void(const ExtractFn& extract)>& body,
                               const std::function<bool()>& check, const QString& rootPath) {
     EnableControls(false);
     prbExtract->setValue(0);
@@ -667,9 +726,15 @@ bool TfrmMain::ExtractCommand(const std::function<void(EntryExtractor& extractor
         if (check()) {
             ResetLog();
             WindowSink sink(*this, *prbExtract);
-            EntryExtractor extractor(LocalPath(edtFileName->text()), LocalPath(rootPath), *codes_, sink);
             try {
-                body(extractor);
+                if (chain_) {
+                    std::vector<const TR3PakEntry*> entries;
+                    body([&entries](const TR3PakEntry& entry) { entries.push_back(&entry); });
+                    ChainExtractor(*chain_, LocalPath(rootPath), *codes_, sink).Extract(entries);
+                } else {
+                    EntryExtractor extractor(LocalPath(edtFileName->text()), LocalPath(rootPath), *codes_, sink);
+                    body([&extractor](const TR3PakEntry& entry) { extractor.Extract(entry); });
+                }
             } catch (const OperationStopped& stop) {
                 LogUtf8Message(TR3PakMessageKind::mkHint,
                                fmt::format("Stopped after {} files; the files extracted so far stay.", stop.Done));
@@ -689,8 +754,8 @@ bool TfrmMain::ExtractCommand(const std::function<void(EntryExtractor& extractor
 }
 
 bool TfrmMain::btnExtractAllClick() {
-    const TR3PakEntry& root = Volume.Root();
-    return ExtractCommand([&](EntryExtractor& extractor) { extractor.Extract(root); },
+    const TR3PakEntry& root = ShownRoot();
+    return ExtractCommand([&](const ExtractFn& extract) { extract(root); },
                           [&] {
                               if (root.Count() == 0) {
                                   ShowMessage(Strings.sNothingToDo);
@@ -704,7 +769,7 @@ bool TfrmMain::btnExtractAllClick() {
 
 bool TfrmMain::btnExtractDirClick() {
     const TR3PakEntry* entry = treeModel_->EntryAt(trvFileView->selectionModel()->currentIndex());
-    return ExtractCommand([&](EntryExtractor& extractor) { extractor.Extract(*entry); },
+    return ExtractCommand([&](const ExtractFn& extract) { extract(*entry); },
                           [&] {
                               if (entry == nullptr) {
                                   ShowMessage(Strings.sNoDirectorySelected);
@@ -728,8 +793,8 @@ bool TfrmMain::btnExtractSelClick() {
 
 bool TfrmMain::ExtractEntriesTo(const std::vector<const TR3PakEntry*>& selected, const QString& rootPath) {
     return ExtractCommand(
-        [&](EntryExtractor& extractor) {
-            for (const TR3PakEntry* entry : selected) extractor.Extract(*entry);
+        [&](const ExtractFn& extract) {
+            for (const TR3PakEntry* entry : selected) extract(*entry);
         },
         [&] {
             if (selected.empty()) {
@@ -761,8 +826,10 @@ void TfrmMain::N2Click() {
     N1->setEnabled(true);
     N2->setEnabled(false);
     mmiOpen->setEnabled(false);
+    mmiOpenWithPatches->setEnabled(false);
     mmiClose->setEnabled(false);
     CtrlS1->setEnabled(true);
+    mmiCreatePatch->setEnabled(true);
     ViewPanel->setEnabled(false);
     ViewPanel->hide();
     CreatePanel->setEnabled(true);
@@ -775,8 +842,10 @@ void TfrmMain::N1Click() {
     N2->setEnabled(true);
     N1->setEnabled(false);
     mmiOpen->setEnabled(true);
+    mmiOpenWithPatches->setEnabled(true);
     mmiClose->setEnabled(true);
     CtrlS1->setEnabled(false);
+    mmiCreatePatch->setEnabled(false);
     ViewPanel->setEnabled(true);
     ViewPanel->show();
     CreatePanel->setEnabled(false);
@@ -791,8 +860,37 @@ void TfrmMain::Button1Click() {
     if (target.isEmpty()) return;
     BuilderFlags.NoCompression = cb_Szat->isChecked();
     BuilderFlags.NoComments = cb_Comment->isChecked();
-    // The bar shows only while a build runs; what the scan left out goes
-    // to the log.
+    BuildCommand([&](OperationSink& sink) {
+        BuildVolumeFromFolder(LocalPath(folder), LocalPath(target), BuilderFlags, *codes_, sink);
+    });
+}
+
+// A patch of the folder chosen in the panel, with the panel's two boxes.
+void TfrmMain::mmiCreatePatchClick() {
+    if (extracting_ || !mmiCreatePatch->isEnabled()) return;
+    const QModelIndex selected = STV->currentIndex();
+    const std::optional<PatchRequest> request =
+        ChoosePatch(selected.isValid() ? folderModel_->filePath(selected) : QString());
+    if (!request) return;
+    PatchOptions options;
+    options.Build.NoCompression = cb_Szat->isChecked();
+    options.Build.NoComments = cb_Comment->isChecked();
+    BuilderFlags = options.Build;
+    std::optional<PatchSummary> summary;
+    BuildCommand([&](OperationSink& sink) {
+        std::vector<std::string> volumes{LocalPath(request->Base)};
+        for (std::string& patch : PatchesBeside(volumes.front())) volumes.push_back(std::move(patch));
+        summary = BuildPatchFromFolder(LocalPath(request->Folder), volumes, LocalPath(request->Target), options,
+                                       *codes_, sink);
+    });
+    if (summary && !closeRequested_) {
+        ShowMessage(PatchSummaryText(PatchStringsOf(language_), request->Target, *summary));
+    }
+}
+
+// The frame of both builds: the bar shows only while a build runs; what the
+// scan left out goes to the log.
+void TfrmMain::BuildCommand(const std::function<void(OperationSink& sink)>& build) {
     SetRunning(true);
     CreatePanel->setEnabled(false);
     prbCreate->setValue(0);
@@ -801,7 +899,7 @@ void TfrmMain::Button1Click() {
     TotalsSink sink(*this, *prbCreate);
     const bool built = RunGuarded([&] {
         try {
-            BuildVolumeFromFolder(LocalPath(folder), LocalPath(target), BuilderFlags, *codes_, sink);
+            build(sink);
         } catch (const OperationStopped& stop) {
             LogUtf8Message(TR3PakMessageKind::mkHint,
                            fmt::format("Stopped after {} files; nothing was written.", stop.Done));

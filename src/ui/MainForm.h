@@ -13,19 +13,18 @@
 #include <QTreeView>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "builder/R3PakDirEntry.h"
 #include "platform/CodePage.h"
+#include "ui/ChainListModel.h"
 #include "ui/EntryModels.h"
 #include "ui/LogDlg.h"
+#include "ui/PatchDlg.h"
 #include "ui/RootPathRules.h"
 #include "ui/RunTimeStrings.h"
 #include "volume/Operation.h"
 #include "volume/R3PakCls.h"
-
-namespace zendrel {
-class EntryExtractor;
-}
 
 namespace zendrel::ui {
 
@@ -44,6 +43,7 @@ public:
     std::function<QString()> ChooseVolumeFile;
     std::function<QString()> ChooseSaveFile;
     std::function<QString(const QString& initialFolder)> ChooseFolder;
+    std::function<std::optional<PatchRequest>(const QString& folder)> ChoosePatch;
 
     TR3PakVolume Volume;
     QStringList Log;
@@ -56,6 +56,7 @@ public:
     bool StopWanted() const { return stopRequested_; }
     DirectoryTreeModel& TreeModel() { return *treeModel_; }
     EntryListModel& ListModel() { return *listModel_; }
+    ChainListModel& ChainModel() { return *chainModel_; }
     BrowserActions& Browser() { return *browser_; }
 
     const CodePage& Codes() const { return *codes_; }
@@ -64,7 +65,10 @@ public:
     // setting; the same directory and row stay selected. False, and nothing
     // changed, for a code page the system does not know or during an extraction.
     bool SetCodePage(const QString& name);
-    QString VolumePath() const { return edtFileName->text(); }
+    // The tree shown: the volume's, or the merged tree of a base and its patches.
+    const TR3PakEntry& ShownRoot() const;
+    // The volume whose data an entry of the tree shown lies in.
+    QString VolumePathOf(const TR3PakEntry& entry) const;
     // Selects Directory's node in the tree and, when Entry is another entry,
     // Entry's row in the list. Nothing happens during an extraction.
     void ShowEntry(const TR3PakEntry& entry, const TR3PakEntry& directory);
@@ -76,6 +80,8 @@ public:
 public slots:
     void btnFileNameClick(QObject* sender);
     void mmiOpenClick();
+    // Opens a base volume with the patches beside it, shown as one.
+    void mmiOpenWithPatchesClick();
     void mmiCloseClick();
     void EnableControls(bool enabled);
 
@@ -97,6 +103,7 @@ public slots:
     void N1Click();
     void N2Click();
     void Button1Click();
+    void mmiCreatePatchClick();
     void N6Click();
     void English1Click();
     void mmiAboutClick();
@@ -120,13 +127,19 @@ private:
     // Step 2 onwards of the open command, with Choose asking for the file.
     void OpenCommand(QObject* sender, const std::function<QString()>& choose);
     void ProposeRootFromInstallDir();
+    // The volume of an open command, alone or with its patches.
+    void LoadVolume(const QString& path);
+    void LeaveChainMode();
     void FillTree();
     void FillList(const TR3PakEntry& directory);
     void SelectFirstNode();
-    // The frame of the three extraction commands: Check, then Body with an
-    // extractor into the root folder, the log, and the panel freed again.
-    bool ExtractCommand(const std::function<void(EntryExtractor& extractor)>& body,
-                        const std::function<bool()>& check, const QString& rootPath);
+    void BuildCommand(const std::function<void(OperationSink& sink)>& build);
+    using ExtractFn = std::function<void(const TR3PakEntry& entry)>;
+    // The frame of the three extraction commands: Check, then Body with the
+    // extraction of shown entries into the root folder, the log, and the
+    // panel freed again.
+    bool ExtractCommand(const std::function<void(const ExtractFn& extract)>& body, const std::function<bool()>& check,
+                        const QString& rootPath);
     void ShowMessage(const QString& text);
     void ShowError(const QString& text);
     bool RunGuarded(const std::function<void()>& body);
@@ -138,6 +151,8 @@ private:
 
     bool extracting_ = false;  // an extraction or a build runs
     bool stopRequested_ = false;
+    bool withPatches_ = false;  // the open command at work opens a chain
+    std::unique_ptr<VolumeChain> chain_;  // the chain shown, if any
     bool closeRequested_ = false;
 
     QWidget* ViewPanel = nullptr;
@@ -164,6 +179,8 @@ private:
     QFileDialog* dlgFileName = nullptr;
     QFileDialog* SaveDialog1 = nullptr;
     QAction* mmiOpen = nullptr;
+    QAction* mmiOpenWithPatches = nullptr;
+    QAction* mmiCreatePatch = nullptr;
     QAction* mmiClose = nullptr;
     QAction* CtrlS1 = nullptr;
     QAction* N1 = nullptr;
@@ -174,6 +191,7 @@ private:
     BrowserActions* browser_ = nullptr;
     DirectoryTreeModel* treeModel_ = nullptr;
     EntryListModel* listModel_ = nullptr;
+    ChainListModel* chainModel_ = nullptr;
 };
 
 }  // namespace zendrel::ui

@@ -83,12 +83,14 @@ TEST_F(MainFormTest, ALanguageSwitchChangesEveryCaption) {
         } else {
             window->N6Click();
         }
-        for (const CaptionRow& row : kCaptionTable) {
+        std::vector<CaptionRow> rows(std::begin(kCaptionTable), std::end(kCaptionTable));
+        rows.insert(rows.end(), std::begin(kPatchCaptionTable), std::end(kPatchCaptionTable));
+        for (const CaptionRow& row : rows) {
             const QString expected = CaptionText(row, language);
             QString actual;
             switch (row.Target) {
                 case CaptionTarget::ListColumn:
-                    actual = window->ListModel().headerData(row.Column, Qt::Horizontal, Qt::DisplayRole).toString();
+                    actual = window->ChainModel().headerData(row.Column, Qt::Horizontal, Qt::DisplayRole).toString();
                     break;
                 case CaptionTarget::OpenFilter:
                 case CaptionTarget::SaveFilter:

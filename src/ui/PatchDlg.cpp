@@ -1,0 +1,94 @@
+#include "ui/PatchDlg.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QPushButton>
+#include <QStringList>
+#include <functional>
+
+#include "volume/PatchNames.h"
+
+namespace zendrel::ui {
+
+namespace {
+
+std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+QString FromLocal(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+
+}  // namespace
+
+TdlgPatch::TdlgPatch(const PatchStrings& strings, const QString& folder, QWidget* parent)
+    : QDialog(parent), strings_(strings) {
+    setObjectName("dlgPatch");
+    setWindowTitle(strings.sPatchTitle);
+    setModal(true);
+    setMinimumWidth(480);
+    auto* grid = new QGridLayout(this);
+    const auto row = [this, grid](int at, const char* name, const QString& caption, QLineEdit*& edit,
+                                  const std::function<QString()>& choose) {
+        auto* label = new QLabel(caption, this);
+        edit = new QLineEdit(this);
+        edit->setObjectName(name);
+        label->setBuddy(edit);
+        auto* button = new QPushButton("...", this);
+        button->setFixedWidth(25);
+        QLineEdit* target = edit;
+        connect(button, &QPushButton::clicked, this, [target, choose] {
+            const QString chosen = choose();
+            if (!chosen.isEmpty()) target->setText(chosen);
+        });
+        grid->addWidget(label, at, 0);
+        grid->addWidget(edit, at, 1);
+        grid->addWidget(button, at, 2);
+    };
+    row(0, "edtFolder", strings.sPatchFolder, edtFolder,
+        [this] { return QFileDialog::getExistingDirectory(this, QString(), edtFolder->text()); });
+    row(1, "edtBase", strings.sPatchBase, edtBase, [this] {
+        return QFileDialog::getOpenFileName(this, QString(), edtBase->text(),
+                                            "Ravnor 3 (*.pak *.p0? *.p1? *.p2? *.p3? *.p4? *.p5? *.p6? *.p7? *.p8? *.p9?)");
+    });
+    row(2, "edtTarget", strings.sPatchTarget, edtTarget,
+        [this] { return QFileDialog::getSaveFileName(this, QString(), edtTarget->text()); });
+    lblChain = new QLabel(this);
+    lblChain->setObjectName("lblChain");
+    lblChain->setWordWrap(true);
+    grid->addWidget(lblChain, 3, 0, 1, 3);
+    buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    grid->addWidget(buttons, 4, 0, 1, 3);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    connect(edtFolder, &QLineEdit::textChanged, this, [this] { UpdateOk(); });
+    connect(edtBase, &QLineEdit::textChanged, this, [this] { BaseChanged(); });
+    connect(edtTarget, &QLineEdit::textEdited, this, [this] { targetEdited_ = true; });
+    connect(edtTarget, &QLineEdit::textChanged, this, [this] { UpdateOk(); });
+    edtFolder->setText(folder);
+    UpdateOk();
+}
+
+// The chain is the base and the patches beside it; the target follows it
+// until the user sets one of his own.
+void TdlgPatch::BaseChanged() {
+    const std::string base = LocalPath(edtBase->text());
+    QStringList chain;
+    if (QFileInfo(edtBase->text()).isFile()) {
+        chain << QFileInfo(edtBase->text()).fileName();
+        for (const std::string& patch : PatchesBeside(base)) chain << QFileInfo(FromLocal(patch)).fileName();
+    }
+    const std::optional<std::string> next = edtBase->text().isEmpty() ? std::nullopt : NextPatchPath(base);
+    lblChain->setText(chain.isEmpty() ? QString() : strings_.sPatchChain + chain.join(", "));
+    if (!edtBase->text().isEmpty() && !next) lblChain->setText(lblChain->text() + "\n" + strings_.sNoPatchNumber);
+    if (!targetEdited_) edtTarget->setText(next ? FromLocal(*next) : QString());
+    UpdateOk();
+}
+
+void TdlgPatch::UpdateOk() {
+    buttons->button(QDialogButtonBox::Ok)
+        ->setEnabled(!edtFolder->text().isEmpty() && QFileInfo(edtBase->text()).isFile() &&
+                     !edtTarget->text().isEmpty());
+}
+
+PatchRequest TdlgPatch::Request() const { return {edtFolder->text(), edtBase->text(), edtTarget->text()}; }
+
+}  // namespace zendrel::ui

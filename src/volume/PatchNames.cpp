@@ -1,0 +1,59 @@
+#include "volume/PatchNames.h"
+
+#include <sys/stat.h>
+
+#include <cctype>
+#include <utility>
+
+#include <fmt/format.h>
+
+namespace zendrel {
+
+namespace {
+
+constexpr int kPatchNumbers = 100;
+
+// The path without its extension, and the patch number Volume has itself
+// (-1 for a volume that is not a patch).
+std::pair<std::string, int> Stem(const std::string& volumePath) {
+    const std::size_t dot = volumePath.rfind('.');
+    const std::size_t slash = volumePath.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {volumePath, -1};
+    const std::string extension = volumePath.substr(dot + 1);
+    int number = -1;
+    if (extension.size() == 3 && extension[0] == 'p' && std::isdigit(static_cast<unsigned char>(extension[1])) &&
+        std::isdigit(static_cast<unsigned char>(extension[2]))) {
+        number = (extension[1] - '0') * 10 + (extension[2] - '0');
+    }
+    return {volumePath.substr(0, dot), number};
+}
+
+std::string PatchPath(const std::string& stem, int number) { return fmt::format("{}.p{:02}", stem, number); }
+
+bool IsFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+}  // namespace
+
+std::vector<std::string> PatchesBeside(const std::string& volumePath) {
+    const auto [stem, own] = Stem(volumePath);
+    std::vector<std::string> patches;
+    for (int number = own + 1; number < kPatchNumbers; ++number) {
+        if (IsFile(PatchPath(stem, number))) patches.push_back(PatchPath(stem, number));
+    }
+    return patches;
+}
+
+std::optional<std::string> NextPatchPath(const std::string& volumePath) {
+    const auto [stem, own] = Stem(volumePath);
+    int next = own + 1;
+    for (int number = next; number < kPatchNumbers; ++number) {
+        if (IsFile(PatchPath(stem, number))) next = number + 1;
+    }
+    if (next >= kPatchNumbers) return std::nullopt;
+    return PatchPath(stem, next);
+}
+
+}  // namespace zendrel

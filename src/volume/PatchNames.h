@@ -1,0 +1,21 @@
+// The patch volumes that belong to a volume: the same path with the
+// extensions .p00 to .p99, applied in number order.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zendrel {
+
+// The patches beside Volume that exist and come after it, in number order.
+//   "/g/a.pak" with a.p00 and a.p02 beside it -> "/g/a.p00", "/g/a.p02"
+//   "/g/a.p00" -> "/g/a.p02"
+std::vector<std::string> PatchesBeside(const std::string& volumePath);
+
+// Where the next patch of Volume goes: one number past the highest patch
+// beside it, so that it applies last; none after .p99.
+//   "/g/a.pak" with a.p00 and a.p02 beside it -> "/g/a.p03";  with none -> "/g/a.p00"
+std::optional<std::string> NextPatchPath(const std::string& volumePath);
+
+}  // namespace zendrel

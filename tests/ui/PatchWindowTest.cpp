@@ -1,0 +1,252 @@
+// The window's chain view ("Open with Patches…") and its patch command.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTreeView>
+
+#include "ModalWatcher.h"
+#include "TestSupport.h"
+#include "builder/VolumeBuild.h"
+#include "ui/MainForm.h"
+
+namespace zendrel::ui {
+namespace {
+
+using zendrel::test::VolumeFile;
+
+constexpr std::uint32_t kDeleted = AttrVirtual | AttrArchive | AttrDeleted;
+
+class PatchWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QSettings(QSettings::UserScope, "R3Zendrel", "Zendrel").clear();
+        QSettings(QSettings::UserScope, "Quenmark", "Ravnor III").clear();
+        QSettings(QSettings::SystemScope, "Quenmark", "Ravnor III").clear();
+    }
+
+    std::unique_ptr<TfrmMain> Start() {
+        auto window = std::make_unique<TfrmMain>(QStringList{});
+        window->show();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        return window;
+    }
+
+    // g.pak with textures/a.dds, b.txt and gone.txt; g.p00 replaces b.txt,
+    // deletes gone.txt and adds new.txt.
+    QString Chain() {
+        zendrel::test::WriteFile(dir_ / "g.pak", zendrel::test::VolumeOfFiles({{"textures/a.dds", "ddddd"},
+                                                                               {"b.txt", "b"},
+                                                                               {"gone.txt", "g"}}));
+        zendrel::test::WriteFile(dir_ / "g.p00", zendrel::test::VolumeOfFiles({{"b.txt", "BB"},
+                                                                               {"gone.txt", "", kDeleted},
+                                                                               {"new.txt", "n"}}));
+        return Path("g.pak");
+    }
+
+    QString Path(const std::string& name) const { return QString::fromStdString((dir_ / name).string()); }
+
+    static QTreeView& List(TfrmMain& window) { return *window.findChild<QTreeView*>("livFileView"); }
+
+    static QStringList Column(TfrmMain& window, int column, int role = Qt::DisplayRole) {
+        QAbstractItemModel& model = *List(window).model();
+        QStringList cells;
+        for (int row = 0; row < model.rowCount(); ++row) cells << model.data(model.index(row, column), role).toString();
+        return cells;
+    }
+
+    zendrel::test::TempDir dir_;
+    test::ModalWatcher modals_;
+};
+
+TEST_F(PatchWindowTest, OpenWithPatchesShowsTheMergedTreeWithAVolumeColumn) {
+    const QString base = Chain();
+    auto window = Start();
+    window->ChooseVolumeFile = [&] { return base; };
+    auto* open = window->findChild<QAction*>("mmiOpenWithPatches");
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->shortcut(), QKeySequence("Ctrl+Shift+O"));
+    EXPECT_EQ(List(*window).model()->columnCount(), 7);
+    open->trigger();
+
+    EXPECT_TRUE(modals_.Seen.isEmpty());
+    EXPECT_EQ(window->findChild<QLineEdit*>("edtFileName")->text(), base);
+    EXPECT_EQ(List(*window).model(), &window->ChainModel());
+    EXPECT_EQ(List(*window).model()->columnCount(), 8);
+    EXPECT_EQ(Column(*window, 0), (QStringList{"textures", "b.txt", "gone.txt", "new.txt"}));
+    EXPECT_EQ(Column(*window, 1), (QStringList{QString::fromUtf8("1 файла(ов)"), QString::fromUtf8("2 байт"),
+                                               QString::fromUtf8("0 байт"), QString::fromUtf8("1 байт")}));
+    EXPECT_EQ(Column(*window, 7), (QStringList{"g.pak", "g.p00", "g.p00", "g.p00"}));
+    EXPECT_EQ(Column(*window, 7, Qt::ToolTipRole)[0], base);
+    const auto colour = [&](int row, int column) {
+        return List(*window).model()->data(List(*window).model()->index(row, column), Qt::ForegroundRole);
+    };
+    EXPECT_EQ(colour(2, 0).value<QBrush>().color(), QColor(255, 0, 0));
+    EXPECT_EQ(colour(2, 7).value<QBrush>().color(), QColor(255, 0, 0));
+    EXPECT_FALSE(colour(1, 7).isValid());
+    EXPECT_EQ(List(*window).model()->headerData(7, Qt::Horizontal, Qt::DisplayRole).toString(), QString::fromUtf8("Том"));
+    window->English1Click();
+    EXPECT_EQ(List(*window).model()->headerData(7, Qt::Horizontal, Qt::DisplayRole).toString(), "Volume");
+    EXPECT_EQ(List(*window).model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "Name");
+
+    // The three commands extract what the chain gives.
+    const auto out = dir_ / "out";
+    window->findChild<QLineEdit*>("edtRootPath")->setText(QString::fromStdString(out.string()));
+    EXPECT_TRUE(window->btnExtractAllClick());
+    EXPECT_TRUE(modals_.Seen.isEmpty());
+    EXPECT_EQ(zendrel::test::FilesBelow(out), (zendrel::test::FileTree{{"textures/a.dds", {"ddddd", false}},
+                                                                        {"b.txt", {"BB", false}},
+                                                                        {"new.txt", {"n", false}}}));
+    std::filesystem::remove_all(out);
+    List(*window).selectionModel()->select(List(*window).model()->index(1, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    List(*window).selectionModel()->select(List(*window).model()->index(2, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_TRUE(window->btnExtractSelClick());
+    EXPECT_EQ(zendrel::test::FilesBelow(out), (zendrel::test::FileTree{{"b.txt", {"BB", false}}}));
+    EXPECT_TRUE(modals_.Seen.isEmpty());
+
+    window->mmiCloseClick();
+    EXPECT_EQ(List(*window).model(), &window->ListModel());
+    EXPECT_EQ(List(*window).model()->columnCount(), 7);
+    window->mmiOpenClick();
+    EXPECT_EQ(List(*window).model(), &window->ListModel());
+    EXPECT_EQ(Column(*window, 0), (QStringList{"textures", "b.txt", "gone.txt"}));
+}
+
+TEST_F(PatchWindowTest, TheChainModelKeepsItsContractThroughOpenBrowseAndClose) {
+    const QString base = Chain();
+    auto window = Start();
+    QAbstractItemModelTester tester(&window->ChainModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    window->ChooseVolumeFile = [&] { return base; };
+    window->mmiOpenWithPatchesClick();
+    auto* tree = window->findChild<QTreeView*>("trvFileView");
+    const QModelIndex root = window->TreeModel().index(0, 0);
+    tree->setCurrentIndex(window->TreeModel().index(0, 0, root));
+    EXPECT_EQ(Column(*window, 7), QStringList{"g.pak"});
+    tree->setCurrentIndex(root);
+    window->English1Click();
+    window->mmiOpenClick();
+    window->mmiOpenWithPatchesClick();
+    window->mmiCloseClick();
+    EXPECT_EQ(window->ChainModel().rowCount(), 0);
+}
+
+TEST_F(PatchWindowTest, SortingAndPreviewFollowTheVolumeOfEachEntry) {
+    const QString base = Chain();
+    auto window = Start();
+    window->ChooseVolumeFile = [&] { return base; };
+    window->mmiOpenWithPatchesClick();
+    // Data lies where the volume that gives the entry keeps it.
+    EXPECT_EQ(window->VolumePathOf(*window->ListModel().EntryAt(0)), base);
+    EXPECT_EQ(window->VolumePathOf(*window->ListModel().EntryAt(1)), Path("g.p00"));
+
+    QTreeView& list = List(*window);
+    list.setCurrentIndex(list.model()->index(3, ChainListModel::kVolumeColumn));  // new.txt
+    list.header()->setSortIndicator(1, Qt::DescendingOrder);
+    EXPECT_EQ(Column(*window, 0), (QStringList{"b.txt", "new.txt", "gone.txt", "textures"}));
+    EXPECT_EQ(Column(*window, 7), (QStringList{"g.p00", "g.p00", "g.p00", "g.pak"}));
+    EXPECT_EQ(list.currentIndex().row(), 1);
+    EXPECT_EQ(list.currentIndex().column(), ChainListModel::kVolumeColumn);
+    // The volume column has no order of its own: the directory's stays.
+    list.header()->setSortIndicator(ChainListModel::kVolumeColumn, Qt::AscendingOrder);
+    EXPECT_EQ(Column(*window, 0), (QStringList{"textures", "b.txt", "gone.txt", "new.txt"}));
+}
+
+TEST_F(PatchWindowTest, TheListKeepsItsColumnWidthsAcrossModes) {
+    const QString base = Chain();
+    auto window = Start();
+    window->ChooseVolumeFile = [&] { return base; };
+    window->mmiOpenClick();
+    List(*window).header()->resizeSection(0, 321);
+    window->mmiOpenWithPatchesClick();
+    QHeaderView& header = *List(*window).header();
+    EXPECT_EQ(header.sectionSize(0), 321);
+    EXPECT_EQ(header.sectionSize(6), 500);
+    EXPECT_EQ(header.visualIndex(ChainListModel::kVolumeColumn), 1);
+    window->mmiOpenWithPatchesClick();
+    EXPECT_EQ(header.visualIndex(ChainListModel::kVolumeColumn), 1);
+    window->mmiOpenClick();
+    EXPECT_EQ(header.sectionSize(0), 321);
+    EXPECT_EQ(header.count(), 7);
+    for (int column = 0; column < header.count(); ++column) EXPECT_EQ(header.visualIndex(column), column);
+}
+
+TEST_F(PatchWindowTest, CreatePatchBuildsAgainstTheBaseAndThePatchesBesideIt) {
+    zendrel::test::WriteFile(dir_ / "src" / "a.txt", "a");
+    zendrel::test::WriteFile(dir_ / "src" / "b.txt", "b");
+    CodePage codes;
+    SilentSink silent;
+    BuildVolumeFromFolder((dir_ / "src").string(), (dir_ / "g.pak").string(), {}, codes, silent);
+    zendrel::test::WriteFile(dir_ / "src" / "a.txt", "changed");
+
+    auto window = Start();
+    auto* create = window->findChild<QAction*>("mmiCreatePatch");
+    ASSERT_NE(create, nullptr);
+    EXPECT_FALSE(create->isEnabled());
+    int asked = 0;
+    window->ChoosePatch = [&](const QString&) -> std::optional<PatchRequest> {
+        ++asked;
+        return PatchRequest{Path("src"), Path("g.pak"), Path(asked == 1 ? "g.p00" : "g.p01")};
+    };
+    create->trigger();
+    EXPECT_EQ(asked, 0);
+
+    window->N2Click();
+    EXPECT_TRUE(create->isEnabled());
+    EXPECT_FALSE(window->findChild<QAction*>("mmiOpenWithPatches")->isEnabled());
+    window->findChild<QCheckBox*>("cb_Comment")->setChecked(true);
+    create->trigger();
+    EXPECT_EQ(modals_.Seen, QStringList{"|" + Path("g.p00") + QString::fromUtf8(
+                                                  ": добавлено или изменено: 1, удалено: 0.")});
+    TR3PakVolume patch;
+    ASSERT_EQ(zendrel::test::Render(zendrel::test::OpenAndCollect(patch, (dir_ / "g.p00").string())), "");
+    ASSERT_EQ(patch.Root().Count(), 1);
+    EXPECT_EQ(patch.Root().Items(0).Name, "a.txt");
+    EXPECT_EQ(patch.Root().Items(0).Comment, "");
+
+    modals_.Seen.clear();
+    window->English1Click();
+    create->trigger();
+    EXPECT_EQ(modals_.Seen,
+              QStringList{"|" + Path("g.p01") + ": the folder matches the volumes; the patch is empty."});
+
+    modals_.Seen.clear();
+    window->ChoosePatch = [](const QString&) { return std::nullopt; };
+    create->trigger();
+    EXPECT_TRUE(modals_.Seen.isEmpty());
+    window->N1Click();
+    EXPECT_FALSE(create->isEnabled());
+}
+
+TEST_F(PatchWindowTest, ThePatchDialogProposesTheNextNumber) {
+    const QString base = Chain();
+    TdlgPatch dialog(PatchStringsOf(Language::English), "/some/folder");
+    EXPECT_EQ(dialog.edtFolder->text(), "/some/folder");
+    QPushButton* ok = dialog.buttons->button(QDialogButtonBox::Ok);
+    EXPECT_FALSE(ok->isEnabled());
+    dialog.edtBase->setText(base);
+    EXPECT_EQ(dialog.edtTarget->text(), Path("g.p01"));
+    EXPECT_EQ(dialog.lblChain->text(), "Patch of: g.pak, g.p00");
+    EXPECT_TRUE(ok->isEnabled());
+
+    dialog.edtTarget->setText("/mine.p00");
+    emit dialog.edtTarget->textEdited("/mine.p00");
+    dialog.edtBase->setText(Path("g.p00"));
+    EXPECT_EQ(dialog.edtTarget->text(), "/mine.p00");
+    EXPECT_EQ(dialog.lblChain->text(), "Patch of: g.p00");
+    const PatchRequest request = dialog.Request();
+    EXPECT_EQ(request.Base, Path("g.p00"));
+    EXPECT_EQ(request.Target, "/mine.p00");
+
+    dialog.edtBase->setText(Path("none.pak"));
+    EXPECT_FALSE(ok->isEnabled());
+}
+
+}  // namespace
+}  // namespace zendrel::ui
