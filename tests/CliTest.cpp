@@ -662,6 +662,8 @@ TEST_F(CliTest, ADryRunPlansWhatTheRealRunDoes) {
     EXPECT_FALSE(std::filesystem::exists(dir_ / "root3-elsewhere" / "x.txt"));
     EXPECT_FALSE(std::filesystem::exists(dir_ / "root3" / "sub" / "new.txt"));
     EXPECT_EQ(test::ReadFile(dir_ / "root3" / "in" / "y.txt"), "L");
+}
+
 TEST_F(CliTest, ListOfSeveralVolumesIsTheirMergedTree) {
     const std::string base = SmallVolume("game.pak");
     const std::string patch = Volume("game.p00", test::VolumeOfFiles({{"b.txt", "", kFile | AttrDeleted}, {"c.txt", "c"}}));
