@@ -11,7 +11,9 @@ CutTextToolTips::CutTextToolTips(QAbstractItemView& view) : QObject(&view), view
 }
 
 bool CutTextToolTips::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != view_.viewport() || event->type() != QEvent::ToolTip) return false;
+    // The type first: a view being destroyed still filters its viewport's
+    // last events, and is no scroll area any more by then.
+    if (event->type() != QEvent::ToolTip || watched != view_.viewport()) return false;
     const auto* help = static_cast<QHelpEvent*>(event);
     const QModelIndex index = view_.indexAt(help->pos());
     const QString text = index.data(Qt::DisplayRole).toString();
