@@ -3,6 +3,8 @@
 
 mixed: small scripts, medium binary tables, large stored media (.dds/.ogg/.wav)
        and some empty files, about SIZE_MB megabytes in all.
+compressible: the same kinds of files, with three quarters of the bytes in
+       scripts and tables and one quarter in media.
 many:  COUNT files of 50-2000 bytes in about COUNT/100 folders.
 edit:  changes PERCENT % of the files of an existing folder, as a modder
        edits them; each is replaced, never rewritten in place, so a hard-linked
@@ -47,15 +49,22 @@ def write(path, data):
         out.write(data)
 
 
-def mixed(root, size_mb):
+def mixed(root, size_mb, media_share=None):
+    """With media_share, media files are written while they hold less than
+    that share of the bytes, and the other kinds otherwise."""
     rng = random.Random(3)
     budget = size_mb * 1024 * 1024
     written = 0
+    media_written = 0
     n = 0
     while written < budget:
         folder = os.path.join(root, rng.choice(["scripts", "data", "textures", "sounds", "maps"]),
                               "area%02d" % rng.randrange(40))
         kind = rng.random()
+        if media_share is not None and media_written < media_share * written:
+            kind = 0.9
+        elif media_share is not None and kind >= 0.85:
+            kind = 0.99 if kind >= 0.98 else (kind - 0.85) / 0.13 * 0.85
         if kind < 0.55:
             name, data = "script%05d.lua" % n, text(rng, rng.randint(200, 12000))
         elif kind < 0.85:
@@ -63,12 +72,17 @@ def mixed(root, size_mb):
         elif kind < 0.98:
             ext = rng.choice([".dds", ".ogg", ".wav"])
             name, data = "media%05d%s" % (n, ext), media(rng, rng.randint(20000, 200000))
+            media_written += len(data)
         else:
             name, data = "empty%05d.txt" % n, b""
         write(os.path.join(folder, name), data)
         written += len(data)
         n += 1
     return n
+
+
+def compressible(root, size_mb):
+    return mixed(root, size_mb, media_share=0.25)
 
 
 def many(root, count):
@@ -95,5 +109,5 @@ def edit(root, percent):
 
 if __name__ == "__main__":
     kind, root, amount = sys.argv[1], sys.argv[2], int(sys.argv[3])
-    files = {"mixed": mixed, "many": many, "edit": edit}[kind](root, amount)
+    files = {"mixed": mixed, "compressible": compressible, "many": many, "edit": edit}[kind](root, amount)
     print(f"{kind}: {files} files in {root}")

@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "app/QuitWhenPainted.h"
 #include "app/TerminalAnswers.h"
 #include "platform/HugePageHeap.h"
 #include "ui/MainForm.h"
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     // where each window's caption is to be exactly its own.
     application.setApplicationName("Zendrel");
     zendrel::ui::TfrmMain window(application.arguments().mid(1));
+    zendrel::app::QuitWhenPaintedIfAsked(window);
     window.show();
     return application.exec();
 }

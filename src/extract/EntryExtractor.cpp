@@ -291,12 +291,7 @@ void EntryExtractor::PlanWrite(const Job& job) {
 }
 
 void EntryExtractor::PlanDelete(const Job& job) {
-    RootFolder::Folder folder;
-    try {
-        folder = root_.Open(job.Folder, false, job.Target);
-    } catch (const IoError&) {
-        folder.What = RootFolder::Status::Missing;
-    }
+    const RootFolder::Folder folder = DeletionFolder(job);
     if (folder.What == RootFolder::Status::Outside) {
         return Report(ExtractAction::SkipOutside, job.Text, OutsideWarning(job.Text));
     }
@@ -308,6 +303,15 @@ void EntryExtractor::PlanDelete(const Job& job) {
     Report(ExtractAction::Delete, job.Text);
 }
 
+// A folder that cannot be opened holds nothing to delete.
+RootFolder::Folder EntryExtractor::DeletionFolder(const Job& job) {
+    try {
+        return root_.Open(job.Folder, false, job.Target);
+    } catch (const IoError&) {
+        return {};
+    }
+}
+
 void EntryExtractor::Step(std::uint64_t bytes) {
     steps_.Step();
     sink_.Advance(bytes);
@@ -316,12 +320,7 @@ void EntryExtractor::Step(std::uint64_t bytes) {
 // Only a file, or a link in the file's place (never what it leads to), is
 // deleted. A failed deletion leaves the file and is not reported.
 void EntryExtractor::Delete(const Job& job) {
-    RootFolder::Folder folder;
-    try {
-        folder = root_.Open(job.Folder, false, job.Target);
-    } catch (const IoError&) {
-        folder.What = RootFolder::Status::Missing;
-    }
+    const RootFolder::Folder folder = DeletionFolder(job);
     if (folder.What == RootFolder::Status::Outside) {
         return Report(ExtractAction::SkipOutside, job.Text, OutsideWarning(job.Text));
     }

@@ -93,6 +93,7 @@ private:
     void Delete(const Job& job);
     void PlanWrite(const Job& job);
     void PlanDelete(const Job& job);
+    RootFolder::Folder DeletionFolder(const Job& job);
     void Report(ExtractAction action, const std::string& name, const std::string& warning = {});
     void Step(std::uint64_t bytes);
     std::unique_ptr<VolumeData> TakeData();
