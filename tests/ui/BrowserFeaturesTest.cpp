@@ -312,7 +312,7 @@ TEST_F(CodePageTest, DetectChoosesTheCodePageOfTheNamesAndSaysSo) {
     EXPECT_EQ(ListNames(*window).front(), QString::fromUtf8("текстуры"));
 
     modals_.Seen.clear();
-    window->ChooseVolumeFile = [this] { return SampleVolume(); };
+    window->SetChooseVolumeFile([this] { return SampleVolume(); });
     window->mmiOpenClick();
     Find<QAction>(*window, "mmiDetectCodePage")->trigger();
     EXPECT_EQ(modals_.Seen, QStringList{"Code page|The names are plain ASCII and read the same in every code page; "
@@ -595,7 +595,7 @@ TEST_F(BrowserFeaturesTest, ContextMenusOfferTheEntryCommands) {
 
     // Extract to…: the selection into another folder, the root path untouched.
     const auto elsewhere = dir_ / "elsewhere";
-    window->ChooseFolder = [&elsewhere](const QString&) { return QString::fromStdString(elsewhere.string()); };
+    window->SetChooseFolder([&elsewhere](const QString&) { return QString::fromStdString(elsewhere.string()); });
     OnNextPopup([](QMenu& menu) {
         for (QAction* action : menu.actions()) {
             if (action->text() == "Extract &to…") action->trigger();
@@ -625,17 +625,22 @@ TEST_F(BrowserFeaturesTest, TheLogCountsRepeatsAndCanBeCopiedAndSaved) {
         log->ChooseSaveFile = [&saved] { return QString::fromStdString(saved.string()); };
         log->SaveAs();
     };
-    window->Log = lines;
-    window->ShowLog();
+    // Taken in English, shown in Russian: each line keeps the prefix of its moment.
+    window->English1Click();
+    window->Log().Reset();
+    for (int i = 0; i < 3; ++i) window->Log().Add(TR3PakMessageKind::mkError, "same");
+    window->Log().Add(TR3PakMessageKind::mkWarning, "other");
+    window->N6Click();
+    window->Log().Show();
     EXPECT_EQ(shown, QString::fromUtf8("Error: same (повторено раз: 3)\nWarning: other"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), shown);
     EXPECT_EQ(zendrel::test::ReadFile(saved), shown.toStdString() + "\n");
-    EXPECT_EQ(window->Log, lines);  // the log itself keeps every line
+    EXPECT_EQ(window->Log().Lines(), lines);  // the log itself keeps every line
     EXPECT_TRUE(menu.contains(QString::fromUtf8("Копировать &всё")) && menu.contains(QString::fromUtf8("&Сохранить как…")))
         << menu.join('|').toStdString();
 
     window->English1Click();
-    window->ShowLog();
+    window->Log().Show();
     EXPECT_EQ(shown, "Error: same (repeated 3 times)\nWarning: other");
 }
 

@@ -109,7 +109,7 @@ TEST_F(MainFormTest, ALanguageSwitchChangesEveryCaption) {
             }
             EXPECT_EQ(actual, expected) << row.ObjectName;
         }
-        EXPECT_EQ(window->Strings.sError, StringsOf(language).sError);
+        EXPECT_EQ(window->Strings().sError, StringsOf(language).sError);
     }
 }
 
@@ -183,7 +183,7 @@ TEST_F(MainFormTest, InteractiveOpenAndCloseFollowTheRootRules) {
     auto* root = Find<QLineEdit>(*window, "edtRootPath");
     root->setText("/out");
     QString answer = first;
-    window->ChooseVolumeFile = [&answer] { return answer; };
+    window->SetChooseVolumeFile([&answer] { return answer; });
     window->mmiOpenClick();
     EXPECT_EQ(root->text(), "/out/sample");
     answer = second;
@@ -199,7 +199,7 @@ TEST_F(MainFormTest, InteractiveOpenAndCloseFollowTheRootRules) {
     EXPECT_EQ(root->text(), "/out");
     EXPECT_EQ(Find<QLineEdit>(*window, "edtFileName")->text(), "");
     EXPECT_EQ(window->TreeModel().rowCount(), 0);
-    EXPECT_FALSE(window->Volume.IsOpen());
+    EXPECT_FALSE(window->Volume().IsOpen());
     ExpectPanelIdle(*window);
 }
 
@@ -275,10 +275,10 @@ TEST_F(MainFormTest, TheRootChooserStartsWhereItLastEnded) {
     root->setText("/typed");
     QStringList starts;
     QString answer;
-    window->ChooseFolder = [&](const QString& start) {
+    window->SetChooseFolder([&](const QString& start) {
         starts << start;
         return answer;
-    };
+    });
     window->btnRootPathClick();  // cancelled
     EXPECT_EQ(root->text(), "/typed");
     answer = "/chosen";
@@ -288,7 +288,7 @@ TEST_F(MainFormTest, TheRootChooserStartsWhereItLastEnded) {
     window->btnRootPathClick();
     EXPECT_EQ(root->text(), "/chosen");
     EXPECT_EQ(starts, (QStringList{"", "", "/chosen"}));
-    EXPECT_EQ(window->FolderPath, "/chosen");
+    EXPECT_EQ(window->FolderPath(), "/chosen");
 }
 
 TEST_F(MainFormTest, ALargeDirectoryShowsItsFillingInTheBar) {
@@ -330,7 +330,7 @@ TEST_F(MainFormTest, CreateFollowsTheBoxesAndRefusesTheOpenVolume) {
     Find<QTreeView>(*window, "STV")->setCurrentIndex(
         qobject_cast<QFileSystemModel*>(Find<QTreeView>(*window, "STV")->model())
             ->index(QString::fromStdString((dir_ / "src").string())));
-    window->ChooseSaveFile = [&target] { return target; };
+    window->SetChooseSaveFile([&target] { return target; });
 
     Find<QCheckBox>(*window, "cb_Szat")->setChecked(true);
     Find<QCheckBox>(*window, "cb_Comment")->setChecked(true);
@@ -353,7 +353,7 @@ TEST_F(MainFormTest, CreateFollowsTheBoxesAndRefusesTheOpenVolume) {
 
     // Building onto the volume open in the view mode fails and changes nothing.
     window->N1Click();
-    window->ChooseVolumeFile = [&target] { return target; };
+    window->SetChooseVolumeFile([&target] { return target; });
     window->mmiOpenClick();
     const std::string before = zendrel::test::ReadFile(target.toStdString());
     window->N2Click();
@@ -375,7 +375,7 @@ TEST_F(MainFormTest, TheWindowKeepsTheBoundariesOfTheCore) {
     folders->setCurrentIndex(
         qobject_cast<QFileSystemModel*>(folders->model())->index(QString::fromStdString((dir_ / "gone").string())));
     std::filesystem::remove(dir_ / "gone");
-    window->ChooseSaveFile = [&target] { return target; };
+    window->SetChooseSaveFile([&target] { return target; });
     window->Button1Click();
     ASSERT_EQ(modals_.Seen.size(), 1);
     EXPECT_EQ(modals_.Seen[0].toStdString(),
@@ -384,7 +384,7 @@ TEST_F(MainFormTest, TheWindowKeepsTheBoundariesOfTheCore) {
 
     ASSERT_EQ(::mkfifo((dir_ / "fifo.pak").c_str(), 0644), 0);
     const QString fifo = QString::fromStdString((dir_ / "fifo.pak").string());
-    window->ChooseSaveFile = [&fifo] { return fifo; };
+    window->SetChooseSaveFile([&fifo] { return fifo; });
     window->Button1Click();
     ASSERT_EQ(modals_.Seen.size(), 2);
     EXPECT_TRUE(modals_.Seen[1].endsWith("fifo.pak: cannot create: not a regular file")) << modals_.Seen[1].toStdString();
@@ -399,7 +399,7 @@ TEST_F(MainFormTest, TheWindowKeepsTheBoundariesOfTheCore) {
     std::filesystem::create_directory_symlink("..", out / "link");
     window->N1Click();
     const QString volume = Write("links.pak", zendrel::test::BuildVolume("a", table.Bytes()));
-    window->ChooseVolumeFile = [&volume] { return volume; };
+    window->SetChooseVolumeFile([&volume] { return volume; });
     window->mmiOpenClick();
     Find<QLineEdit>(*window, "edtRootPath")->setText(QString::fromStdString(out.string()));
     window->btnExtractAllClick();
@@ -431,7 +431,7 @@ TEST_F(MainFormTest, BothModelsKeepTheirContractThroughOpenBrowseAndClose) {
     const QModelIndex root = window->TreeModel().index(0, 0);
     tree->setCurrentIndex(window->TreeModel().index(0, 0, root));
     tree->setCurrentIndex(root);
-    window->ChooseVolumeFile = [this] { return SampleVolume(); };
+    window->SetChooseVolumeFile([this] { return SampleVolume(); });
     window->mmiOpenClick();
     window->mmiCloseClick();
     EXPECT_EQ(window->TreeModel().rowCount(), 0);
@@ -453,7 +453,7 @@ TEST_F(MainFormTest, VerifyDataReadsEveryBlockAndReportsInTheLog) {
     EXPECT_TRUE(modals_.Seen[0].endsWith(" - \"bad.txt\")")) << modals_.Seen[0].toStdString();
     ExpectPanelIdle(*window);
 
-    window->ChooseVolumeFile = [this] { return SampleVolume(); };
+    window->SetChooseVolumeFile([this] { return SampleVolume(); });
     window->mmiOpenClick();
     modals_.Seen.clear();
     Find<QAction>(*window, "mmiVerify")->trigger();

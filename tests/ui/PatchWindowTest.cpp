@@ -3,6 +3,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -67,7 +68,7 @@ protected:
 TEST_F(PatchWindowTest, OpenWithPatchesShowsTheMergedTreeWithAVolumeColumn) {
     const QString base = Chain();
     auto window = Start();
-    window->ChooseVolumeFile = [&] { return base; };
+    window->SetChooseVolumeFile([&] { return base; });
     auto* open = window->findChild<QAction*>("mmiOpenWithPatches");
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->shortcut(), QKeySequence("Ctrl+Shift+O"));
@@ -123,7 +124,7 @@ TEST_F(PatchWindowTest, TheChainModelKeepsItsContractThroughOpenBrowseAndClose) 
     const QString base = Chain();
     auto window = Start();
     QAbstractItemModelTester tester(&window->ChainModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
-    window->ChooseVolumeFile = [&] { return base; };
+    window->SetChooseVolumeFile([&] { return base; });
     window->mmiOpenWithPatchesClick();
     auto* tree = window->findChild<QTreeView*>("trvFileView");
     const QModelIndex root = window->TreeModel().index(0, 0);
@@ -140,7 +141,7 @@ TEST_F(PatchWindowTest, TheChainModelKeepsItsContractThroughOpenBrowseAndClose) 
 TEST_F(PatchWindowTest, SortingAndPreviewFollowTheVolumeOfEachEntry) {
     const QString base = Chain();
     auto window = Start();
-    window->ChooseVolumeFile = [&] { return base; };
+    window->SetChooseVolumeFile([&] { return base; });
     window->mmiOpenWithPatchesClick();
     // Data lies where the volume that gives the entry keeps it.
     EXPECT_EQ(window->VolumePathOf(*window->ListModel().EntryAt(0)), base);
@@ -161,7 +162,7 @@ TEST_F(PatchWindowTest, SortingAndPreviewFollowTheVolumeOfEachEntry) {
 TEST_F(PatchWindowTest, TheListKeepsItsColumnWidthsAcrossModes) {
     const QString base = Chain();
     auto window = Start();
-    window->ChooseVolumeFile = [&] { return base; };
+    window->SetChooseVolumeFile([&] { return base; });
     window->mmiOpenClick();
     List(*window).header()->resizeSection(0, 321);
     window->mmiOpenWithPatchesClick();
@@ -190,10 +191,10 @@ TEST_F(PatchWindowTest, CreatePatchBuildsAgainstTheBaseAndThePatchesBesideIt) {
     ASSERT_NE(create, nullptr);
     EXPECT_FALSE(create->isEnabled());
     int asked = 0;
-    window->ChoosePatch = [&](const QString&) -> std::optional<PatchRequest> {
+    window->SetChoosePatch([&](const QString&) -> std::optional<PatchRequest> {
         ++asked;
         return PatchRequest{Path("src"), Path("g.pak"), Path(asked == 1 ? "g.p00" : "g.p01")};
-    };
+    });
     create->trigger();
     EXPECT_EQ(asked, 0);
 
@@ -217,7 +218,7 @@ TEST_F(PatchWindowTest, CreatePatchBuildsAgainstTheBaseAndThePatchesBesideIt) {
               QStringList{"|" + Path("g.p01") + ": the folder matches the volumes; the patch is empty."});
 
     modals_.Seen.clear();
-    window->ChoosePatch = [](const QString&) { return std::nullopt; };
+    window->SetChoosePatch([](const QString&) { return std::nullopt; });
     create->trigger();
     EXPECT_TRUE(modals_.Seen.isEmpty());
     window->N1Click();
