@@ -85,6 +85,10 @@ public slots:
     bool btnExtractDirClick();
     bool btnExtractSelClick();
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private slots:
     void btnFileNameClick(QObject* sender);
     void mmiOpenClick();
     // Opens a base volume with the patches beside it, shown as one.
@@ -106,9 +110,6 @@ public slots:
     // Reads every data block of the open volume, with progress and Stop.
     void mmiVerifyClick();
     void OnWmDoLoad();
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void BuildMenu();
