@@ -30,8 +30,9 @@ public:
     // hands each entry to extract to its argument. Entries come from Chain
     // when one is shown, else from the panel's volume file. Answers the
     // error that ended the run, if any, once the panel is free again.
-    std::optional<QString> Run(const std::function<bool()>& check, const std::function<void(const ExtractFn& extract)>& body,
-                               const QString& rootPath, const VolumeChain* chain, const CodePage& codes);
+    std::optional<QString> Run(const std::function<bool()>& check,
+                               const std::function<void(const ExtractFn& extract)>& body, const QString& rootPath,
+                               const VolumeChain* chain, const CodePage& codes);
 
 private:
     ViewModePanel& panel_;

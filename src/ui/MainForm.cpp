@@ -462,7 +462,9 @@ bool TfrmMain::SetCodePage(const QString& name) {
     return true;
 }
 
-void TfrmMain::LogMessage(TR3PakMessageKind kind, const std::string& text) { log_.Add(kind, codes_->ToUtf8Lossy(text)); }
+void TfrmMain::LogMessage(TR3PakMessageKind kind, const std::string& text) {
+    log_.Add(kind, codes_->ToUtf8Lossy(text));
+}
 
 bool TfrmMain::ExtractCommand(const std::function<void(const ExtractionRun::ExtractFn& extract)>& body,
                               const std::function<bool()>& check, const QString& rootPath) {

@@ -43,10 +43,13 @@ public:
     // tests answer them instead. An empty answer is a cancel.
     void SetChooseVolumeFile(std::function<QString()> answer) { chooseVolumeFile_ = std::move(answer); }
     void SetChooseSaveFile(std::function<QString()> answer) { chooseSaveFile_ = std::move(answer); }
-    void SetChooseFolder(std::function<QString(const QString& initialFolder)> answer) { chooseFolder_ = std::move(answer); }
+    void SetChooseFolder(std::function<QString(const QString& initialFolder)> answer) {
+        chooseFolder_ = std::move(answer);
+    }
     void SetChoosePatch(std::function<std::optional<PatchRequest>(const QString& folder)> answer) {
         choosePatch_ = std::move(answer);
     }
+    // The folder question, also asked for an extraction into another folder.
     QString ChooseFolder(const QString& initialFolder) const { return chooseFolder_(initialFolder); }
 
     const TR3PakVolume& Volume() const { return volume_; }
@@ -126,8 +129,8 @@ private:
     void FillList(const TR3PakEntry& directory);
     void SelectFirstNode();
     void LogMessage(TR3PakMessageKind kind, const std::string& text);
-    // An extraction command's run, with its error shown and a close that
-    // waited for it done.
+    // One extraction command's run; then its error, if any, and the close
+    // that waited for its end.
     bool ExtractCommand(const std::function<void(const ExtractionRun::ExtractFn& extract)>& body,
                         const std::function<bool()>& check, const QString& rootPath);
     void BuildCommand(const std::function<void(OperationSink& sink)>& build);
