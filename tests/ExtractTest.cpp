@@ -402,6 +402,53 @@ TEST_F(ExtractTest, AReadOnlyFileTakesTheUmaskOfTheStartWithoutChangingIt) {
     EXPECT_EQ(Stat(root_ / "ro.txt").st_mode & 07777, 0666 & ~atStart & ~0222);
 }
 
+// Replacing an earlier tree: the earlier content goes once each file is in
+// place, a file in use stops the walk at its turn, and whatever the number
+// of workers nothing hidden is left beside the files.
+TEST_F(ExtractTest, ReplacingAnEarlierTreeLeavesOnlyTheNewFiles) {
+    constexpr int kFiles = 40;
+    constexpr int kInUse = 25;
+    ByteWriter table;
+    table.Directory("", 0).U32(kFiles);
+    for (int i = 0; i < kFiles; ++i) table.File(fmt::format("{}/f{:02}", i % 2 == 0 ? "old" : "new", i), 48, 3, 3);
+    test::WriteFile(volumePath_, test::BuildVolume("abc", table.Bytes()));
+    TR3PakVolume volume;
+    test::OpenAndCollect(volume, volumePath_.string());
+    const auto name = [](int i) { return fmt::format("{}/f{:02}", i % 2 == 0 ? "old" : "new", i); };
+    const auto hidden = [this] {
+        int count = 0;
+        for (const auto& item : std::filesystem::recursive_directory_iterator(root_)) {
+            count += item.path().filename().string().find(".zendrel-") != std::string::npos;
+        }
+        return count;
+    };
+
+    for (const unsigned threads : {0u, 1u, 4u}) {
+        SCOPED_TRACE(threads);
+        std::filesystem::remove_all(root_);
+        for (int i = 0; i < kFiles; i += 2) test::WriteFile(root_ / name(i), "earlier");
+        const FileHandle reader = OpenSharedRead((root_ / name(kInUse - 1)).string());
+        RecordingSink sink;
+        EntryExtractor extractor(volumePath_.string(), root_.string(), codes_, sink, threads);
+        try {
+            extractor.Extract(volume.Root());
+            ADD_FAILURE() << "no error";
+        } catch (const ExtractError& error) {
+            EXPECT_EQ(std::string(error.what()), fmt::format("Cannot extract \"{}\" to {}: cannot create: file is in use",
+                                                             name(kInUse - 1), (root_ / name(kInUse - 1)).string()));
+        }
+        for (int i = 0; i < kFiles; ++i) {
+            const bool earlier = i % 2 == 0 && i >= kInUse - 1;
+            const bool absent = i % 2 == 1 && i >= kInUse - 1;
+            EXPECT_EQ(std::filesystem::exists(root_ / name(i)), !absent) << i;
+            if (!absent) {
+                EXPECT_EQ(test::ReadFile(root_ / name(i)), earlier ? "earlier" : "abc") << i;
+            }
+        }
+        EXPECT_EQ(hidden(), 0);
+    }
+}
+
 TEST_F(ExtractTest, AStopLeavesExactlyTheCompletedFiles) {
     ByteWriter table;
     table.Directory("", 0).U32(6);

@@ -138,8 +138,10 @@ void EntryExtractor::Extract(const TR3PakEntry& entry) {
             queue_.Add(std::move(prepare), [this, job] { Finish(*job); });
         });
         queue_.Drain();
+        RemoveReplaced();
     } catch (...) {
         pendingTargets_.clear();
+        RemoveReplaced();
         throw;
     }
 }
@@ -178,13 +180,18 @@ std::shared_ptr<EntryExtractor::Job> EntryExtractor::MakeJob(const TR3PakEntry& 
 // once complete, so a failure never leaves a truncated file in place of an
 // earlier one.
 void EntryExtractor::Prepare(Job& job) {
+    RemoveReplaced();
     const TR3PakEntry& entry = *job.Entry;
     const RootFolder::Folder folder = root_.Open(job.Folder, true, job.Target);
     if (folder.What == RootFolder::Status::Outside) {
         job.Outside = true;
         return;
     }
-    job.File = std::make_unique<ReplacingFile>(folder.Handle, job.Name, job.Target, ReplacingFile::Flush::No);
+    job.File = std::make_unique<ReplacingFile>(folder.Handle, job.Name, job.Target, ReplacingFile::Flush::No,
+                                               ReplacingFile::Earlier::RemoveWhenDestroyed);
+    // Only an earlier file of this walk can stand in a folder it made: the
+    // commit finds that one out by itself.
+    if (!options_.KeepExisting && !folder.Made) job.File->CheckTargetAhead();
     if (entry.Size == 0) {
         // An empty file replaces the target but takes none of the entry's times or attributes.
         job.File->Complete();
@@ -227,6 +234,10 @@ void EntryExtractor::Finish(Job& job) {
                 throw ExtractError(ExtractFailure(job.Text, job.Target, error));
             }
             pendingTargets_.erase(pendingTargets_.find(job.Target));
+            if (outcome == ReplacingFile::Outcome::Replaced) {
+                std::lock_guard<std::mutex> lock(mutex_);
+                replaced_.push_back(std::move(job.File));
+            }
             if (job.Outside) return Report(ExtractAction::SkipOutside, job.Text, OutsideWarning(job.Text));
             if (outcome == ReplacingFile::Outcome::KeptExisting) {
                 Report(ExtractAction::SkipExisting, job.Text, ExistingWarning(job.Text));
@@ -337,6 +348,14 @@ std::unique_ptr<VolumeData> EntryExtractor::TakeData() {
 void EntryExtractor::ReturnData(std::unique_ptr<VolumeData> data) {
     std::lock_guard<std::mutex> lock(mutex_);
     idleData_.push_back(std::move(data));
+}
+
+void EntryExtractor::RemoveReplaced() {
+    std::vector<std::unique_ptr<ReplacingFile>> files;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        files.swap(replaced_);
+    }
 }
 
 OperationTotals CountExtraction(const TR3PakEntry& entry, const std::function<bool(const TR3PakEntry&)>& filter) {

@@ -16,6 +16,7 @@
 #include "extract/VolumeData.h"
 #include "platform/CodePage.h"
 #include "platform/OrderedPipeline.h"
+#include "platform/ReplacingFile.h"
 #include "platform/RootFolder.h"
 #include "platform/WorkerPool.h"
 #include "volume/Operation.h"
@@ -96,6 +97,7 @@ private:
     void Step(std::uint64_t bytes);
     std::unique_ptr<VolumeData> TakeData();
     void ReturnData(std::unique_ptr<VolumeData> data);
+    void RemoveReplaced();
 
     std::string volumePath_;
     std::string rootPath_;
@@ -105,8 +107,12 @@ private:
     ExtractOptions options_;
     StepCounter steps_;
     std::unordered_multiset<std::string> pendingTargets_;  // targets of the writes not yet finished
-    std::mutex mutex_;  // guards the one below, shared with the workers
+    std::mutex mutex_;  // guards the two below, shared with the workers
     std::vector<std::unique_ptr<VolumeData>> idleData_;
+    // Files put in place whose earlier content, which they replaced, a worker
+    // removes: removing is the dearest step of a replacement, and the
+    // calling thread is the one all others wait for.
+    std::vector<std::unique_ptr<ReplacingFile>> replaced_;
     OrderedPipeline queue_;  // last, so its workers end before what they use
 };
 

@@ -66,13 +66,14 @@ unsigned ProcessUmask() { return umaskAtStart; }
 
 // A target held open by a reader or writer that locks it is not replaced
 // under its feet, and a folder is never replaced by a file.
-void RefuseUnreplaceableTarget(int folder, const std::string& name, const std::string& target) {
+bool RefuseUnreplaceableTarget(int folder, const std::string& name, const std::string& target) {
     struct stat info {};
-    if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return;
+    if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return false;
     if (S_ISDIR(info.st_mode)) throw IoError(target, "cannot create", EISDIR);
-    if (!S_ISREG(info.st_mode)) return;
+    if (!S_ISREG(info.st_mode)) return true;
     FileHandle existing(::openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
     if (existing.IsValid() && IsLockedElsewhere(existing.Get())) throw IoError(target, "cannot create", "file is in use");
+    return true;
 }
 
 void RefuseUnreplaceableTarget(const std::string& target) {
@@ -90,8 +91,8 @@ ReplacingFile::ReplacingFile(std::string target, Flush flush, Permissions permis
 }
 
 ReplacingFile::ReplacingFile(std::shared_ptr<const FileHandle> folder, std::string name, std::string target,
-                             Flush flush)
-    : folder_(std::move(folder)), name_(std::move(name)), target_(std::move(target)), flush_(flush) {
+                             Flush flush, Earlier earlier)
+    : folder_(std::move(folder)), name_(std::move(name)), target_(std::move(target)), flush_(flush), earlier_(earlier) {
     Create();
 }
 
@@ -109,7 +110,7 @@ void ReplacingFile::Create() {
 }
 
 ReplacingFile::~ReplacingFile() {
-    if (!committed_ && !temporaryName_.empty()) ::unlinkat(folder_->Get(), temporaryName_.c_str(), 0);
+    if ((!committed_ || earlierLeft_) && !temporaryName_.empty()) ::unlinkat(folder_->Get(), temporaryName_.c_str(), 0);
 }
 
 // Gives the open unnamed file the name Name in the folder; false with errno
@@ -158,19 +159,26 @@ void ReplacingFile::Complete(unsigned removedPermissions) {
     completed_ = true;
 }
 
+void ReplacingFile::CheckTargetAhead() {
+    targetSeen_ = temporaryName_.empty() && RefuseUnreplaceableTarget(folder_->Get(), name_, target_);
+}
+
 ReplacingFile::Outcome ReplacingFile::Commit(Existing existing) {
     if (!completed_) Complete();
     if (temporaryName_.empty()) {
         // With nothing at the target yet the unnamed file becomes it at once;
-        // otherwise it gets a temporary name for the rename over the target.
-        const bool linked = LinkUnnamedAs(name_);
+        // otherwise it gets a temporary name for the swap with the target.
+        const bool seen = targetSeen_ && existing == Existing::Replace;
+        const bool linked = !seen && LinkUnnamedAs(name_);
         if (!linked) {
-            if (errno != EEXIST) throw IoError(target_, "cannot create", errno);
-            if (existing == Existing::Keep) {
-                if (::close(temporary_.Release()) != 0) throw IoError(target_, "cannot write", errno);
-                return Outcome::KeptExisting;
+            if (!seen) {
+                if (errno != EEXIST) throw IoError(target_, "cannot create", errno);
+                if (existing == Existing::Keep) {
+                    if (::close(temporary_.Release()) != 0) throw IoError(target_, "cannot write", errno);
+                    return Outcome::KeptExisting;
+                }
+                RefuseUnreplaceableTarget(folder_->Get(), name_, target_);
             }
-            RefuseUnreplaceableTarget(folder_->Get(), name_, target_);
             CreateNamedTemporary();
         }
         committed_ = linked;
@@ -202,7 +210,8 @@ ReplacingFile::Outcome ReplacingFile::PlaceNamedUnlessExists() {
 ReplacingFile::Outcome ReplacingFile::ReplaceTarget() {
     const int folder = folder_->Get();
     if (::renameat2(folder, temporaryName_.c_str(), folder, name_.c_str(), RENAME_EXCHANGE) == 0) {
-        ::unlinkat(folder, temporaryName_.c_str(), 0);
+        earlierLeft_ = earlier_ == Earlier::RemoveWhenDestroyed;
+        if (!earlierLeft_) ::unlinkat(folder, temporaryName_.c_str(), 0);
         return Outcome::Replaced;
     }
     struct stat info {};

@@ -35,10 +35,15 @@ public:
     // Throws IoError naming Target.
     explicit ReplacingFile(std::string target, Flush flush = Flush::BeforeRename,
                            Permissions permissions = Permissions::OfNewFile);
+    // Whether Commit removes the content it replaced at once, or leaves that
+    // to the destructor, which another thread may run.
+    enum class Earlier { RemoveAtCommit, RemoveWhenDestroyed };
+
     // The same for the entry Name of the open Folder; Target names it in messages.
     ReplacingFile(std::shared_ptr<const FileHandle> folder, std::string name, std::string target,
-                  Flush flush = Flush::BeforeRename);
-    // Removes the temporary file unless Commit succeeded.
+                  Flush flush = Flush::BeforeRename, Earlier earlier = Earlier::RemoveAtCommit);
+    // Removes the temporary file unless Commit succeeded, and the replaced
+    // content that Commit left.
     ~ReplacingFile();
     ReplacingFile(const ReplacingFile&) = delete;
     ReplacingFile& operator=(const ReplacingFile&) = delete;
@@ -54,6 +59,10 @@ public:
     // stays and the new file is dropped; the test and the placing are one
     // step, so nothing that appears meanwhile is replaced.
     Outcome Commit(Existing existing = Existing::Replace);
+    // May be done ahead of Replace's Commit, on any thread, to spare it the
+    // work: when something stands at the target now, refuses it as Commit
+    // would, so that Commit goes straight to the swap.
+    void CheckTargetAhead();
 
 private:
     void Create();
@@ -68,16 +77,20 @@ private:
     std::string target_;
     Flush flush_;
     Permissions permissions_ = Permissions::OfNewFile;
+    Earlier earlier_ = Earlier::RemoveAtCommit;
+    bool earlierLeft_ = false;  // the replaced content is under the temporary name
     std::string temporaryName_;  // empty while the file has no name
     FileHandle temporary_;
     bool completed_ = false;
     bool committed_ = false;
+    bool targetSeen_ = false;  // found and accepted by CheckTargetAhead
 };
 
 // Throws IoError when the entry Name of Folder is a folder or a file that
 // another open file description holds a lock on, so that work which would
 // end in replacing it can be refused before it starts. Target names it.
-void RefuseUnreplaceableTarget(int folder, const std::string& name, const std::string& target);
+// Answers whether anything stands there.
+bool RefuseUnreplaceableTarget(int folder, const std::string& name, const std::string& target);
 void RefuseUnreplaceableTarget(const std::string& target);
 
 // The umask of the process, read once before any thread could create files.

@@ -49,19 +49,19 @@ RootFolder::Folder RootFolder::Open(const std::string& relative, bool create, co
     {
         std::lock_guard<std::mutex> lock(mutex_);
         const auto known = folders_.find(trimmed);
-        if (known != folders_.end()) return {Status::Found, known->second};
+        if (known != folders_.end()) return {Status::Found, known->second, WasMade(trimmed)};
     }
     return OpenBelow(trimmed, create, fullPath);
 }
 
 RootFolder::Folder RootFolder::OpenRoot(bool create, const std::string& fullPath) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (root_) return {Status::Found, root_};
+    if (root_) return {Status::Found, root_, WasMade("")};
     const std::string path = rootPath_.empty() ? "." : rootPath_;
     FileHandle handle(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!handle.IsValid() && errno == ENOENT && create) {
-        std::error_code made;
-        std::filesystem::create_directories(path, made);
+        std::error_code error;
+        if (std::filesystem::create_directories(path, error)) made_.insert("");
         handle = FileHandle(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     }
     if (!handle.IsValid()) {
@@ -69,7 +69,7 @@ RootFolder::Folder RootFolder::OpenRoot(bool create, const std::string& fullPath
         throw IoError(fullPath, "cannot create", errno);
     }
     root_ = std::make_shared<const FileHandle>(std::move(handle));
-    return {Status::Found, root_};
+    return {Status::Found, root_, WasMade("")};
 }
 
 RootFolder::Folder RootFolder::OpenBelow(const std::string& relative, bool create, const std::string& fullPath) {
@@ -82,7 +82,10 @@ RootFolder::Folder RootFolder::OpenBelow(const std::string& relative, bool creat
         const Folder parent = Open(ParentOf(relative), true, fullPath);
         if (parent.What != Status::Found) return parent;
         const std::string name = relative.substr(relative.find_last_of('/') + 1);
-        if (::mkdirat(parent.Handle->Get(), name.c_str(), 0777) != 0 && errno != EEXIST) {
+        if (::mkdirat(parent.Handle->Get(), name.c_str(), 0777) == 0) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            made_.insert(relative);
+        } else if (errno != EEXIST) {
             throw IoError(fullPath, "cannot create", errno);
         }
         handle = FileHandle(OpenFolderBeneath(root.Handle->Get(), relative));
@@ -94,8 +97,11 @@ RootFolder::Folder RootFolder::OpenBelow(const std::string& relative, bool creat
     }
     auto shared = std::make_shared<const FileHandle>(std::move(handle));
     Remember(relative, shared);
-    return {Status::Found, shared};
+    std::lock_guard<std::mutex> lock(mutex_);
+    return {Status::Found, shared, WasMade(relative)};
 }
+
+bool RootFolder::WasMade(const std::string& relative) const { return made_.count(relative) != 0; }
 
 void RootFolder::Remember(const std::string& relative, const std::shared_ptr<const FileHandle>& handle) {
     std::lock_guard<std::mutex> lock(mutex_);

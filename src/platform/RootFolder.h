@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/FileHandle.h"
 
@@ -24,6 +25,8 @@ public:
     struct Folder {
         Status What = Status::Missing;
         std::shared_ptr<const FileHandle> Handle;  // when Found; usable as the folder of *at calls
+        // Made by this object, so that only what its callers put there can be in it.
+        bool Made = false;
     };
 
     // The folder Relative ("a/b", "" for the root) below the root. With
@@ -36,11 +39,13 @@ private:
     Folder OpenRoot(bool create, const std::string& fullPath);
     Folder OpenBelow(const std::string& relative, bool create, const std::string& fullPath);
     void Remember(const std::string& relative, const std::shared_ptr<const FileHandle>& handle);
+    bool WasMade(const std::string& relative) const;  // with mutex_ held
 
     std::string rootPath_;
     std::mutex mutex_;
     std::shared_ptr<const FileHandle> root_;
     std::unordered_map<std::string, std::shared_ptr<const FileHandle>> folders_;
+    std::unordered_set<std::string> made_;  // "" for the root
 };
 
 }  // namespace zendrel
