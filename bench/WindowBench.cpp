@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTreeView>
@@ -82,8 +83,10 @@ void ExtractAllAlone(benchmark::State& state) {
 void ExtractAllInWindow(benchmark::State& state) {
     zendrel::ui::TfrmMain window({QString::fromStdString(extractedVolume), QString::fromStdString(extractRoot)});
     QCoreApplication::processEvents();
+    auto* extractAll = window.findChild<QPushButton*>("btnExtractAll");
     ExtractIntoEmptyRoot(state, [&] {
-        if (!window.btnExtractAllClick()) state.SkipWithError("the extraction failed");
+        extractAll->click();
+        if (!std::filesystem::exists(extractRoot)) state.SkipWithError("the extraction wrote nothing");
     });
 }
 

@@ -107,7 +107,7 @@ const TR3PakEntry* BrowserActions::TreeCurrent() const { return window_.TreeMode
 
 QString BrowserActions::Caption(const TR3PakEntry& entry) const {
     if (!entry.Name.empty()) return QString::fromStdString(window_.Codes().ToUtf8Lossy(entry.Name));
-    return &entry == &window_.ShownRoot() ? window_.Strings.sRoot : window_.Strings.sUnnamed;
+    return &entry == &window_.ShownRoot() ? window_.Strings().sRoot : window_.Strings().sUnnamed;
 }
 
 void BrowserActions::ShowListMenu(const QPoint& position) {

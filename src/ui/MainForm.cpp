@@ -1,19 +1,17 @@
 #include "ui/MainForm.h"
 
-#include <QApplication>
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QDir>
-#include <QElapsedTimer>
+#include <QFileDialog>
 #include <QFileInfo>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QScreen>
-#include <QSettings>
-#include <QSplitter>
 #include <QStatusBar>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <optional>
 
@@ -21,19 +19,21 @@
 
 #include "builder/PatchBuild.h"
 #include "builder/VolumeBuild.h"
-#include "extract/ChainExtractor.h"
-#include "platform/ControlEscape.h"
 #include "extract/DataCheck.h"
+#include "extract/EntryExtractor.h"
+#include "platform/ControlEscape.h"
 #include "ui/BrowserActions.h"
-#include "ui/DragOut.h"
 #include "ui/CodePageMenu.h"
-#include "ui/CutTextToolTips.h"
+#include "ui/CreationModePanel.h"
+#include "ui/DragOut.h"
 #include "ui/FeatureStrings.h"
-#include "ui/LogText.h"
+#include "ui/LocalPath.h"
 #include "ui/NumberFormat.h"
+#include "ui/ProgressSinks.h"
 #include "ui/QtTranslations.h"
-#include "ui/SidewaysTree.h"
+#include "ui/ViewModePanel.h"
 #include "ui/VolumeDrop.h"
+#include "ui/WindowSettings.h"
 #include "volume/EntryWalk.h"
 #include "volume/PatchNames.h"
 
@@ -41,11 +41,7 @@ namespace zendrel::ui {
 
 namespace {
 
-constexpr const char* kSettingsOrganization = "R3Zendrel";
-constexpr const char* kSettingsApplication = "Zendrel";
 constexpr int kListProgressThreshold = 1000;
-
-std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 // Placed before it is shown, so that dialogs centred over it at start-up,
 // before a window manager has placed it, are centred over where it appears.
@@ -55,97 +51,15 @@ void CentreOnScreen(QWidget& window) {
     }
 }
 
-Language StoredLanguage() {
-    const QVariant stored = QSettings(kSettingsOrganization, kSettingsApplication).value("Language");
-    return stored.typeId() == QMetaType::QString && stored.toString() == "EN" ? Language::English : Language::Russian;
-}
-
-std::unique_ptr<CodePage> CodePageFromSettings() {
-    const QString name = QSettings(kSettingsOrganization, kSettingsApplication)
-                             .value("CodePage", QString(kDefaultCodePage))
-                             .toString();
-    try {
-        return std::make_unique<CodePage>(name.toStdString());
-    } catch (const std::invalid_argument&) {
-        return std::make_unique<CodePage>();
-    }
-}
-
-// Reports an operation's messages into the log and moves the bar after each
-// step, letting the window repaint and take input meanwhile: at the first
-// step and then once a frame, whether steps come fast or slowly, since
-// painting the bar and processing events for each of thousands of small
-// files would cost more than writing them.
-class WindowSink : public OperationSink {
-public:
-    WindowSink(TfrmMain& window, QProgressBar& bar) : window_(window), bar_(bar) {}
-    void Message(TR3PakMessageKind kind, const std::string& text) override { window_.LogUtf8Message(kind, text); }
-    void Advance(std::uint64_t) override {
-        ++unshown_;
-        KeepPainting();
-    }
-    bool StopRequested() override {
-        KeepPainting();
-        return window_.StopWanted();
-    }
-    // Puts the steps made since the last frame on the bar.
-    virtual void ShowProgress() {
-        bar_.setValue(bar_.value() + unshown_);
-        unshown_ = 0;
-    }
-
-protected:
-    QProgressBar& Bar() { return bar_; }
-
-private:
-    void KeepPainting() {
-        if (sinceEvents_.isValid() && sinceEvents_.elapsed() < kFrameMs) return;
-        ShowProgress();
-        QCoreApplication::processEvents();
-        sinceEvents_.start();
-    }
-
-    static constexpr qint64 kFrameMs = 16;
-    TfrmMain& window_;
-    QProgressBar& bar_;
-    int unshown_ = 0;
-    QElapsedTimer sinceEvents_;
-};
-
-// Steps on a bar whose maximum the operation announces, with the bytes done.
-class TotalsSink : public WindowSink {
-public:
-    using WindowSink::WindowSink;
-    void Begin(const OperationTotals& totals) override {
-        totals_ = totals;
-        Bar().setMaximum(static_cast<int>(std::max<std::uint64_t>(1, totals.Items)));
-        ShowProgress();
-    }
-    void Advance(std::uint64_t bytes) override {
-        bytes_ += bytes;
-        WindowSink::Advance(bytes);
-    }
-    void ShowProgress() override {
-        WindowSink::ShowProgress();
-        Bar().setFormat(QString("%v / %m, %1 / %2 MiB")
-                            .arg(static_cast<double>(bytes_) / (1 << 20), 0, 'f', 1)
-                            .arg(static_cast<double>(totals_.Bytes) / (1 << 20), 0, 'f', 1));
-    }
-
-private:
-    OperationTotals totals_;
-    std::uint64_t bytes_ = 0;
-};
-
 }  // namespace
 
-TfrmMain::TfrmMain(const QStringList& arguments, QWidget* parent) : QMainWindow(parent) {
+TfrmMain::TfrmMain(const QStringList& arguments, QWidget* parent) : QMainWindow(parent), log_(*this) {
     setObjectName("frmMain");
     // Qt's texts in the stored language before its dialogs are made: some
     // (the file dialog's places and file types) are not made again later.
     UseQtTranslations(StoredLanguage());
     setWindowTitle(kApplicationTitle);
-    codes_ = CodePageFromSettings();
+    codes_ = StoredCodePage();
     treeModel_ = new DirectoryTreeModel(this);
     listModel_ = new EntryListModel(this);
     chainModel_ = new ChainListModel(*listModel_, this);
@@ -153,10 +67,18 @@ TfrmMain::TfrmMain(const QStringList& arguments, QWidget* parent) : QMainWindow(
     auto* central = new QWidget(this);
     auto* panels = new QVBoxLayout(central);
     panels->setContentsMargins(0, 0, 0, 0);
-    BuildViewPanel();
-    BuildCreatePanel();
-    browser_ = new BrowserActions(*this, *trvFileView, *livFileView);
-    new DragOut(*this, *livFileView);
+    ViewPanel = new ViewModePanel(*treeModel_, *listModel_, this);
+    connect(ViewPanel, &ViewModePanel::FileNameClicked, this, [this] { btnFileNameClick(ViewPanel); });
+    connect(ViewPanel, &ViewModePanel::RootPathClicked, this, &TfrmMain::btnRootPathClick);
+    connect(ViewPanel, &ViewModePanel::ExtractAllClicked, this, &TfrmMain::btnExtractAllClick);
+    connect(ViewPanel, &ViewModePanel::ExtractDirClicked, this, &TfrmMain::btnExtractDirClick);
+    connect(ViewPanel, &ViewModePanel::ExtractSelClicked, this, &TfrmMain::btnExtractSelClick);
+    connect(ViewPanel, &ViewModePanel::DirectoryChanged, this, &TfrmMain::trvFileViewChange);
+    connect(ViewPanel, &ViewModePanel::ListDoubleClicked, this, &TfrmMain::livFileViewDblClick);
+    CreatePanel = new CreationModePanel(this);
+    connect(CreatePanel, &CreationModePanel::CreateClicked, this, &TfrmMain::Button1Click);
+    browser_ = new BrowserActions(*this, ViewPanel->Tree(), ViewPanel->List());
+    new DragOut(*this, ViewPanel->List());
     BuildMenu();
     panels->addWidget(ViewPanel);
     panels->addWidget(CreatePanel);
@@ -165,49 +87,25 @@ TfrmMain::TfrmMain(const QStringList& arguments, QWidget* parent) : QMainWindow(
     status_ = new QLabel(this);
     statusBar()->addWidget(status_, 1);
     statusBar()->setSizeGripEnabled(true);
-
-    dlgFileName = new QFileDialog(this);
-    dlgFileName->setObjectName("dlgFileName");
-    dlgFileName->setFileMode(QFileDialog::ExistingFile);
-    dlgFileName->setDefaultSuffix("pak");
-    // AllDirs: the name filter chooses files only, every folder stays listed.
-    dlgFileName->setFilter(QDir::AllEntries | QDir::AllDirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    SaveDialog1 = new QFileDialog(this);
-    SaveDialog1->setObjectName("SaveDialog1");
-    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog1->setDefaultSuffix("pak");
-    ChooseVolumeFile = [this] {
-        return dlgFileName->exec() == QDialog::Accepted ? dlgFileName->selectedFiles().value(0) : QString();
-    };
-    ChooseSaveFile = [this] {
-        return SaveDialog1->exec() == QDialog::Accepted ? SaveDialog1->selectedFiles().value(0) : QString();
-    };
-    ChooseFolder = [this](const QString& initialFolder) {
-        return QFileDialog::getExistingDirectory(this, QString(), initialFolder);
-    };
-    ChoosePatch = [this](const QString& folder) -> std::optional<PatchRequest> {
-        TdlgPatch dialog(PatchStringsOf(language_), folder, this);
-        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-        return dialog.Request();
-    };
+    BuildDialogs();
 
     resize(640, 480);
     setMinimumSize(640, 480);
     CentreOnScreen(*this);
     new VolumeDrop(
-        *this, [this] { return !extracting_ && mmiOpen->isEnabled(); },
+        *this, [this] { return !work_.IsRunning() && mmiOpen->isEnabled(); },
         [this](const QString& path) { OpenDroppedVolume(path); });
+    connect(&work_, &RunningWork::RunningChanged, mmiStop, &QAction::setVisible);
 
     ApplyStoredLanguage();
     CreatePanel->setEnabled(false);
     CreatePanel->hide();
-    STV->setCurrentIndex(folderModel_->index(QDir::homePath()));
-    Volume.OnMessage = [this](TR3PakMessageKind kind, const std::string& text) { LogMessage(kind, text); };
-    ResetLog();
-    FolderPath.clear();
+    CreatePanel->SelectFolder(QDir::homePath());
+    volume_.OnMessage = [this](TR3PakMessageKind kind, const std::string& text) { LogMessage(kind, text); };
+    log_.Reset();
+    folderPath_.clear();
     ProposeRootFromInstallDir();
-    Options = ParseCommandLine(arguments);
-    dlgLog = new TdlgLog(this);
+    options_ = ParseCommandLine(arguments);
     QMetaObject::invokeMethod(this, &TfrmMain::OnWmDoLoad, Qt::QueuedConnection);
 }
 
@@ -281,147 +179,31 @@ void TfrmMain::BuildMenu() {
     addAction(menuKey);
 }
 
-void TfrmMain::BuildViewPanel() {
-    ViewPanel = new QWidget(this);
-    ViewPanel->setObjectName("ViewPanel");
-    auto button = [this](const char* name, const QString& text) {
-        auto* created = new QPushButton(text, ViewPanel);
-        created->setObjectName(name);
-        return created;
+void TfrmMain::BuildDialogs() {
+    dlgFileName = new QFileDialog(this);
+    dlgFileName->setObjectName("dlgFileName");
+    dlgFileName->setFileMode(QFileDialog::ExistingFile);
+    dlgFileName->setDefaultSuffix("pak");
+    // AllDirs: the name filter chooses files only, every folder stays listed.
+    dlgFileName->setFilter(QDir::AllEntries | QDir::AllDirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    SaveDialog1 = new QFileDialog(this);
+    SaveDialog1->setObjectName("SaveDialog1");
+    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+    SaveDialog1->setDefaultSuffix("pak");
+    chooseVolumeFile_ = [this] {
+        return dlgFileName->exec() == QDialog::Accepted ? dlgFileName->selectedFiles().value(0) : QString();
     };
-    lblFileName = new QLabel(ViewPanel);
-    lblFileName->setObjectName("lblFileName");
-    edtFileName = new QLineEdit(ViewPanel);
-    edtFileName->setObjectName("edtFileName");
-    edtFileName->setReadOnly(true);
-    edtFileName->setFocusPolicy(Qt::ClickFocus);
-    edtFileName->setFrame(false);
-    edtFileName->setStyleSheet("QLineEdit { background: palette(button); }");
-    btnFileName = button("btnFileName", "...");
-    btnFileName->setFixedWidth(25);
-    connect(btnFileName, &QPushButton::clicked, this, [this] { btnFileNameClick(btnFileName); });
-
-    trvFileView = new QTreeView(ViewPanel);
-    trvFileView->setObjectName("trvFileView");
-    trvFileView->setModel(treeModel_);
-    trvFileView->setHeaderHidden(true);
-    trvFileView->setIndentation(19);
-    trvFileView->setUniformRowHeights(true);
-    trvFileView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    connect(trvFileView->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) { trvFileViewChange(current); });
-    LetTreeScrollSideways(*trvFileView);
-    new CutTextToolTips(*trvFileView);
-
-    livFileView = new QTreeView(ViewPanel);
-    livFileView->setObjectName("livFileView");
-    livFileView->setModel(listModel_);
-    livFileView->setRootIsDecorated(false);
-    livFileView->setUniformRowHeights(true);
-    livFileView->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    livFileView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    livFileView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    livFileView->setAllColumnsShowFocus(true);
-    // The directory's order until a header is clicked; then that column's.
-    livFileView->header()->setSectionsClickable(true);
-    connect(livFileView->header(), &QHeaderView::sectionClicked, this,
-            [this] { livFileView->header()->setSortIndicatorShown(true); });
-    connect(livFileView->header(), &QHeaderView::sortIndicatorChanged, listModel_, &EntryListModel::sort);
-    livFileView->header()->setStretchLastSection(false);
-    const int widths[EntryListModel::kColumns] = {250, 100, 60, 150, 150, 150, 500};
-    for (int column = 0; column < EntryListModel::kColumns; ++column) {
-        livFileView->header()->resizeSection(column, widths[column]);
-    }
-    livFileView->header()->setMinimumSectionSize(5);
-    connect(livFileView, &QTreeView::doubleClicked, this, [this] { livFileViewDblClick(); });
-    new CutTextToolTips(*livFileView);
-
-    auto* splitter = new QSplitter(Qt::Horizontal, ViewPanel);
-    splitter->setObjectName("splFileView");
-    splitter->setChildrenCollapsible(false);
-    splitter->addWidget(trvFileView);
-    splitter->addWidget(livFileView);
-    splitter->setStretchFactor(1, 1);
-    splitter->setSizes({225, 392});
-
-    lblRootPath = new QLabel(ViewPanel);
-    lblRootPath->setObjectName("lblRootPath");
-    edtRootPath = new QLineEdit(ViewPanel);
-    edtRootPath->setObjectName("edtRootPath");
-    btnRootPath = button("btnRootPath", "...");
-    btnRootPath->setFixedWidth(25);
-    connect(btnRootPath, &QPushButton::clicked, this, &TfrmMain::btnRootPathClick);
-
-    btnExtractAll = button("btnExtractAll", QString());
-    connect(btnExtractAll, &QPushButton::clicked, this, [this] { btnExtractAllClick(); });
-    btnExtractDir = button("btnExtractDir", QString());
-    connect(btnExtractDir, &QPushButton::clicked, this, [this] { btnExtractDirClick(); });
-    btnExtractSel = button("btnExtractSel", QString());
-    connect(btnExtractSel, &QPushButton::clicked, this, [this] { btnExtractSelClick(); });
-    prbExtract = new QProgressBar(ViewPanel);
-    prbExtract->setObjectName("prbExtract");
-    prbExtract->setTextVisible(false);
-    prbExtract->setValue(0);
-
-    auto* grid = new QGridLayout(ViewPanel);
-    grid->setContentsMargins(8, 8, 8, 8);
-    grid->addWidget(lblFileName, 0, 0);
-    grid->addWidget(edtFileName, 0, 1);
-    grid->addWidget(btnFileName, 0, 2);
-    grid->addWidget(splitter, 1, 0, 1, 3);
-    grid->addWidget(lblRootPath, 2, 0);
-    grid->addWidget(edtRootPath, 2, 1);
-    grid->addWidget(btnRootPath, 2, 2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(btnExtractAll);
-    buttons->addWidget(btnExtractDir);
-    buttons->addWidget(prbExtract, 1);
-    buttons->addWidget(btnExtractSel);
-    grid->addLayout(buttons, 3, 0, 1, 3);
-    grid->setRowStretch(1, 1);
-}
-
-void TfrmMain::BuildCreatePanel() {
-    CreatePanel = new QWidget(this);
-    CreatePanel->setObjectName("CreatePanel");
-    folderModel_ = new QFileSystemModel(this);
-    folderModel_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-    folderModel_->setRootPath("/");
-    STV = new QTreeView(CreatePanel);
-    STV->setObjectName("STV");
-    STV->setModel(folderModel_);
-    STV->setHeaderHidden(true);
-    for (int column = 1; column < folderModel_->columnCount(); ++column) STV->hideColumn(column);
-    STV->setIndentation(19);
-    STV->setMinimumWidth(265);
-    STV->setMaximumWidth(265);
-    STV->setEditTriggers(QAbstractItemView::NoEditTriggers);
-
-    cb_Comment = new QCheckBox(CreatePanel);
-    cb_Comment->setObjectName("cb_Comment");
-    cb_Szat = new QCheckBox(CreatePanel);
-    cb_Szat->setObjectName("cb_Szat");
-    Button1 = new QPushButton(CreatePanel);
-    Button1->setObjectName("Button1");
-    connect(Button1, &QPushButton::clicked, this, &TfrmMain::Button1Click);
-
-    auto* options = new QVBoxLayout;
-    options->setContentsMargins(7, 8, 0, 0);
-    options->addWidget(cb_Comment);
-    options->addWidget(cb_Szat);
-    options->addWidget(Button1, 0, Qt::AlignLeft);
-    prbCreate = new QProgressBar(CreatePanel);
-    prbCreate->setObjectName("prbCreate");
-    prbCreate->hide();
-    options->addWidget(prbCreate);
-    options->addStretch(1);
-    auto* row = new QHBoxLayout(CreatePanel);
-    row->setContentsMargins(8, 8, 8, 8);
-    row->addWidget(STV);
-    row->addLayout(options, 1);
-    setTabOrder(STV, cb_Szat);
-    setTabOrder(cb_Szat, cb_Comment);
-    setTabOrder(cb_Comment, Button1);
+    chooseSaveFile_ = [this] {
+        return SaveDialog1->exec() == QDialog::Accepted ? SaveDialog1->selectedFiles().value(0) : QString();
+    };
+    chooseFolder_ = [this](const QString& initialFolder) {
+        return QFileDialog::getExistingDirectory(this, QString(), initialFolder);
+    };
+    choosePatch_ = [this](const QString& folder) -> std::optional<PatchRequest> {
+        TdlgPatch dialog(PatchStringsOf(language_), folder, this);
+        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+        return dialog.Request();
+    };
 }
 
 QStringList TfrmMain::QtFilters(const QString& filterText) {
@@ -436,8 +218,7 @@ QStringList TfrmMain::QtFilters(const QString& filterText) {
 }
 
 void TfrmMain::ApplyLanguage(Language language) {
-    QSettings(kSettingsOrganization, kSettingsApplication)
-        .setValue("Language", language == Language::English ? "EN" : "RU");
+    StoreLanguage(language);
     std::vector<CaptionRow> rows(std::begin(kCaptionTable), std::end(kCaptionTable));
     rows.insert(rows.end(), std::begin(kPatchCaptionTable), std::end(kPatchCaptionTable));
     for (const CaptionRow& row : rows) {
@@ -464,7 +245,8 @@ void TfrmMain::ApplyLanguage(Language language) {
         }
     }
     language_ = language;
-    Strings = StringsOf(language);
+    strings_ = StringsOf(language);
+    log_.SetLanguage(language);
     ApplyAccessKeys(*this, language);
     UseQtTranslations(language);
     browser_->ApplyLanguage(language);
@@ -482,21 +264,10 @@ void TfrmMain::N6Click() { ApplyLanguage(Language::Russian); }
 void TfrmMain::English1Click() { ApplyLanguage(Language::English); }
 
 void TfrmMain::ProposeRootFromInstallDir() {
-    QSettings user(QSettings::UserScope, "Quenmark", "Ravnor III");
-    user.setFallbacksEnabled(false);
-    QSettings system(QSettings::SystemScope, "Quenmark", "Ravnor III");
-    QSettings& source = user.contains("INSTALL_DIR") ? user : system;
-    if (!source.contains("INSTALL_DIR")) return;
-    QString folder = source.value("INSTALL_DIR").toString();
-    if (!folder.endsWith('/')) folder += '/';
-    edtRootPath->setText(folder + "Data");
-}
-
-void TfrmMain::EnableControls(bool enabled) {
-    for (QWidget* control : std::initializer_list<QWidget*>{btnFileName, trvFileView, livFileView, edtRootPath,
-                                                            btnRootPath, btnExtractAll, btnExtractDir, btnExtractSel}) {
-        control->setEnabled(enabled);
-    }
+    std::optional<QString> folder = GameInstallDir();
+    if (!folder) return;
+    if (!folder->endsWith('/')) *folder += '/';
+    ViewPanel->SetRootPath(*folder + "Data");
 }
 
 void TfrmMain::mmiOpenClick() { btnFileNameClick(this); }
@@ -507,86 +278,81 @@ void TfrmMain::mmiOpenWithPatchesClick() {
     withPatches_ = false;
 }
 
-void TfrmMain::btnFileNameClick(QObject* sender) { OpenCommand(sender, ChooseVolumeFile); }
+void TfrmMain::btnFileNameClick(QObject* sender) { OpenCommand(sender, chooseVolumeFile_); }
 
 void TfrmMain::OpenDroppedVolume(const QString& path) {
     OpenCommand(this, [&path] { return path; });
 }
 
 void TfrmMain::OpenCommand(QObject* sender, const std::function<QString()>& choose) {
-    if (extracting_) return;
-    EnableControls(false);
+    if (work_.IsRunning()) return;
+    ViewPanel->EnableControls(false);
     const bool ok = RunGuarded([&] {
         QString path;
         if (sender != nullptr) {
             path = choose();
             if (path.isEmpty()) return;
-            edtRootPath->setText(RootPathAfterOpen(edtRootPath->text(), edtFileName->text(), path));
+            ViewPanel->SetRootPath(RootPathAfterOpen(ViewPanel->RootPath(), ViewPanel->FileName(), path));
         } else {
-            path = Options.FileName;
+            path = options_.FileName;
             if (path.isEmpty()) return;
-            edtRootPath->setText(Options.RootPath);
+            ViewPanel->SetRootPath(options_.RootPath);
             if (!QFileInfo(path).isFile()) return;
         }
         status_->clear();
-        edtFileName->setText(path);
-        trvFileView->setUpdatesEnabled(false);
-        livFileView->setUpdatesEnabled(false);
+        ViewPanel->SetFileName(path);
+        ViewPanel->SetViewsUpdating(false);
         treeModel_->Clear();
         listModel_->Clear();
-        ResetLog();
+        log_.Reset();
         LoadVolume(path);
         // Qt paints a frozen view black behind a modal window, so the views
         // resume before the log rather than after it.
-        trvFileView->setUpdatesEnabled(true);
-        livFileView->setUpdatesEnabled(true);
-        ShowLog();
+        ViewPanel->SetViewsUpdating(true);
+        log_.Show();
     });
-    trvFileView->setUpdatesEnabled(true);
-    livFileView->setUpdatesEnabled(true);
-    EnableControls(true);
+    ViewPanel->SetViewsUpdating(true);
+    ViewPanel->EnableControls(true);
     if (ok) SelectFirstNode();
 }
 
 void TfrmMain::SelectFirstNode() {
     const QModelIndex first = treeModel_->index(0, 0);
     if (!first.isValid()) return;
-    trvFileView->expandRecursively(first);
-    trvFileView->setCurrentIndex(first);
+    ViewPanel->Tree().expandRecursively(first);
+    ViewPanel->Tree().setCurrentIndex(first);
 }
 
 void TfrmMain::mmiCloseClick() {
-    if (extracting_) return;
-    trvFileView->setUpdatesEnabled(false);
-    livFileView->setUpdatesEnabled(false);
+    if (work_.IsRunning()) return;
+    ViewPanel->SetViewsUpdating(false);
     treeModel_->Clear();
     trvFileViewChange(QModelIndex());
-    ResetLog();
+    log_.Reset();
     LeaveChainMode();
-    Volume.Close();
-    edtRootPath->setText(RootPathAfterClose(edtRootPath->text(), edtFileName->text()));
-    edtFileName->clear();
-    trvFileView->setUpdatesEnabled(true);
-    livFileView->setUpdatesEnabled(true);
+    volume_.Close();
+    ViewPanel->SetRootPath(RootPathAfterClose(ViewPanel->RootPath(), ViewPanel->FileName()));
+    ViewPanel->SetFileName(QString());
+    ViewPanel->SetViewsUpdating(true);
 }
 
 void TfrmMain::LoadVolume(const QString& path) {
     LeaveChainMode();
     if (!withPatches_) {
-        Volume.Open(LocalPath(path));
+        volume_.Open(LocalPath(path));
         FillTree();
         return;
     }
-    Volume.Close();
+    volume_.Close();
     chain_ = std::make_unique<VolumeChain>();
     chain_->OnMessage = [this](TR3PakMessageKind kind, const std::string& text) { LogMessage(kind, text); };
     std::vector<std::string> volumes{LocalPath(path)};
     for (std::string& patch : PatchesBeside(volumes.front())) volumes.push_back(std::move(patch));
     chain_->Open(volumes);
     chainModel_->SetChain(chain_.get());
-    ShowListModel(*livFileView, *chainModel_);
+    ShowListModel(ViewPanel->List(), *chainModel_);
     // Beside the name rather than beyond the wide comment column.
-    livFileView->header()->moveSection(ChainListModel::kVolumeColumn, 1);
+    ViewPanel->List().header()->moveSection(ChainListModel::kVolumeColumn, 1);
     FillTree();
 }
 
@@ -595,19 +361,19 @@ void TfrmMain::LeaveChainMode() {
     // The models point into the chain's tree.
     treeModel_->Clear();
     listModel_->Clear();
-    ShowListModel(*livFileView, *listModel_);
+    ShowListModel(ViewPanel->List(), *listModel_);
     chainModel_->SetChain(nullptr);
     chain_.reset();
 }
 
-const TR3PakEntry& TfrmMain::ShownRoot() const { return chain_ ? chain_->Root() : Volume.Root(); }
+const TR3PakEntry& TfrmMain::ShownRoot() const { return chain_ ? chain_->Root() : volume_.Root(); }
 
 QString TfrmMain::VolumePathOf(const TR3PakEntry& entry) const {
-    if (!chain_) return edtFileName->text();
+    if (!chain_) return ViewPanel->FileName();
     return QFile::decodeName(QByteArray::fromStdString(chain_->PathOf(chain_->VolumeOf(entry))));
 }
 
-void TfrmMain::FillTree() { treeModel_->Fill(ShownRoot(), Strings, *codes_); }
+void TfrmMain::FillTree() { treeModel_->Fill(ShownRoot(), strings_, *codes_); }
 
 void TfrmMain::trvFileViewChange(const QModelIndex& node) {
     listModel_->Clear();
@@ -617,76 +383,79 @@ void TfrmMain::trvFileViewChange(const QModelIndex& node) {
         return;
     }
     const EntryTotals totals = CountEntries(*entry);
-    status_->setText(Strings.sDirectories +
+    status_->setText(strings_.sDirectories +
                      QString::fromStdString(FormatNumber(static_cast<std::uint64_t>(totals.Directories - 1))) +
-                     " | " + Strings.sFiles +
+                     " | " + strings_.sFiles +
                      QString::fromStdString(FormatNumber(static_cast<std::uint64_t>(totals.Files))) + " | " +
-                     Strings.sBytes + QString::fromStdString(FormatNumber(totals.Bytes)));
+                     strings_.sBytes + QString::fromStdString(FormatNumber(totals.Bytes)));
     FillList(*entry);
 }
 
 void TfrmMain::FillList(const TR3PakEntry& directory) {
+    QProgressBar& bar = ViewPanel->Bar();
+    QTreeView& list = ViewPanel->List();
     const int count = directory.Count();
     const bool showProgress = count >= kListProgressThreshold;
     if (showProgress) {
-        prbExtract->setValue(0);
-        prbExtract->setMaximum(count);
+        bar.setValue(0);
+        bar.setMaximum(count);
     }
-    livFileView->setUpdatesEnabled(false);
+    list.setUpdatesEnabled(false);
     std::function<void()> step;
     if (showProgress) {
         // The bar counts every row; repainting it for each would cost more than the rows.
         const int repaintEvery = std::max(1, count / 50);
-        step = [this, repaintEvery] {
-            prbExtract->setValue(prbExtract->value() + 1);
-            if (prbExtract->value() % repaintEvery == 0) prbExtract->repaint();
+        step = [&bar, repaintEvery] {
+            bar.setValue(bar.value() + 1);
+            if (bar.value() % repaintEvery == 0) bar.repaint();
         };
     }
     try {
-        listModel_->Fill(directory, Strings, *codes_, step);
+        listModel_->Fill(directory, strings_, *codes_, step);
     } catch (...) {
-        livFileView->setUpdatesEnabled(true);
-        if (showProgress) prbExtract->setValue(0);
+        list.setUpdatesEnabled(true);
+        if (showProgress) bar.setValue(0);
         throw;
     }
-    livFileView->setUpdatesEnabled(true);
-    if (showProgress) prbExtract->setValue(0);
+    list.setUpdatesEnabled(true);
+    if (showProgress) bar.setValue(0);
 }
 
 void TfrmMain::livFileViewDblClick() {
-    const QModelIndex focused = livFileView->currentIndex();
+    const QModelIndex focused = ViewPanel->List().currentIndex();
     if (!focused.isValid()) return;
     const TR3PakEntry* entry = listModel_->EntryAt(focused.row());
     if (entry == nullptr || !entry->IsDirectory()) return;
     const QModelIndex node = treeModel_->IndexOf(entry);
-    if (node.isValid()) trvFileView->setCurrentIndex(node);
+    if (node.isValid()) ViewPanel->Tree().setCurrentIndex(node);
 }
 
 void TfrmMain::ShowEntry(const TR3PakEntry& entry, const TR3PakEntry& directory) {
-    if (extracting_) return;
+    if (work_.IsRunning()) return;
     const QModelIndex node = treeModel_->IndexOf(&directory);
     if (!node.isValid()) return;
-    trvFileView->setCurrentIndex(node);
-    trvFileView->scrollTo(node);
+    QTreeView& tree = ViewPanel->Tree();
+    tree.setCurrentIndex(node);
+    tree.scrollTo(node);
     if (&entry == &directory) return;
     const int row = listModel_->RowOf(&entry);
     if (row < 0) return;
-    const QModelIndex index = livFileView->model()->index(row, 0);
-    livFileView->selectionModel()->setCurrentIndex(
-        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    livFileView->scrollTo(index);
+    QTreeView& list = ViewPanel->List();
+    const QModelIndex index = list.model()->index(row, 0);
+    list.selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    list.scrollTo(index);
 }
 
 bool TfrmMain::SetCodePage(const QString& name) {
-    if (extracting_) return false;
+    if (work_.IsRunning()) return false;
     try {
         codes_ = std::make_unique<CodePage>(name.toStdString());
     } catch (const std::invalid_argument&) {
         return false;
     }
-    QSettings(kSettingsOrganization, kSettingsApplication).setValue("CodePage", name);
-    const TR3PakEntry* directory = treeModel_->EntryAt(trvFileView->currentIndex());
-    const TR3PakEntry* row = listModel_->EntryAt(livFileView->currentIndex().row());
+    StoreCodePage(name);
+    const TR3PakEntry* directory = treeModel_->EntryAt(ViewPanel->Tree().currentIndex());
+    const TR3PakEntry* row = listModel_->EntryAt(ViewPanel->List().currentIndex().row());
     FillTree();
     SelectFirstNode();
     if (directory != nullptr) ShowEntry(row != nullptr ? *row : *directory, *directory);
@@ -694,134 +463,87 @@ bool TfrmMain::SetCodePage(const QString& name) {
 }
 
 void TfrmMain::LogMessage(TR3PakMessageKind kind, const std::string& text) {
-    LogUtf8Message(kind, codes_->ToUtf8Lossy(text));
+    log_.Add(kind, codes_->ToUtf8Lossy(text));
 }
 
-void TfrmMain::LogUtf8Message(TR3PakMessageKind kind, const std::string& text) {
-    QString prefix;
-    switch (kind) {
-        case TR3PakMessageKind::mkError: prefix = Strings.sError; break;
-        case TR3PakMessageKind::mkWarning: prefix = Strings.sWarning; break;
-        case TR3PakMessageKind::mkHint: prefix = Strings.sHint; break;
-    }
-    Log.append(prefix + QString::fromStdString(EscapeControls(text)));
-}
-
-void TfrmMain::ResetLog() { Log.clear(); }
-
-void TfrmMain::ShowLog() {
-    if (Log.isEmpty()) return;
-    dlgLog->Strings = &FeatureStringsOf(language_);
-    dlgLog->redLog->setPlainText(LogDisplayText(Log, dlgLog->Strings->Repeated));
-    dlgLog->exec();
-}
-
-bool TfrmMain::ExtractCommand(const std::function<void(const ExtractFn& extract)>& body,
+bool TfrmMain::ExtractCommand(const std::function<void(const ExtractionRun::ExtractFn& extract)>& body,
                               const std::function<bool()>& check, const QString& rootPath) {
-    EnableControls(false);
-    prbExtract->setValue(0);
-    SetRunning(true);
-    std::optional<QString> error;
-    try {
-        if (check()) {
-            ResetLog();
-            WindowSink sink(*this, *prbExtract);
-            try {
-                if (chain_) {
-                    std::vector<const TR3PakEntry*> entries;
-                    body([&entries](const TR3PakEntry& entry) { entries.push_back(&entry); });
-                    ChainExtractor(*chain_, LocalPath(rootPath), *codes_, sink).Extract(entries);
-                } else {
-                    EntryExtractor extractor(LocalPath(edtFileName->text()), LocalPath(rootPath), *codes_, sink);
-                    body([&extractor](const TR3PakEntry& entry) { extractor.Extract(entry); });
-                }
-            } catch (const OperationStopped& stop) {
-                LogUtf8Message(TR3PakMessageKind::mkHint,
-                               fmt::format("Stopped after {} files; the files extracted so far stay.", stop.Done));
-            }
-            sink.ShowProgress();
-            ShowLog();
-        }
-    } catch (const std::exception& failure) {
-        error = QString::fromStdString(EscapeControls(failure.what()));
-    }
-    SetRunning(false);
-    EnableControls(true);
-    prbExtract->setValue(0);
+    const std::optional<QString> error =
+        ExtractionRun(*ViewPanel, log_, work_).Run(check, body, rootPath, chain_.get(), *codes_);
     if (error) ShowError(*error);
-    if (closeRequested_) close();
+    if (work_.CloseWanted()) close();
     return !error;
 }
 
 bool TfrmMain::btnExtractAllClick() {
     const TR3PakEntry& root = ShownRoot();
-    return ExtractCommand([&](const ExtractFn& extract) { extract(root); },
+    return ExtractCommand([&](const ExtractionRun::ExtractFn& extract) { extract(root); },
                           [&] {
                               if (root.Count() == 0) {
-                                  ShowMessage(Strings.sNothingToDo);
+                                  ShowMessage(strings_.sNothingToDo);
                                   return false;
                               }
-                              prbExtract->setMaximum(static_cast<int>(std::max<std::int64_t>(1, CountFilesToExtract(root))));
+                              ViewPanel->Bar().setMaximum(
+                                  static_cast<int>(std::max<std::int64_t>(1, CountFilesToExtract(root))));
                               return true;
                           },
-                          edtRootPath->text());
+                          ViewPanel->RootPath());
 }
 
 bool TfrmMain::btnExtractDirClick() {
-    const TR3PakEntry* entry = treeModel_->EntryAt(trvFileView->selectionModel()->currentIndex());
-    return ExtractCommand([&](const ExtractFn& extract) { extract(*entry); },
+    const TR3PakEntry* entry = treeModel_->EntryAt(ViewPanel->Tree().selectionModel()->currentIndex());
+    return ExtractCommand([&](const ExtractionRun::ExtractFn& extract) { extract(*entry); },
                           [&] {
                               if (entry == nullptr) {
-                                  ShowMessage(Strings.sNoDirectorySelected);
+                                  ShowMessage(strings_.sNoDirectorySelected);
                                   return false;
                               }
-                              prbExtract->setMaximum(static_cast<int>(std::max<std::int64_t>(1, CountFilesToExtract(*entry))));
+                              ViewPanel->Bar().setMaximum(
+                                  static_cast<int>(std::max<std::int64_t>(1, CountFilesToExtract(*entry))));
                               return true;
                           },
-                          edtRootPath->text());
+                          ViewPanel->RootPath());
 }
 
 bool TfrmMain::btnExtractSelClick() {
     std::vector<const TR3PakEntry*> selected;
-    QModelIndexList rows = livFileView->selectionModel()->selectedRows();
-    std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
-    for (const QModelIndex& row : rows) {
+    for (const QModelIndex& row : ViewPanel->SelectedRows()) {
         if (const TR3PakEntry* entry = listModel_->EntryAt(row.row())) selected.push_back(entry);
     }
-    return ExtractEntriesTo(selected, edtRootPath->text());
+    return ExtractEntriesTo(selected, ViewPanel->RootPath());
 }
 
 bool TfrmMain::ExtractEntriesTo(const std::vector<const TR3PakEntry*>& selected, const QString& rootPath) {
     return ExtractCommand(
-        [&](const ExtractFn& extract) {
+        [&](const ExtractionRun::ExtractFn& extract) {
             for (const TR3PakEntry* entry : selected) extract(*entry);
         },
         [&] {
             if (selected.empty()) {
-                ShowMessage(Strings.sNoEntrySelected);
+                ShowMessage(strings_.sNoEntrySelected);
                 return false;
             }
             std::int64_t total = 0;
             for (const TR3PakEntry* entry : selected) total += CountFilesToExtract(*entry);
             if (total <= 0) {
-                ShowMessage(Strings.sNothingToDo);
+                ShowMessage(strings_.sNothingToDo);
                 return false;
             }
-            prbExtract->setMaximum(static_cast<int>(total));
+            ViewPanel->Bar().setMaximum(static_cast<int>(total));
             return true;
         },
         rootPath);
 }
 
 void TfrmMain::btnRootPathClick() {
-    const QString chosen = ChooseFolder(FolderPath);
+    const QString chosen = chooseFolder_(folderPath_);
     if (chosen.isEmpty()) return;
-    FolderPath = chosen;
-    edtRootPath->setText(FolderPath);
+    folderPath_ = chosen;
+    ViewPanel->SetRootPath(folderPath_);
 }
 
 void TfrmMain::N2Click() {
-    if (extracting_) return;
+    if (work_.IsRunning()) return;
     browser_->SetViewMode(false);
     N1->setEnabled(true);
     N2->setEnabled(false);
@@ -837,7 +559,7 @@ void TfrmMain::N2Click() {
 }
 
 void TfrmMain::N1Click() {
-    if (extracting_) return;
+    if (work_.IsRunning()) return;
     browser_->SetViewMode(true);
     N2->setEnabled(true);
     N1->setEnabled(false);
@@ -853,29 +575,24 @@ void TfrmMain::N1Click() {
 }
 
 void TfrmMain::Button1Click() {
-    if (extracting_ || !CtrlS1->isEnabled()) return;
-    const QModelIndex selected = STV->currentIndex();
-    const QString folder = selected.isValid() ? folderModel_->filePath(selected) : QString();
-    const QString target = ChooseSaveFile();
+    if (work_.IsRunning() || !CtrlS1->isEnabled()) return;
+    const QString folder = CreatePanel->SelectedFolder();
+    const QString target = chooseSaveFile_();
     if (target.isEmpty()) return;
-    BuilderFlags.NoCompression = cb_Szat->isChecked();
-    BuilderFlags.NoComments = cb_Comment->isChecked();
+    builderFlags_ = CreatePanel->Options();
     BuildCommand([&](OperationSink& sink) {
-        BuildVolumeFromFolder(LocalPath(folder), LocalPath(target), BuilderFlags, *codes_, sink);
+        BuildVolumeFromFolder(LocalPath(folder), LocalPath(target), builderFlags_, *codes_, sink);
     });
 }
 
 // A patch of the folder chosen in the panel, with the panel's two boxes.
 void TfrmMain::mmiCreatePatchClick() {
-    if (extracting_ || !mmiCreatePatch->isEnabled()) return;
-    const QModelIndex selected = STV->currentIndex();
-    const std::optional<PatchRequest> request =
-        ChoosePatch(selected.isValid() ? folderModel_->filePath(selected) : QString());
+    if (work_.IsRunning() || !mmiCreatePatch->isEnabled()) return;
+    const std::optional<PatchRequest> request = choosePatch_(CreatePanel->SelectedFolder());
     if (!request) return;
     PatchOptions options;
-    options.Build.NoCompression = cb_Szat->isChecked();
-    options.Build.NoComments = cb_Comment->isChecked();
-    BuilderFlags = options.Build;
+    options.Build = CreatePanel->Options();
+    builderFlags_ = options.Build;
     std::optional<PatchSummary> summary;
     BuildCommand([&](OperationSink& sink) {
         std::vector<std::string> volumes{LocalPath(request->Base)};
@@ -883,7 +600,7 @@ void TfrmMain::mmiCreatePatchClick() {
         summary = BuildPatchFromFolder(LocalPath(request->Folder), volumes, LocalPath(request->Target), options,
                                        *codes_, sink);
     });
-    if (summary && !closeRequested_) {
+    if (summary && !work_.CloseWanted()) {
         ShowMessage(PatchSummaryText(PatchStringsOf(language_), request->Target, *summary));
     }
 }
@@ -891,29 +608,29 @@ void TfrmMain::mmiCreatePatchClick() {
 // The frame of both builds: the bar shows only while a build runs; what the
 // scan left out goes to the log.
 void TfrmMain::BuildCommand(const std::function<void(OperationSink& sink)>& build) {
-    SetRunning(true);
+    QProgressBar& bar = CreatePanel->Bar();
+    work_.Begin();
     CreatePanel->setEnabled(false);
-    prbCreate->setValue(0);
-    prbCreate->show();
-    ResetLog();
-    TotalsSink sink(*this, *prbCreate);
+    bar.setValue(0);
+    bar.show();
+    log_.Reset();
+    TotalsSink sink(log_, work_, bar);
     const bool built = RunGuarded([&] {
         try {
             build(sink);
         } catch (const OperationStopped& stop) {
-            LogUtf8Message(TR3PakMessageKind::mkHint,
-                           fmt::format("Stopped after {} files; nothing was written.", stop.Done));
+            log_.Add(TR3PakMessageKind::mkHint, fmt::format("Stopped after {} files; nothing was written.", stop.Done));
         }
     });
-    prbCreate->hide();
+    bar.hide();
     CreatePanel->setEnabled(true);
-    SetRunning(false);
-    if (built) ShowLog();
-    if (closeRequested_) close();
+    work_.End();
+    if (built) log_.Show();
+    if (work_.CloseWanted()) close();
 }
 
 void TfrmMain::mmiAboutClick() {
-    QMessageBox box(QMessageBox::NoIcon, kApplicationTitle, AboutText(Strings), QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::NoIcon, kApplicationTitle, AboutText(strings_), QMessageBox::Ok, this);
     box.exec();
 }
 
@@ -922,55 +639,47 @@ void TfrmMain::mmiExitClick() { close(); }
 // Every block read and inflated as an extraction would, nothing written;
 // what is damaged goes to the log, and the log says so when nothing is.
 void TfrmMain::mmiVerifyClick() {
-    if (extracting_ || !Volume.IsOpen() || !ViewPanel->isVisible()) return;
-    EnableControls(false);
-    prbExtract->setValue(0);
-    SetRunning(true);
-    ResetLog();
-    TotalsSink sink(*this, *prbExtract);
+    if (work_.IsRunning() || !volume_.IsOpen() || !ViewPanel->isVisible()) return;
+    QProgressBar& bar = ViewPanel->Bar();
+    ViewPanel->EnableControls(false);
+    bar.setValue(0);
+    work_.Begin();
+    log_.Reset();
+    TotalsSink sink(log_, work_, bar);
     std::optional<QString> error;
     try {
-        CheckVolumeData(LocalPath(edtFileName->text()), Volume.Root(), *codes_, sink);
-        if (Log.isEmpty()) {
-            LogUtf8Message(TR3PakMessageKind::mkHint, fmt::format("Every data block read without a fault ({} files).",
-                                                                  CountDataToCheck(Volume.Root()).Items));
+        CheckVolumeData(LocalPath(ViewPanel->FileName()), volume_.Root(), *codes_, sink);
+        if (log_.Lines().isEmpty()) {
+            log_.Add(TR3PakMessageKind::mkHint, fmt::format("Every data block read without a fault ({} files).",
+                                                            CountDataToCheck(volume_.Root()).Items));
         }
     } catch (const OperationStopped& stop) {
-        LogUtf8Message(TR3PakMessageKind::mkHint, fmt::format("Stopped after {} files.", stop.Done));
+        log_.Add(TR3PakMessageKind::mkHint, fmt::format("Stopped after {} files.", stop.Done));
     } catch (const std::exception& failure) {
         error = QString::fromStdString(EscapeControls(failure.what()));
     }
     sink.ShowProgress();
-    if (!error) ShowLog();
-    SetRunning(false);
-    EnableControls(true);
-    prbExtract->setFormat("%p%");
-    prbExtract->setValue(0);
+    if (!error) log_.Show();
+    work_.End();
+    ViewPanel->EnableControls(true);
+    bar.setFormat("%p%");
+    bar.setValue(0);
     if (error) ShowError(*error);
-    if (closeRequested_) close();
+    if (work_.CloseWanted()) close();
 }
 
-void TfrmMain::mmiStopClick() {
-    if (extracting_) stopRequested_ = true;
-}
-
-void TfrmMain::SetRunning(bool running) {
-    extracting_ = running;
-    stopRequested_ = false;
-    mmiStop->setVisible(running);
-}
+void TfrmMain::mmiStopClick() { work_.RequestStop(); }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
     // The running operation holds on to the tree and the window: the close
     // asks to stop it and happens once it has ended.
-    if (extracting_) {
+    if (work_.IsRunning()) {
         event->ignore();
-        if (closeRequested_) return;
+        if (work_.CloseWanted()) return;
         QMessageBox question(QMessageBox::Question, kApplicationTitle, StopQuestion(language_),
                              QMessageBox::Yes | QMessageBox::No, this);
         if (question.exec() != QMessageBox::Yes) return;
-        closeRequested_ = true;
-        stopRequested_ = true;
+        work_.RequestStopAndClose();
         return;
     }
     event->accept();
@@ -978,7 +687,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 
 void TfrmMain::OnWmDoLoad() {
     btnFileNameClick(nullptr);
-    if (Options.ExtractAll && btnExtractAllClick()) close();
+    if (options_.ExtractAll && btnExtractAllClick()) close();
 }
 
 void TfrmMain::ShowMessage(const QString& text) {

@@ -1,16 +1,11 @@
-// The main window: view mode (open, browse, extract) and creation mode.
+// The main window: it composes the view and creation panels, the menu, the
+// status bar and the log, opens and closes volumes, runs the extraction and
+// build commands, and switches the interface language.
 #pragma once
 
-#include <QCheckBox>
-#include <QFileDialog>
-#include <QFileSystemModel>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMainWindow>
-#include <QProgressBar>
-#include <QPushButton>
 #include <QStringList>
-#include <QTreeView>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,16 +14,22 @@
 #include "platform/CodePage.h"
 #include "ui/ChainListModel.h"
 #include "ui/EntryModels.h"
-#include "ui/LogDlg.h"
+#include "ui/ExtractionRun.h"
+#include "ui/MessageLog.h"
 #include "ui/PatchDlg.h"
 #include "ui/RootPathRules.h"
+#include "ui/RunningWork.h"
 #include "ui/RunTimeStrings.h"
 #include "volume/Operation.h"
 #include "volume/R3PakCls.h"
 
+class QFileDialog;
+
 namespace zendrel::ui {
 
 class BrowserActions;
+class CreationModePanel;
+class ViewModePanel;
 
 class TfrmMain : public QMainWindow {
     Q_OBJECT
@@ -38,29 +39,33 @@ public:
     explicit TfrmMain(const QStringList& arguments, QWidget* parent = nullptr);
     ~TfrmMain() override;
 
-    // The window's questions to the user; tests answer them instead.
-    // An empty answer is a cancel.
-    std::function<QString()> ChooseVolumeFile;
-    std::function<QString()> ChooseSaveFile;
-    std::function<QString(const QString& initialFolder)> ChooseFolder;
-    std::function<std::optional<PatchRequest>(const QString& folder)> ChoosePatch;
+    // The window's questions to the user, answered by its dialogs unless
+    // tests answer them instead. An empty answer is a cancel.
+    void SetChooseVolumeFile(std::function<QString()> answer) { chooseVolumeFile_ = std::move(answer); }
+    void SetChooseSaveFile(std::function<QString()> answer) { chooseSaveFile_ = std::move(answer); }
+    void SetChooseFolder(std::function<QString(const QString& initialFolder)> answer) {
+        chooseFolder_ = std::move(answer);
+    }
+    void SetChoosePatch(std::function<std::optional<PatchRequest>(const QString& folder)> answer) {
+        choosePatch_ = std::move(answer);
+    }
+    // The folder question, also asked for an extraction into another folder.
+    QString ChooseFolder(const QString& initialFolder) const { return chooseFolder_(initialFolder); }
 
-    TR3PakVolume Volume;
-    QStringList Log;
-    TCommandLineOptions Options;
-    QString FolderPath;
-    RunTimeStrings Strings;
-    BuildOptions BuilderFlags;  // NoCompression and NoComments, set by each create command
+    const TR3PakVolume& Volume() const { return volume_; }
+    // The messages of the last operation; tests also fill it to see it shown.
+    MessageLog& Log() { return log_; }
+    const QString& FolderPath() const { return folderPath_; }
+    const RunTimeStrings& Strings() const { return strings_; }
 
     QString StatusText() const { return status_->text(); }
-    bool StopWanted() const { return stopRequested_; }
     DirectoryTreeModel& TreeModel() { return *treeModel_; }
     EntryListModel& ListModel() { return *listModel_; }
     ChainListModel& ChainModel() { return *chainModel_; }
     BrowserActions& Browser() { return *browser_; }
 
     const CodePage& Codes() const { return *codes_; }
-    bool IsRunning() const { return extracting_; }
+    bool IsRunning() const { return work_.IsRunning(); }
     // Decodes the names anew in the code page and keeps it in the CodePage
     // setting; the same directory and row stay selected. False, and nothing
     // changed, for a code page the system does not know or during an extraction.
@@ -78,28 +83,23 @@ public:
     bool ExtractEntriesTo(const std::vector<const TR3PakEntry*>& entries, const QString& rootPath);
 
 public slots:
+    void livFileViewDblClick();
+    // Each answers whether it ended without an error.
+    bool btnExtractDirClick();
+    bool btnExtractSelClick();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private slots:
     void btnFileNameClick(QObject* sender);
     void mmiOpenClick();
     // Opens a base volume with the patches beside it, shown as one.
     void mmiOpenWithPatchesClick();
     void mmiCloseClick();
-    void EnableControls(bool enabled);
-
     void trvFileViewChange(const QModelIndex& node);
-    void livFileViewDblClick();
-
-    void LogMessage(TR3PakMessageKind kind, const std::string& text);
-    // The same for a text already in UTF-8, as an operation reports it.
-    void LogUtf8Message(TR3PakMessageKind kind, const std::string& text);
-    void ResetLog();
-    void ShowLog();
-
-    // Each answers whether it ended without an error.
     bool btnExtractAllClick();
-    bool btnExtractDirClick();
-    bool btnExtractSelClick();
     void btnRootPathClick();
-
     void N1Click();
     void N2Click();
     void Button1Click();
@@ -112,16 +112,11 @@ public slots:
     void mmiStopClick();
     // Reads every data block of the open volume, with progress and Stop.
     void mmiVerifyClick();
-
     void OnWmDoLoad();
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
-    void BuildViewPanel();
-    void BuildCreatePanel();
     void BuildMenu();
+    void BuildDialogs();
     void ApplyLanguage(Language language);
     void ApplyStoredLanguage();
     // Step 2 onwards of the open command, with Choose asking for the file.
@@ -133,49 +128,41 @@ private:
     void FillTree();
     void FillList(const TR3PakEntry& directory);
     void SelectFirstNode();
+    void LogMessage(TR3PakMessageKind kind, const std::string& text);
+    // One extraction command's run; then its error, if any, and the close
+    // that waited for its end.
+    bool ExtractCommand(const std::function<void(const ExtractionRun::ExtractFn& extract)>& body,
+                        const std::function<bool()>& check, const QString& rootPath);
     void BuildCommand(const std::function<void(OperationSink& sink)>& build);
-    using ExtractFn = std::function<void(const TR3PakEntry& entry)>;
-    // The frame of the three extraction commands: Check, then Body with the
-    // extraction of shown entries into the root folder, the log, and the
-    // panel freed again.
-    bool ExtractCommand(const std::function<void(const ExtractFn& extract)>& body, const std::function<bool()>& check,
-                        const QString& rootPath);
     void ShowMessage(const QString& text);
     void ShowError(const QString& text);
     bool RunGuarded(const std::function<void()>& body);
     static QStringList QtFilters(const QString& filterText);
 
+    std::function<QString()> chooseVolumeFile_;
+    std::function<QString()> chooseSaveFile_;
+    std::function<QString(const QString& initialFolder)> chooseFolder_;
+    std::function<std::optional<PatchRequest>(const QString& folder)> choosePatch_;
+
+    TR3PakVolume volume_;
+    MessageLog log_;
+    QString folderPath_;
+    TCommandLineOptions options_;
+    RunTimeStrings strings_;
+    BuildOptions builderFlags_;  // NoCompression and NoComments, set by each create command
+
     std::unique_ptr<CodePage> codes_;
     Language language_ = Language::Russian;
-    void SetRunning(bool running);
-
-    bool extracting_ = false;  // an extraction or a build runs
-    bool stopRequested_ = false;
+    RunningWork work_;
     bool withPatches_ = false;  // the open command at work opens a chain
     std::unique_ptr<VolumeChain> chain_;  // the chain shown, if any
-    bool closeRequested_ = false;
 
-    QWidget* ViewPanel = nullptr;
-    QWidget* CreatePanel = nullptr;
-    QLabel* lblFileName = nullptr;
-    QLineEdit* edtFileName = nullptr;
-    QPushButton* btnFileName = nullptr;
-    QTreeView* trvFileView = nullptr;
-    QTreeView* livFileView = nullptr;
-    QLabel* lblRootPath = nullptr;
-    QLineEdit* edtRootPath = nullptr;
-    QPushButton* btnRootPath = nullptr;
-    QPushButton* btnExtractAll = nullptr;
-    QPushButton* btnExtractDir = nullptr;
-    QPushButton* btnExtractSel = nullptr;
-    QProgressBar* prbExtract = nullptr;
+    DirectoryTreeModel* treeModel_ = nullptr;
+    EntryListModel* listModel_ = nullptr;
+    ChainListModel* chainModel_ = nullptr;
+    ViewModePanel* ViewPanel = nullptr;
+    CreationModePanel* CreatePanel = nullptr;
     QLabel* status_ = nullptr;
-    QTreeView* STV = nullptr;
-    QFileSystemModel* folderModel_ = nullptr;
-    QCheckBox* cb_Comment = nullptr;
-    QCheckBox* cb_Szat = nullptr;
-    QPushButton* Button1 = nullptr;
-    QProgressBar* prbCreate = nullptr;  // shown only while a build runs
     QFileDialog* dlgFileName = nullptr;
     QFileDialog* SaveDialog1 = nullptr;
     QAction* mmiOpen = nullptr;
@@ -187,11 +174,7 @@ private:
     QAction* N2 = nullptr;
     QAction* mmiStop = nullptr;
     QAction* mmiVerify = nullptr;
-    TdlgLog* dlgLog = nullptr;
     BrowserActions* browser_ = nullptr;
-    DirectoryTreeModel* treeModel_ = nullptr;
-    EntryListModel* listModel_ = nullptr;
-    ChainListModel* chainModel_ = nullptr;
 };
 
 }  // namespace zendrel::ui

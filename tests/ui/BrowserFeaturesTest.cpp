@@ -113,7 +113,7 @@ TEST_F(BrowserFeaturesTest, TheOpenDialogListsEveryFolder) {
     ASSERT_EQ(filters.size(), 4);
     EXPECT_EQ(filters[1], QString::fromUtf8("Ravnor 3 архивы (*.pak)"));
     EXPECT_EQ(filters[3], QString::fromUtf8("Все файлы (*.*)"));
-    window->English1Click();
+    Trigger(*window, "English1");
     EXPECT_EQ(dialog->nameFilters()[3], "All Files (*.*)");
 }
 
@@ -139,7 +139,7 @@ TEST_F(BrowserFeaturesTest, TheKeyboardReachesTheMenuBar) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return help->isVisible(); }, 1000));
     QTest::keyClick(help, Qt::Key_Escape);
 
-    window->N6Click();
+    Trigger(*window, "N6");
     EXPECT_EQ(file->title(), QString::fromUtf8("&Файл"));
     EXPECT_EQ(Find<QAction>(*window, "mmiExit")->text(), QString::fromUtf8("В&ыход"));
 }
@@ -246,11 +246,11 @@ TEST_F(BrowserFeaturesTest, QtsOwnDialogsSpeakTheInterfaceLanguage) {
     ASSERT_NE(lookIn, nullptr);
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf8("Отмена"));
     EXPECT_EQ(lookIn->text(), QString::fromUtf8("Перейти к:"));
-    window->English1Click();
+    Trigger(*window, "English1");
     QCoreApplication::processEvents();
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
     EXPECT_EQ(lookIn->text(), "Look in:");
-    window->N6Click();
+    Trigger(*window, "N6");
     QCoreApplication::processEvents();
     EXPECT_EQ(lookIn->text(), QString::fromUtf8("Перейти к:"));
 }
@@ -258,9 +258,9 @@ TEST_F(BrowserFeaturesTest, QtsOwnDialogsSpeakTheInterfaceLanguage) {
 TEST_F(BrowserFeaturesTest, TheAboutBoxSpeaksOneLanguageAndHasNoPlaceholders) {
     auto window = Start();
     for (const Language language : {Language::Russian, Language::English}) {
-        language == Language::English ? window->English1Click() : window->N6Click();
+        Trigger(*window, language == Language::English ? "English1" : "N6");
         modals_.Seen.clear();
-        window->mmiAboutClick();
+        Trigger(*window, "mmiAbout");
         ASSERT_EQ(modals_.Seen.size(), 1);
         QString text = modals_.Seen[0];
         EXPECT_TRUE(text.startsWith("Ravnor III - Zendrel|Ravnor III - Zendrel\r\n")) << text.toStdString();
@@ -312,8 +312,8 @@ TEST_F(CodePageTest, DetectChoosesTheCodePageOfTheNamesAndSaysSo) {
     EXPECT_EQ(ListNames(*window).front(), QString::fromUtf8("текстуры"));
 
     modals_.Seen.clear();
-    window->ChooseVolumeFile = [this] { return SampleVolume(); };
-    window->mmiOpenClick();
+    window->SetChooseVolumeFile([this] { return SampleVolume(); });
+    Trigger(*window, "mmiOpen");
     Find<QAction>(*window, "mmiDetectCodePage")->trigger();
     EXPECT_EQ(modals_.Seen, QStringList{"Code page|The names are plain ASCII and read the same in every code page; "
                                         "windows-1251 stays."});
@@ -347,14 +347,14 @@ TEST_F(BrowserFeaturesTest, FindListsMatchesAndShowsTheChosenOne) {
     QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, row.center());
     EXPECT_EQ(TreeCaption(*window), "ui");
 
-    window->mmiCloseClick();  // the results pointed into the closed volume
+    Trigger(*window, "mmiClose");  // the results pointed into the closed volume
     EXPECT_EQ(results->model()->rowCount(), 0);
     find->Search();
     EXPECT_EQ(Find<QLabel>(*find, "lblFound")->text(), "Nothing found");
 
-    window->N2Click();
+    Trigger(*window, "N2");
     EXPECT_FALSE(window->Browser().Find->isEnabled());
-    window->N1Click();
+    Trigger(*window, "N1");
     EXPECT_TRUE(window->Browser().Find->isEnabled());
 }
 
@@ -525,10 +525,10 @@ TEST_F(BrowserFeaturesTest, DroppingAVolumeOpensIt) {
         QCoreApplication::processEvents();
         return enter.isAccepted();
     };
-    window->N2Click();
+    Trigger(*window, "N2");
     EXPECT_FALSE(drop(volume));  // the creation mode opens nothing
     EXPECT_EQ(Find<QLineEdit>(*window, "edtFileName")->text(), "");
-    window->N1Click();
+    Trigger(*window, "N1");
     EXPECT_FALSE(drop(QString::fromStdString(dir_.Path().string())));  // a folder
     EXPECT_TRUE(drop(volume));
     EXPECT_EQ(Find<QLineEdit>(*window, "edtFileName")->text(), volume);
@@ -595,7 +595,7 @@ TEST_F(BrowserFeaturesTest, ContextMenusOfferTheEntryCommands) {
 
     // Extract to…: the selection into another folder, the root path untouched.
     const auto elsewhere = dir_ / "elsewhere";
-    window->ChooseFolder = [&elsewhere](const QString&) { return QString::fromStdString(elsewhere.string()); };
+    window->SetChooseFolder([&elsewhere](const QString&) { return QString::fromStdString(elsewhere.string()); });
     OnNextPopup([](QMenu& menu) {
         for (QAction* action : menu.actions()) {
             if (action->text() == "Extract &to…") action->trigger();
@@ -625,17 +625,22 @@ TEST_F(BrowserFeaturesTest, TheLogCountsRepeatsAndCanBeCopiedAndSaved) {
         log->ChooseSaveFile = [&saved] { return QString::fromStdString(saved.string()); };
         log->SaveAs();
     };
-    window->Log = lines;
-    window->ShowLog();
+    // Taken in English, shown in Russian: each line keeps the prefix of its moment.
+    Trigger(*window, "English1");
+    window->Log().Reset();
+    for (int i = 0; i < 3; ++i) window->Log().Add(TR3PakMessageKind::mkError, "same");
+    window->Log().Add(TR3PakMessageKind::mkWarning, "other");
+    Trigger(*window, "N6");
+    window->Log().Show();
     EXPECT_EQ(shown, QString::fromUtf8("Error: same (повторено раз: 3)\nWarning: other"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), shown);
     EXPECT_EQ(zendrel::test::ReadFile(saved), shown.toStdString() + "\n");
-    EXPECT_EQ(window->Log, lines);  // the log itself keeps every line
+    EXPECT_EQ(window->Log().Lines(), lines);  // the log itself keeps every line
     EXPECT_TRUE(menu.contains(QString::fromUtf8("Копировать &всё")) && menu.contains(QString::fromUtf8("&Сохранить как…")))
         << menu.join('|').toStdString();
 
-    window->English1Click();
-    window->ShowLog();
+    Trigger(*window, "English1");
+    window->Log().Show();
     EXPECT_EQ(shown, "Error: same (repeated 3 times)\nWarning: other");
 }
 

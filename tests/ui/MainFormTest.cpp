@@ -79,9 +79,9 @@ TEST_F(MainFormTest, ALanguageSwitchChangesEveryCaption) {
     auto window = Start();
     for (const Language language : {Language::English, Language::Russian}) {
         if (language == Language::English) {
-            window->English1Click();
+            Trigger(*window, "English1");
         } else {
-            window->N6Click();
+            Trigger(*window, "N6");
         }
         std::vector<CaptionRow> rows(std::begin(kCaptionTable), std::end(kCaptionTable));
         rows.insert(rows.end(), std::begin(kPatchCaptionTable), std::end(kPatchCaptionTable));
@@ -109,7 +109,7 @@ TEST_F(MainFormTest, ALanguageSwitchChangesEveryCaption) {
             }
             EXPECT_EQ(actual, expected) << row.ObjectName;
         }
-        EXPECT_EQ(window->Strings.sError, StringsOf(language).sError);
+        EXPECT_EQ(window->Strings().sError, StringsOf(language).sError);
     }
 }
 
@@ -158,12 +158,15 @@ TEST_F(MainFormTest, CommandLineOpenShowsTreeListAndStatus) {
 TEST_F(MainFormTest, DoubleClickOnADirectoryRowSelectsItsNode) {
     auto window = Start({SampleVolume()});
     auto* list = Find<QTreeView>(*window, "livFileView");
-    list->setCurrentIndex(window->ListModel().index(0, 0));
-    window->livFileViewDblClick();
+    const auto doubleClick = [&](int row) {
+        const QPoint at = list->visualRect(window->ListModel().index(row, 0)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    };
+    doubleClick(0);
     EXPECT_EQ(window->StatusText(), QString::fromUtf8("Подпапок: 1 | Файлов: 1 | Байт: 5"));
     EXPECT_EQ(Cell(*window, 0, 0), "ui");
-    list->setCurrentIndex(window->ListModel().index(1, 0));
-    window->livFileViewDblClick();  // a file: nothing happens
+    doubleClick(1);  // a file: the tree stays
     EXPECT_EQ(Cell(*window, 0, 0), "ui");
 }
 
@@ -183,32 +186,32 @@ TEST_F(MainFormTest, InteractiveOpenAndCloseFollowTheRootRules) {
     auto* root = Find<QLineEdit>(*window, "edtRootPath");
     root->setText("/out");
     QString answer = first;
-    window->ChooseVolumeFile = [&answer] { return answer; };
-    window->mmiOpenClick();
+    window->SetChooseVolumeFile([&answer] { return answer; });
+    Trigger(*window, "mmiOpen");
     EXPECT_EQ(root->text(), "/out/sample");
     answer = second;
-    window->mmiOpenClick();
+    Trigger(*window, "mmiOpen");
     EXPECT_EQ(root->text(), "/out/other");
     EXPECT_EQ(window->TreeModel().data(window->TreeModel().index(0, 0), Qt::DisplayRole).toString(),
               QString::fromUtf8("<корень>"));
     answer.clear();
-    window->mmiOpenClick();  // cancelled: the shown volume stays
+    Trigger(*window, "mmiOpen");  // cancelled: the shown volume stays
     EXPECT_EQ(Find<QLineEdit>(*window, "edtFileName")->text(), second);
 
-    window->mmiCloseClick();
+    Trigger(*window, "mmiClose");
     EXPECT_EQ(root->text(), "/out");
     EXPECT_EQ(Find<QLineEdit>(*window, "edtFileName")->text(), "");
     EXPECT_EQ(window->TreeModel().rowCount(), 0);
-    EXPECT_FALSE(window->Volume.IsOpen());
+    EXPECT_FALSE(window->Volume().IsOpen());
     ExpectPanelIdle(*window);
 }
 
 TEST_F(MainFormTest, ExtractionCommandsCheckTheirInput) {
     auto window = Start();
-    window->English1Click();
-    EXPECT_TRUE(window->btnExtractAllClick());
-    EXPECT_TRUE(window->btnExtractDirClick());
-    EXPECT_TRUE(window->btnExtractSelClick());
+    Trigger(*window, "English1");
+    Click(*window, "btnExtractAll");
+    Click(*window, "btnExtractDir");
+    Click(*window, "btnExtractSel");
     EXPECT_EQ(modals_.Seen, (QStringList{"|Nothing to do.", "|No directory selected.", "|No entry selected."}));
     ExpectPanelIdle(*window);
 
@@ -218,12 +221,12 @@ TEST_F(MainFormTest, ExtractionCommandsCheckTheirInput) {
     modals_.Seen.clear();
     auto dirsOnly = Start({Write("dirs.pak", zendrel::test::BuildVolume("", table.Bytes())),
                           QString::fromStdString((dir_ / "out").string())});
-    EXPECT_TRUE(dirsOnly->btnExtractAllClick());
+    Click(*dirsOnly, "btnExtractAll");
     EXPECT_EQ(Find<QProgressBar>(*dirsOnly, "prbExtract")->maximum(), 1);
     EXPECT_FALSE(std::filesystem::exists(dir_ / "out"));
     // The selection of an empty directory has nothing to do.
     Find<QTreeView>(*dirsOnly, "livFileView")->selectAll();
-    EXPECT_TRUE(dirsOnly->btnExtractSelClick());
+    Click(*dirsOnly, "btnExtractSel");
     EXPECT_EQ(modals_.Seen, QStringList{"|Nothing to do."});  // English was chosen above and stored
 }
 
@@ -233,7 +236,7 @@ TEST_F(MainFormTest, ExtractionWritesFilesAndShowsItsLog) {
     auto window = Start({volume, QString::fromStdString(out.string())});
     int barBehindTheLog = -1;
     modals_.OnModal = [&] { barBehindTheLog = Find<QProgressBar>(*window, "prbExtract")->value(); };
-    EXPECT_TRUE(window->btnExtractAllClick());
+    Click(*window, "btnExtractAll");
     EXPECT_EQ(barBehindTheLog, 3);  // every step shown when the log opens
     EXPECT_EQ(zendrel::test::ReadFile(out / "textures" / "a.dds"), "ddddd");
     EXPECT_EQ(zendrel::test::ReadFile(out / "packed.txt"), std::string(2000, 'p'));
@@ -250,7 +253,8 @@ TEST_F(MainFormTest, ExtractionWritesFilesAndShowsItsLog) {
                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
     list->selectionModel()->select(window->ListModel().index(2, 0),
                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    EXPECT_TRUE(window->btnExtractSelClick());
+    Click(*window, "btnExtractSel");
+    EXPECT_TRUE(modals_.Seen.last().startsWith("Log|")) << modals_.Seen.last().toStdString();  // no error box
     EXPECT_EQ(Find<QProgressBar>(*window, "prbExtract")->maximum(), 2);
     EXPECT_TRUE(std::filesystem::exists(out / "packed.txt"));
     EXPECT_FALSE(std::filesystem::exists(out / "textures"));
@@ -262,7 +266,7 @@ TEST_F(MainFormTest, AFailingExtractionShowsTheErrorAndFreesThePanel) {
     const auto out = dir_ / "out";
     auto window = Start({Write("b.pak", zendrel::test::BuildVolume("ok", table.Bytes())),
                          QString::fromStdString(out.string())});
-    EXPECT_FALSE(window->btnExtractAllClick());
+    Click(*window, "btnExtractAll");
     ASSERT_EQ(modals_.Seen.size(), 1);
     EXPECT_TRUE(modals_.Seen[0].startsWith("Ravnor III - Zendrel|Cannot extract \"beyond.txt\"")) << modals_.Seen[0].toStdString();
     EXPECT_EQ(zendrel::test::ReadFile(out / "ok.txt"), "ok");
@@ -275,20 +279,20 @@ TEST_F(MainFormTest, TheRootChooserStartsWhereItLastEnded) {
     root->setText("/typed");
     QStringList starts;
     QString answer;
-    window->ChooseFolder = [&](const QString& start) {
+    window->SetChooseFolder([&](const QString& start) {
         starts << start;
         return answer;
-    };
-    window->btnRootPathClick();  // cancelled
+    });
+    Click(*window, "btnRootPath");  // cancelled
     EXPECT_EQ(root->text(), "/typed");
     answer = "/chosen";
-    window->btnRootPathClick();
+    Click(*window, "btnRootPath");
     EXPECT_EQ(root->text(), "/chosen");
     answer.clear();
-    window->btnRootPathClick();
+    Click(*window, "btnRootPath");
     EXPECT_EQ(root->text(), "/chosen");
     EXPECT_EQ(starts, (QStringList{"", "", "/chosen"}));
-    EXPECT_EQ(window->FolderPath, "/chosen");
+    EXPECT_EQ(window->FolderPath(), "/chosen");
 }
 
 TEST_F(MainFormTest, ALargeDirectoryShowsItsFillingInTheBar) {
@@ -316,9 +320,9 @@ TEST_F(MainFormTest, ModeSwitchSetsMenuAndPanels) {
         return s;
     };
     EXPECT_EQ(state(), "01110V-");
-    window->N2Click();
+    Trigger(*window, "N2");
     EXPECT_EQ(state(), "10001-C");
-    window->N1Click();
+    Trigger(*window, "N1");
     EXPECT_EQ(state(), "01110V-");
 }
 
@@ -326,15 +330,15 @@ TEST_F(MainFormTest, CreateFollowsTheBoxesAndRefusesTheOpenVolume) {
     zendrel::test::WriteFile(dir_ / "src" / "big.txt", std::string(5000, 'b'));
     const QString target = QString::fromStdString((dir_ / "new.pak").string());
     auto window = Start();
-    window->N2Click();
+    Trigger(*window, "N2");
     Find<QTreeView>(*window, "STV")->setCurrentIndex(
         qobject_cast<QFileSystemModel*>(Find<QTreeView>(*window, "STV")->model())
             ->index(QString::fromStdString((dir_ / "src").string())));
-    window->ChooseSaveFile = [&target] { return target; };
+    window->SetChooseSaveFile([&target] { return target; });
 
     Find<QCheckBox>(*window, "cb_Szat")->setChecked(true);
     Find<QCheckBox>(*window, "cb_Comment")->setChecked(true);
-    window->Button1Click();
+    Click(*window, "Button1");
     TR3PakVolume volume;
     zendrel::test::OpenAndCollect(volume, target.toStdString());
     ASSERT_EQ(volume.Root().Count(), 1);
@@ -344,7 +348,7 @@ TEST_F(MainFormTest, CreateFollowsTheBoxesAndRefusesTheOpenVolume) {
 
     Find<QCheckBox>(*window, "cb_Szat")->setChecked(false);
     Find<QCheckBox>(*window, "cb_Comment")->setChecked(false);
-    window->Button1Click();
+    Click(*window, "Button1");
     zendrel::test::OpenAndCollect(volume, target.toStdString());
     EXPECT_TRUE(volume.Root().Items(0).IsCompressed());
     EXPECT_EQ(volume.Root().Items(0).Comment, (dir_ / "src" / "big.txt").string());
@@ -352,12 +356,12 @@ TEST_F(MainFormTest, CreateFollowsTheBoxesAndRefusesTheOpenVolume) {
     EXPECT_TRUE(modals_.Seen.isEmpty());
 
     // Building onto the volume open in the view mode fails and changes nothing.
-    window->N1Click();
-    window->ChooseVolumeFile = [&target] { return target; };
-    window->mmiOpenClick();
+    Trigger(*window, "N1");
+    window->SetChooseVolumeFile([&target] { return target; });
+    Trigger(*window, "mmiOpen");
     const std::string before = zendrel::test::ReadFile(target.toStdString());
-    window->N2Click();
-    window->Button1Click();
+    Trigger(*window, "N2");
+    Click(*window, "Button1");
     ASSERT_EQ(modals_.Seen.size(), 1);
     EXPECT_TRUE(modals_.Seen[0].endsWith("cannot create: file is in use")) << modals_.Seen[0].toStdString();
     EXPECT_EQ(zendrel::test::ReadFile(target.toStdString()), before);
@@ -369,14 +373,14 @@ TEST_F(MainFormTest, TheWindowKeepsTheBoundariesOfTheCore) {
     // box and leaves every file as it was.
     const QString target = Write("kept.pak", "earlier volume");
     auto window = Start();
-    window->N2Click();
+    Trigger(*window, "N2");
     auto* folders = Find<QTreeView>(*window, "STV");
     std::filesystem::create_directories(dir_ / "gone");
     folders->setCurrentIndex(
         qobject_cast<QFileSystemModel*>(folders->model())->index(QString::fromStdString((dir_ / "gone").string())));
     std::filesystem::remove(dir_ / "gone");
-    window->ChooseSaveFile = [&target] { return target; };
-    window->Button1Click();
+    window->SetChooseSaveFile([&target] { return target; });
+    Click(*window, "Button1");
     ASSERT_EQ(modals_.Seen.size(), 1);
     EXPECT_EQ(modals_.Seen[0].toStdString(),
               "Ravnor III - Zendrel|" + (dir_ / "gone").string() + ": cannot read the folder: No such file or directory");
@@ -384,8 +388,8 @@ TEST_F(MainFormTest, TheWindowKeepsTheBoundariesOfTheCore) {
 
     ASSERT_EQ(::mkfifo((dir_ / "fifo.pak").c_str(), 0644), 0);
     const QString fifo = QString::fromStdString((dir_ / "fifo.pak").string());
-    window->ChooseSaveFile = [&fifo] { return fifo; };
-    window->Button1Click();
+    window->SetChooseSaveFile([&fifo] { return fifo; });
+    Click(*window, "Button1");
     ASSERT_EQ(modals_.Seen.size(), 2);
     EXPECT_TRUE(modals_.Seen[1].endsWith("fifo.pak: cannot create: not a regular file")) << modals_.Seen[1].toStdString();
     EXPECT_TRUE(std::filesystem::is_fifo(dir_ / "fifo.pak"));
@@ -397,12 +401,12 @@ TEST_F(MainFormTest, TheWindowKeepsTheBoundariesOfTheCore) {
     const auto out = dir_ / "out";
     std::filesystem::create_directories(out);
     std::filesystem::create_directory_symlink("..", out / "link");
-    window->N1Click();
+    Trigger(*window, "N1");
     const QString volume = Write("links.pak", zendrel::test::BuildVolume("a", table.Bytes()));
-    window->ChooseVolumeFile = [&volume] { return volume; };
-    window->mmiOpenClick();
+    window->SetChooseVolumeFile([&volume] { return volume; });
+    Trigger(*window, "mmiOpen");
     Find<QLineEdit>(*window, "edtRootPath")->setText(QString::fromStdString(out.string()));
-    window->btnExtractAllClick();
+    Click(*window, "btnExtractAll");
     ASSERT_EQ(modals_.Seen.size(), 3);
     EXPECT_EQ(modals_.Seen[2], QString::fromUtf8("Log|Предупреждение: Entry would be written outside the root folder, "
                                                  "entry skipped. (link/a.txt)\n"
@@ -431,9 +435,9 @@ TEST_F(MainFormTest, BothModelsKeepTheirContractThroughOpenBrowseAndClose) {
     const QModelIndex root = window->TreeModel().index(0, 0);
     tree->setCurrentIndex(window->TreeModel().index(0, 0, root));
     tree->setCurrentIndex(root);
-    window->ChooseVolumeFile = [this] { return SampleVolume(); };
-    window->mmiOpenClick();
-    window->mmiCloseClick();
+    window->SetChooseVolumeFile([this] { return SampleVolume(); });
+    Trigger(*window, "mmiOpen");
+    Trigger(*window, "mmiClose");
     EXPECT_EQ(window->TreeModel().rowCount(), 0);
 }
 
@@ -453,8 +457,8 @@ TEST_F(MainFormTest, VerifyDataReadsEveryBlockAndReportsInTheLog) {
     EXPECT_TRUE(modals_.Seen[0].endsWith(" - \"bad.txt\")")) << modals_.Seen[0].toStdString();
     ExpectPanelIdle(*window);
 
-    window->ChooseVolumeFile = [this] { return SampleVolume(); };
-    window->mmiOpenClick();
+    window->SetChooseVolumeFile([this] { return SampleVolume(); });
+    Trigger(*window, "mmiOpen");
     modals_.Seen.clear();
     Find<QAction>(*window, "mmiVerify")->trigger();
     EXPECT_EQ(modals_.Seen, QStringList{QString::fromUtf8(
@@ -493,7 +497,7 @@ TEST_F(MainFormTest, TheCloseBoxAsksToStopAndClosesOnceStopped) {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box != nullptr && box->icon() == QMessageBox::Question) box->button(QMessageBox::Yes)->click();
     };
-    window->btnExtractAllClick();
+    Click(*window, "btnExtractAll");
     EXPECT_FALSE(closedInside);
     EXPECT_FALSE(window->isVisible());
     ASSERT_GE(modals_.Seen.size(), 2);
@@ -513,7 +517,7 @@ TEST_F(MainFormTest, EscapeStopsAnExtractionAfterTheCurrentFile) {
         visibleWhileRunning = stop->isVisible();
         QTest::keyClick(window.get(), Qt::Key_Escape);
     });
-    EXPECT_TRUE(window->btnExtractAllClick());
+    Click(*window, "btnExtractAll");
     EXPECT_TRUE(visibleWhileRunning);
     EXPECT_FALSE(stop->isVisible());
     ASSERT_EQ(modals_.Seen.size(), 1);

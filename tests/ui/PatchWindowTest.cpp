@@ -3,11 +3,13 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QTreeView>
+#include <QtTest/QTest>
 
 #include "ModalWatcher.h"
 #include "TestSupport.h"
@@ -53,6 +55,12 @@ protected:
 
     static QTreeView& List(TfrmMain& window) { return *window.findChild<QTreeView*>("livFileView"); }
 
+    // The user's ways to the window's commands: a menu item, a button.
+    static void Trigger(TfrmMain& window, const char* action) { window.findChild<QAction*>(action)->trigger(); }
+    static void Click(TfrmMain& window, const char* button) {
+        QTest::mouseClick(window.findChild<QPushButton*>(button), Qt::LeftButton);
+    }
+
     static QStringList Column(TfrmMain& window, int column, int role = Qt::DisplayRole) {
         QAbstractItemModel& model = *List(window).model();
         QStringList cells;
@@ -67,7 +75,7 @@ protected:
 TEST_F(PatchWindowTest, OpenWithPatchesShowsTheMergedTreeWithAVolumeColumn) {
     const QString base = Chain();
     auto window = Start();
-    window->ChooseVolumeFile = [&] { return base; };
+    window->SetChooseVolumeFile([&] { return base; });
     auto* open = window->findChild<QAction*>("mmiOpenWithPatches");
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->shortcut(), QKeySequence("Ctrl+Shift+O"));
@@ -90,14 +98,14 @@ TEST_F(PatchWindowTest, OpenWithPatchesShowsTheMergedTreeWithAVolumeColumn) {
     EXPECT_EQ(colour(2, 7).value<QBrush>().color(), QColor(255, 0, 0));
     EXPECT_FALSE(colour(1, 7).isValid());
     EXPECT_EQ(List(*window).model()->headerData(7, Qt::Horizontal, Qt::DisplayRole).toString(), QString::fromUtf8("Том"));
-    window->English1Click();
+    Trigger(*window, "English1");
     EXPECT_EQ(List(*window).model()->headerData(7, Qt::Horizontal, Qt::DisplayRole).toString(), "Volume");
     EXPECT_EQ(List(*window).model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "Name");
 
     // The three commands extract what the chain gives.
     const auto out = dir_ / "out";
     window->findChild<QLineEdit*>("edtRootPath")->setText(QString::fromStdString(out.string()));
-    EXPECT_TRUE(window->btnExtractAllClick());
+    Click(*window, "btnExtractAll");
     EXPECT_TRUE(modals_.Seen.isEmpty());
     EXPECT_EQ(zendrel::test::FilesBelow(out), (zendrel::test::FileTree{{"textures/a.dds", {"ddddd", false}},
                                                                         {"b.txt", {"BB", false}},
@@ -107,14 +115,14 @@ TEST_F(PatchWindowTest, OpenWithPatchesShowsTheMergedTreeWithAVolumeColumn) {
                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
     List(*window).selectionModel()->select(List(*window).model()->index(2, 0),
                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    EXPECT_TRUE(window->btnExtractSelClick());
+    Click(*window, "btnExtractSel");
     EXPECT_EQ(zendrel::test::FilesBelow(out), (zendrel::test::FileTree{{"b.txt", {"BB", false}}}));
     EXPECT_TRUE(modals_.Seen.isEmpty());
 
-    window->mmiCloseClick();
+    Trigger(*window, "mmiClose");
     EXPECT_EQ(List(*window).model(), &window->ListModel());
     EXPECT_EQ(List(*window).model()->columnCount(), 7);
-    window->mmiOpenClick();
+    Trigger(*window, "mmiOpen");
     EXPECT_EQ(List(*window).model(), &window->ListModel());
     EXPECT_EQ(Column(*window, 0), (QStringList{"textures", "b.txt", "gone.txt"}));
 }
@@ -123,25 +131,25 @@ TEST_F(PatchWindowTest, TheChainModelKeepsItsContractThroughOpenBrowseAndClose) 
     const QString base = Chain();
     auto window = Start();
     QAbstractItemModelTester tester(&window->ChainModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
-    window->ChooseVolumeFile = [&] { return base; };
-    window->mmiOpenWithPatchesClick();
+    window->SetChooseVolumeFile([&] { return base; });
+    Trigger(*window, "mmiOpenWithPatches");
     auto* tree = window->findChild<QTreeView*>("trvFileView");
     const QModelIndex root = window->TreeModel().index(0, 0);
     tree->setCurrentIndex(window->TreeModel().index(0, 0, root));
     EXPECT_EQ(Column(*window, 7), QStringList{"g.pak"});
     tree->setCurrentIndex(root);
-    window->English1Click();
-    window->mmiOpenClick();
-    window->mmiOpenWithPatchesClick();
-    window->mmiCloseClick();
+    Trigger(*window, "English1");
+    Trigger(*window, "mmiOpen");
+    Trigger(*window, "mmiOpenWithPatches");
+    Trigger(*window, "mmiClose");
     EXPECT_EQ(window->ChainModel().rowCount(), 0);
 }
 
 TEST_F(PatchWindowTest, SortingAndPreviewFollowTheVolumeOfEachEntry) {
     const QString base = Chain();
     auto window = Start();
-    window->ChooseVolumeFile = [&] { return base; };
-    window->mmiOpenWithPatchesClick();
+    window->SetChooseVolumeFile([&] { return base; });
+    Trigger(*window, "mmiOpenWithPatches");
     // Data lies where the volume that gives the entry keeps it.
     EXPECT_EQ(window->VolumePathOf(*window->ListModel().EntryAt(0)), base);
     EXPECT_EQ(window->VolumePathOf(*window->ListModel().EntryAt(1)), Path("g.p00"));
@@ -161,17 +169,17 @@ TEST_F(PatchWindowTest, SortingAndPreviewFollowTheVolumeOfEachEntry) {
 TEST_F(PatchWindowTest, TheListKeepsItsColumnWidthsAcrossModes) {
     const QString base = Chain();
     auto window = Start();
-    window->ChooseVolumeFile = [&] { return base; };
-    window->mmiOpenClick();
+    window->SetChooseVolumeFile([&] { return base; });
+    Trigger(*window, "mmiOpen");
     List(*window).header()->resizeSection(0, 321);
-    window->mmiOpenWithPatchesClick();
+    Trigger(*window, "mmiOpenWithPatches");
     QHeaderView& header = *List(*window).header();
     EXPECT_EQ(header.sectionSize(0), 321);
     EXPECT_EQ(header.sectionSize(6), 500);
     EXPECT_EQ(header.visualIndex(ChainListModel::kVolumeColumn), 1);
-    window->mmiOpenWithPatchesClick();
+    Trigger(*window, "mmiOpenWithPatches");
     EXPECT_EQ(header.visualIndex(ChainListModel::kVolumeColumn), 1);
-    window->mmiOpenClick();
+    Trigger(*window, "mmiOpen");
     EXPECT_EQ(header.sectionSize(0), 321);
     EXPECT_EQ(header.count(), 7);
     for (int column = 0; column < header.count(); ++column) EXPECT_EQ(header.visualIndex(column), column);
@@ -190,14 +198,14 @@ TEST_F(PatchWindowTest, CreatePatchBuildsAgainstTheBaseAndThePatchesBesideIt) {
     ASSERT_NE(create, nullptr);
     EXPECT_FALSE(create->isEnabled());
     int asked = 0;
-    window->ChoosePatch = [&](const QString&) -> std::optional<PatchRequest> {
+    window->SetChoosePatch([&](const QString&) -> std::optional<PatchRequest> {
         ++asked;
         return PatchRequest{Path("src"), Path("g.pak"), Path(asked == 1 ? "g.p00" : "g.p01")};
-    };
+    });
     create->trigger();
     EXPECT_EQ(asked, 0);
 
-    window->N2Click();
+    Trigger(*window, "N2");
     EXPECT_TRUE(create->isEnabled());
     EXPECT_FALSE(window->findChild<QAction*>("mmiOpenWithPatches")->isEnabled());
     window->findChild<QCheckBox*>("cb_Comment")->setChecked(true);
@@ -211,16 +219,16 @@ TEST_F(PatchWindowTest, CreatePatchBuildsAgainstTheBaseAndThePatchesBesideIt) {
     EXPECT_EQ(patch.Root().Items(0).Comment, "");
 
     modals_.Seen.clear();
-    window->English1Click();
+    Trigger(*window, "English1");
     create->trigger();
     EXPECT_EQ(modals_.Seen,
               QStringList{"|" + Path("g.p01") + ": the folder matches the volumes; the patch is empty."});
 
     modals_.Seen.clear();
-    window->ChoosePatch = [](const QString&) { return std::nullopt; };
+    window->SetChoosePatch([](const QString&) { return std::nullopt; });
     create->trigger();
     EXPECT_TRUE(modals_.Seen.isEmpty());
-    window->N1Click();
+    Trigger(*window, "N1");
     EXPECT_FALSE(create->isEnabled());
 }
 

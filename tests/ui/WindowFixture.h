@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QPushButton>
 #include <QSettings>
+#include <QtTest/QTest>
 
 #include "ModalWatcher.h"
 #include "TestSupport.h"
@@ -54,6 +57,12 @@ protected:
         T* found = window.findChild<T*>(name);
         EXPECT_NE(found, nullptr) << name;
         return found;
+    }
+
+    // The user's ways to the window's commands: a menu item, a button.
+    static void Trigger(QObject& window, const char* action) { Find<QAction>(window, action)->trigger(); }
+    static void Click(QObject& window, const char* button) {
+        QTest::mouseClick(Find<QPushButton>(window, button), Qt::LeftButton);
     }
 
     static QString Cell(TfrmMain& window, int row, int column) {
