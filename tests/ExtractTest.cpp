@@ -41,6 +41,17 @@ protected:
         extractor.Extract(volume.Root());
     }
 
+    // What ends extracting Root with Threads workers ("" when it ends well).
+    std::string ExtractionFailure(const TR3PakEntry& root, unsigned threads, RecordingSink& sink) {
+        EntryExtractor extractor(volumePath_.string(), root_.string(), codes_, sink, threads);
+        try {
+            extractor.Extract(root);
+        } catch (const ExtractError& error) {
+            return error.what();
+        }
+        return "";
+    }
+
     static struct stat Stat(const std::filesystem::path& path) {
         struct stat info {};
         EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
@@ -282,14 +293,8 @@ TEST_F(ExtractTest, WorkersKeepTheOrderOfAWalkOneEntryAtATime) {
         SCOPED_TRACE(threads);
         std::filesystem::remove_all(root_);
         RecordingSink sink;
-        EntryExtractor extractor(volumePath_.string(), root_.string(), codes_, sink, threads);
-        try {
-            extractor.Extract(volume.Root());
-            ADD_FAILURE() << "no error";
-        } catch (const ExtractError& error) {
-            EXPECT_EQ(std::string(error.what()),
-                      "Cannot extract \"x/y\" to " + (root_ / "x" / "y").string() + ": cannot create: Not a directory");
-        }
+        EXPECT_EQ(ExtractionFailure(volume.Root(), threads, sink),
+                  "Cannot extract \"x/y\" to " + (root_ / "x" / "y").string() + ": cannot create: Not a directory");
         EXPECT_EQ(test::ReadFile(root_ / "a.txt"), "second");
         EXPECT_EQ(test::ReadFile(root_ / "x"), "first");
         EXPECT_FALSE(std::filesystem::exists(root_ / "after.txt"));
@@ -429,14 +434,9 @@ TEST_F(ExtractTest, ReplacingAnEarlierTreeLeavesOnlyTheNewFiles) {
         for (int i = 0; i < kFiles; i += 2) test::WriteFile(root_ / name(i), "earlier");
         const FileHandle reader = OpenSharedRead((root_ / name(kInUse - 1)).string());
         RecordingSink sink;
-        EntryExtractor extractor(volumePath_.string(), root_.string(), codes_, sink, threads);
-        try {
-            extractor.Extract(volume.Root());
-            ADD_FAILURE() << "no error";
-        } catch (const ExtractError& error) {
-            EXPECT_EQ(std::string(error.what()), fmt::format("Cannot extract \"{}\" to {}: cannot create: file is in use",
-                                                             name(kInUse - 1), (root_ / name(kInUse - 1)).string()));
-        }
+        EXPECT_EQ(ExtractionFailure(volume.Root(), threads, sink),
+                  fmt::format("Cannot extract \"{}\" to {}: cannot create: file is in use", name(kInUse - 1),
+                              (root_ / name(kInUse - 1)).string()));
         for (int i = 0; i < kFiles; ++i) {
             const bool earlier = i % 2 == 0 && i >= kInUse - 1;
             const bool absent = i % 2 == 1 && i >= kInUse - 1;
