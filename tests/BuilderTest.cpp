@@ -144,8 +144,8 @@ TEST_F(BuilderTest, ScanNamesSortsAndSkipsDotFolders) {
     EXPECT_EQ(test::Render(test::OpenAndCollect(volume, target_.string())), "");
     std::vector<std::string> names;
     WalkPreOrder(volume.Root(), [&names](const TR3PakEntry& entry) { names.push_back(entry.Name); });
-    EXPECT_EQ(names, (std::vector<std::string>{"", "a/", "a/b/", "a/b/c.txt", ".gitignore", "_x.txt", "10.txt",
-                                               "a.txt", "B.txt"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"", "a/", "a/b/", "a/b/c.txt", ".gitignore", "_x.txt", "10.txt", "a.txt",
+                                               "B.txt"}));
     const TR3PakEntry& c = volume.Root().Items(0).Items(0).Items(0);
     EXPECT_EQ(c.Comment, (source_ / "a" / "b" / "c.txt").string());
     EXPECT_EQ(volume.Root().Items(0).Attributes, AttrVirtual | AttrDirectory);
@@ -354,7 +354,8 @@ TEST_F(BuilderTest, ATargetThatIsNoRegularFileIsRefusedAndLeftAlone) {
          "not a regular file"},
         {"folder", [](const std::filesystem::path& path) { return std::filesystem::create_directory(path); },
          "Is a directory"},
-        {"device", [](const std::filesystem::path& path) { return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; },
+        {"device",
+         [](const std::filesystem::path& path) { return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; },
          "not a regular file"},
         {"link to a fifo",
          [this](const std::filesystem::path& path) {

@@ -146,8 +146,10 @@ TEST_F(CliTest, PatternsChooseEntriesLikeTar) {
         {{"-i", "D/", "--case-sensitive"}, "", "Warning: no entry matches \"D/\"\n", 1},
         {{"-i", "*.txt", "-x", "d"}, "b.txt\n", "", 0},
         {{"-x", "*"}, "", "", 0},  // "*" matches even the root's empty name
-        {{"-i", "b*", "-i", "none", "-x", "zz", "-x", "zz"}, "b.txt\n",
-         "Warning: no entry matches \"none\"\nWarning: no entry matches \"zz\"\n", 1},
+        {{"-i", "b*", "-i", "none", "-x", "zz", "-x", "zz"},
+         "b.txt\n",
+         "Warning: no entry matches \"none\"\nWarning: no entry matches \"zz\"\n",
+         1},
         {{"-i", "d\\a.txt"}, "d/a.txt\n", "", 0},
     };
     const std::string volume = SmallVolume();
@@ -189,8 +191,10 @@ TEST_F(CliTest, CatWritesFilesInTheOrderGiven) {
         {{"D"}, "hello", "", 0},
         {{"-i", "*.txt", "-x", "packed.txt", "-x", "bad*"}, "helloB!", "", 0},
         {{"PACKED.TXT"}, text, "", 0},
-        {{"missing.txt", "b.txt", "-i", "nor*"}, "B!",
-         "Error: no entry matches \"missing.txt\"\nError: no entry matches \"nor*\"\n", 2},
+        {{"missing.txt", "b.txt", "-i", "nor*"},
+         "B!",
+         "Error: no entry matches \"missing.txt\"\nError: no entry matches \"nor*\"\n",
+         2},
         {{"b.txt", "-x", "never"}, "B!", "Warning: no entry matches \"never\"\n", 1},
     };
     for (const Case& c : cases) {
@@ -313,9 +317,9 @@ TEST_F(CliTest, EveryHelpShowsTheCommonOptionsAndExitStatuses) {
     for (const char* command : {"check", "list", "cat", "info", "extract", "create"}) {
         const RunResult help = R3pak({command, "--help"});
         EXPECT_EQ(help.Status, 0) << command;
-        for (const char* wanted : {"--codepage", "--threads", "-q,--quiet", "--version", "0    nothing to report",
-                                   "1    warnings only", "2    an error", "3    a usage error",
-                                   "130  stopped by a signal"}) {
+        for (const char* wanted :
+             {"--codepage", "--threads", "-q,--quiet", "--version", "0    nothing to report", "1    warnings only",
+              "2    an error", "3    a usage error", "130  stopped by a signal"}) {
             EXPECT_NE(help.Out.find(wanted), std::string::npos) << command << ": " << wanted;
         }
     }
@@ -361,7 +365,8 @@ TEST_F(CliTest, TheNameLinesOfABuildNeverStopIt) {
         const char* Title;
         std::string Redirect;
     };
-    const Case cases[] = {{"closed pipe", " | head -2 >/dev/null; exit ${PIPESTATUS:-0}"}, {"full disk", " >/dev/full"}};
+    const Case cases[] = {{"closed pipe", " | head -2 >/dev/null; exit ${PIPESTATUS:-0}"},
+                          {"full disk", " >/dev/full"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Title);
         std::filesystem::remove(dir_ / "out.pak");
@@ -607,28 +612,47 @@ TEST_F(CliTest, ADryRunPlansWhatTheRealRunDoes) {
         std::string AfterA;  // a.txt after the real run; "" for none
     };
     const Case cases[] = {
-        {"an empty root", nullptr, {plain}, "create a.txt\ncreate b.txt\ntotal: 2 create, 0 replace, 0 delete, 0 skip\n",
-         "", "A"},
-        {"an existing file", existingA, {plain},
-         "replace a.txt\ncreate b.txt\ntotal: 1 create, 1 replace, 0 delete, 0 skip\n", "", "A"},
-        {"an existing file kept", existingA, {plain, "-k"},
+        {"an empty root",
+         nullptr,
+         {plain},
+         "create a.txt\ncreate b.txt\ntotal: 2 create, 0 replace, 0 delete, 0 skip\n",
+         "",
+         "A"},
+        {"an existing file",
+         existingA,
+         {plain},
+         "replace a.txt\ncreate b.txt\ntotal: 1 create, 1 replace, 0 delete, 0 skip\n",
+         "",
+         "A"},
+        {"an existing file kept",
+         existingA,
+         {plain, "-k"},
          "skip a.txt (exists)\ncreate b.txt\ntotal: 1 create, 0 replace, 0 delete, 1 skip\n",
-         "Warning: Target exists and is kept, entry skipped. (a.txt)\n", "old"},
-        {"links inside and outside the root", withLinks, {links},
+         "Warning: Target exists and is kept, entry skipped. (a.txt)\n",
+         "old"},
+        {"links inside and outside the root",
+         withLinks,
+         {links},
          "skip out/x.txt (outside the root)\ncreate alias/new.txt\ndelete sub/new.txt\ncreate in/y.txt\n"
          "total: 2 create, 0 replace, 1 delete, 1 skip\n",
-         "Warning: Entry would be written outside the root folder, entry skipped. (out/x.txt)\n", ""},
-        {"written, then deleted in one volume", nullptr, {again},
+         "Warning: Entry would be written outside the root folder, entry skipped. (out/x.txt)\n",
+         ""},
+        {"written, then deleted in one volume",
+         nullptr,
+         {again},
          "create n.txt\ndelete n.txt\nskip gone.txt (nothing to delete)\nskip ../up.txt (outside the root)\n"
          "skip bad\xEF\xBF\xBD.txt (undecodable name)\ntotal: 1 create, 0 replace, 1 delete, 3 skip\n",
          "Warning: Entry is marked for deletion, but target file does not exist. (gone.txt)\n"
          "Warning: Entry would be written outside the root folder, entry skipped. (../up.txt)\n"
          "Warning: Entry name has bytes that windows-1252 does not define, entry skipped. (bad\xEF\xBF\xBD.txt)\n",
          ""},
-        {"a patch over its base, kept", nullptr, {plain, patch, "-k"},
+        {"a patch over its base, kept",
+         nullptr,
+         {plain, patch, "-k"},
          "create a.txt\ncreate b.txt\ndelete a.txt\nskip b.txt (exists)\ncreate e.txt\n"
          "total: 3 create, 0 replace, 1 delete, 1 skip\n",
-         "Warning: Target exists and is kept, entry skipped. (b.txt)\n", ""},
+         "Warning: Target exists and is kept, entry skipped. (b.txt)\n",
+         ""},
     };
     int index = 0;
     for (const Case& c : cases) {
@@ -666,7 +690,8 @@ TEST_F(CliTest, ADryRunPlansWhatTheRealRunDoes) {
 
 TEST_F(CliTest, ListOfSeveralVolumesIsTheirMergedTree) {
     const std::string base = SmallVolume("game.pak");
-    const std::string patch = Volume("game.p00", test::VolumeOfFiles({{"b.txt", "", kFile | AttrDeleted}, {"c.txt", "c"}}));
+    const std::string patch =
+        Volume("game.p00", test::VolumeOfFiles({{"b.txt", "", kFile | AttrDeleted}, {"c.txt", "c"}}));
 
     RunResult result = R3pak({"list", base, patch});
     EXPECT_EQ(result.Out, "\nd/\nd/a.txt\nc.txt\n");
@@ -680,10 +705,12 @@ TEST_F(CliTest, ListOfSeveralVolumesIsTheirMergedTree) {
               "VA                   5            5 2006-10-13 14:05:09,070 game.pak d/a.txt\n"
               "-VA                  0            0 <none>                  game.p00 b.txt (deleted)\n"
               "VA                   1            1 <none>                  game.p00 c.txt\n"
-              "Total                6            6 " + time + "          5 entries, 2 files, 1 deletion mark\n");
+              "Total                6            6 " +
+                  time + "          5 entries, 2 files, 1 deletion mark\n");
     EXPECT_EQ(R3pak({"list", base, patch, "-i", "d"}).Out, "d/\nd/a.txt\n");
     result = R3pak({"list", "--json", base, patch});
-    EXPECT_NE(result.Out.find("\"deleted\": false,\n    \"volume\": \"" + base + "\""), std::string::npos) << result.Out;
+    EXPECT_NE(result.Out.find("\"deleted\": false,\n    \"volume\": \"" + base + "\""), std::string::npos)
+        << result.Out;
     EXPECT_EQ(result.Out.find("b.txt"), std::string::npos);
 
     result = R3pak({"list", base, "missing.p01", patch});
@@ -722,7 +749,8 @@ TEST_F(CliTest, CreateUsageErrors) {
         std::string Err;
     } cases[] = {
         {{"create", "src"}, "r3pak: create needs -o VOLUME, or --patch-of BASE for a patch\n"},
-        {{"create", "src", "-o", "x.pak", "--checksum"}, "r3pak: --checksum applies to a patch (--base or --patch-of)\n"},
+        {{"create", "src", "-o", "x.pak", "--checksum"},
+         "r3pak: --checksum applies to a patch (--base or --patch-of)\n"},
         {{"create", "src", "--base", "x.pak"}, "r3pak: a patch against --base needs -o PATCH\n"},
     };
     for (const auto& c : cases) {
@@ -744,8 +772,9 @@ TEST_F(CliTest, ExtractErrorsExitWithTwo) {
     table.Directory("", 0).U32(1).File("beyond.txt", 4096, 4, 4);
     const RunResult result = R3pak({"extract", Volume("b.pak", test::BuildVolume("", table.Bytes())), "-C", "out"});
     EXPECT_EQ(result.Status, 2);
-    EXPECT_EQ(result.Err, "Error: Cannot extract \"beyond.txt\" to out/beyond.txt: the volume ends before 4 bytes "
-                          "could be read\n");
+    EXPECT_EQ(result.Err,
+              "Error: Cannot extract \"beyond.txt\" to out/beyond.txt: the volume ends before 4 bytes "
+              "could be read\n");
     EXPECT_EQ(R3pak({"extract", "missing.pak"}).Status, 2);
 }
 

@@ -8,8 +8,8 @@ namespace {
 TEST(Collation, OrdersLikeTheWordSortForAsciiNames) {
     // Each row: a name that sorts strictly before the next one.
     const char* const ordered[] = {
-        "", " x", "!x", "_x.txt", "~x", "+x", "=x", "0", "10.txt", "9.txt", "a", "A.txt", "a.txt",
-        "a-b", "ab", "abc", "B.txt", "co-op", "coop", "z", "\xE9t\xE9",
+        "",      " x",    "!x",  "_x.txt", "~x",  "+x",    "=x",    "0",    "10.txt", "9.txt",     "a",
+        "A.txt", "a.txt", "a-b", "ab",     "abc", "B.txt", "co-op", "coop", "z",      "\xE9t\xE9",
     };
     for (std::size_t i = 0; i + 1 < std::size(ordered); ++i) {
         EXPECT_LT(CompareNames(ordered[i], ordered[i + 1]), 0) << ordered[i] << " < " << ordered[i + 1];

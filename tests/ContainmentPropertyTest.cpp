@@ -24,8 +24,8 @@ public:
 // Directory components drawn from the awkward ones; the last component is
 // unique, so no file ever stands where another name needs a folder.
 std::string GeneratedName(std::mt19937& random, int index) {
-    static const std::string kParts[] = {"..", ".", "C:", "", "d", "e..", "..f", std::string(1, '\0'),
-                                         std::string(200, 'L')};
+    static const std::string kParts[] = {
+        "..", ".", "C:", "", "d", "e..", "..f", std::string(1, '\0'), std::string(200, 'L')};
     static const char kSeparators[] = {'/', '\\'};
     std::string name;
     const int components = static_cast<int>(random() % 6);

@@ -28,8 +28,8 @@ TEST(EntryPatterns, MatchLikeTarWithWindowsNames) {
         {"*", "textures\\wall.dds", false, true},
         {"[[]old]/*", "[old]/a.txt", false, true},  // no escapes: brackets quote
         {"b?ss.lua", "boss.lua", false, true},
-        {"\xD0\xA1\xD0\x9A\xD0\xA0\xD0\x98\xD0\x9F\xD0\xA2\xD0\xAB", "\xD1\x81\xD0\xBA\xD1\x80\xD0\xB8\xD0\xBF\xD1\x82\xD1\x8B/a.lua",
-         false, true},  // СКРИПТЫ takes скрипты/a.lua
+        {"\xD0\xA1\xD0\x9A\xD0\xA0\xD0\x98\xD0\x9F\xD0\xA2\xD0\xAB",
+         "\xD1\x81\xD0\xBA\xD1\x80\xD0\xB8\xD0\xBF\xD1\x82\xD1\x8B/a.lua", false, true},  // СКРИПТЫ takes скрипты/a.lua
         {"", "", false, true},  // only the root has the empty name
         {"", "a.txt", false, false},
     };

@@ -105,8 +105,8 @@ TEST_F(ExtractTest, DeletionEntriesDeleteTheirTargetOrWarnOnce) {
 
     EXPECT_FALSE(std::filesystem::exists(root_ / "gone.txt"));
     EXPECT_TRUE(std::filesystem::exists(root_ / "dir" / "keep"));
-    EXPECT_EQ(sink_.Warnings, std::vector<std::string>{
-                                  "Entry is marked for deletion, but target file does not exist. (missing.txt)"});
+    EXPECT_EQ(sink_.Warnings,
+              std::vector<std::string>{"Entry is marked for deletion, but target file does not exist. (missing.txt)"});
     EXPECT_EQ(sink_.Advances, 2);
 }
 
@@ -114,8 +114,14 @@ TEST_F(ExtractTest, EmptyFilesAndDirectories) {
     test::WriteFile(root_ / "empty.txt", "earlier content");
     ByteWriter table;
     table.Directory("", 1).Directory("hollow/", 0).U32(0).U32(1);
-    table.EntryHeader(kFile | AttrReadOnly, 0, kTime, kTime).U64(48).U64(0).U64(0).U32(0).U32(0).Str("empty.txt").Str(
-        "");
+    table.EntryHeader(kFile | AttrReadOnly, 0, kTime, kTime)
+        .U64(48)
+        .U64(0)
+        .U64(0)
+        .U32(0)
+        .U32(0)
+        .Str("empty.txt")
+        .Str("");
     ExtractBytes(test::BuildVolume("", table.Bytes()));
 
     EXPECT_EQ(test::ReadFile(root_ / "empty.txt"), "");
@@ -366,7 +372,7 @@ TEST_F(ExtractTest, LinksBelowTheRootNeverLeadOutsideIt) {
 
         const std::string skipped = "Entry would be written outside the root folder, entry skipped. (";
         EXPECT_EQ(sink.Warnings, (std::vector<std::string>{skipped + "link/a.txt)", skipped + "link/d.txt)",
-                                                            skipped + "abs/b.txt)", skipped + "link/new/c.txt)"}));
+                                                           skipped + "abs/b.txt)", skipped + "link/new/c.txt)"}));
         std::vector<std::string> outsideNames;
         for (const auto& item : std::filesystem::directory_iterator(outside)) {
             outsideNames.push_back(item.path().filename());

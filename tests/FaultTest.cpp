@@ -97,12 +97,14 @@ TEST_F(FaultTest, ALowOpenFileLimitStillExtractsEverything) {
 // same, and a failure must still leave nothing behind.
 TEST_F(FaultTest, WithoutProcFilesGoThroughTemporaryNames) {
     const auto withoutProc = [this](const std::string& shellCommand) {
-        return test::Run({"/usr/bin/unshare", "--mount", "/bin/sh", "-c", "umount -l /proc && " + shellCommand}, dir_.Path());
+        return test::Run({"/usr/bin/unshare", "--mount", "/bin/sh", "-c", "umount -l /proc && " + shellCommand},
+                         dir_.Path());
     };
 #ifdef __SANITIZE_ADDRESS__
     GTEST_SKIP() << "AddressSanitizer cannot run without /proc";
 #endif
-    if (!std::filesystem::exists("/usr/bin/unshare") || withoutProc("true").Status != 0) GTEST_SKIP() << "cannot unmount /proc in a mount namespace here";
+    if (!std::filesystem::exists("/usr/bin/unshare") || withoutProc("true").Status != 0)
+        GTEST_SKIP() << "cannot unmount /proc in a mount namespace here";
 
     test::WriteFile(dir_ / "src" / "a.txt", std::string(3000, 'a'));
     test::WriteFile(dir_ / "out.pak", "the earlier volume");

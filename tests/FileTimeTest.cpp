@@ -30,8 +30,9 @@ TEST(FileTime, Iso8601KeepsEveryUnitAndLeavesOutWhatIsNoTime) {
 }
 
 TEST(FileTime, ConvertsToAndFromTimespecAt100Nanoseconds) {
-    for (const FILETIME time : std::initializer_list<FILETIME>{kUnixEpochAsFileTime, kUnixEpochAsFileTime + 1, kUnixEpochAsFileTime - 1,
-                                FILETIME{128052219090700001ULL}, FILETIME{1}}) {
+    for (const FILETIME time :
+         std::initializer_list<FILETIME>{kUnixEpochAsFileTime, kUnixEpochAsFileTime + 1, kUnixEpochAsFileTime - 1,
+                                         FILETIME{128052219090700001ULL}, FILETIME{1}}) {
         EXPECT_EQ(FileTimeFromTimespec(TimespecFromFileTime(time)), time);
     }
     const struct timespec before1970 = TimespecFromFileTime(kUnixEpochAsFileTime - 1);

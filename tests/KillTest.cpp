@@ -56,8 +56,8 @@ protected:
     // around swapping a finished file with its target, a hidden temporary
     // file holding the new or the earlier content, whole, beside an intact
     // target. Each is checked with Complete on the path of its target.
-    void ExpectOnlyCompleteHiddenTemporaries(const std::function<bool(const std::filesystem::path&,
-                                                                      const std::filesystem::path&)>& complete) {
+    void ExpectOnlyCompleteHiddenTemporaries(
+        const std::function<bool(const std::filesystem::path&, const std::filesystem::path&)>& complete) {
         for (const auto& item : std::filesystem::recursive_directory_iterator(dir_.Path())) {
             const std::string name = item.path().filename().string();
             const std::size_t mark = name.find(".zendrel-");
@@ -163,7 +163,8 @@ TEST_F(KillTest, AnInterruptStopsAfterTheCurrentFile) {
             const std::size_t at = result.Err.rfind(prefix);
             ASSERT_NE(at, std::string::npos) << result.Err;
             ASSERT_TRUE(result.Err.ends_with(suffix)) << result.Err;
-            const std::string done = result.Err.substr(at + prefix.size(), result.Err.size() - suffix.size() - at - prefix.size());
+            const std::string done =
+                result.Err.substr(at + prefix.size(), result.Err.size() - suffix.size() - at - prefix.size());
             stopped = true;
             EXPECT_EQ(test::ReadFile(dir_ / "v.pak"), earlier);
             if (c.Arguments.front() == "extract") {

@@ -209,7 +209,8 @@ TEST_F(PatchBuildTest, AVolumeOfTheChainThatCannotBeReadWholeIsAnError) {
         std::string Fragment;
     } cases[] = {
         {(dir_ / "cut.pak").string(), {"Invalid string terminator! (#7)"}, "cut.pak: cannot build a patch"},
-        {(dir_ / "none.pak").string(), {"Failed to open the volume for read access! (0x00000002)"},
+        {(dir_ / "none.pak").string(),
+         {"Failed to open the volume for read access! (0x00000002)"},
          "none.pak: cannot build a patch against it: the volume cannot be read whole"},
     };
     for (const auto& c : cases) {

@@ -124,7 +124,7 @@ private:
         fs::create_directories(file.parent_path());
         if (fs::exists(file)) fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
         test::WriteFile(file, content);
-        const struct timespec time {kLongAgo + ++clock_, 0};
+        const struct timespec time { kLongAgo + ++clock_, 0 };
         const struct timespec times[2] = {time, time};
         ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
     }

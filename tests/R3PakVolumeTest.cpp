@@ -62,14 +62,7 @@ TEST_F(ReaderTest, EmptyVolumeOpensSilently) {
 TEST_F(ReaderTest, ReadsTheTreeWithEveryField) {
     ByteWriter table;
     table.Directory("", 0).U32(1);
-    table.EntryHeader(kFile | AttrReadOnly, 11, 22, 33)
-        .U64(48)
-        .U64(5)
-        .U64(5)
-        .U32(0)
-        .U32(0)
-        .Str("a.txt")
-        .Str("comment");
+    table.EntryHeader(kFile | AttrReadOnly, 11, 22, 33).U64(48).U64(5).U64(5).U32(0).U32(0).Str("a.txt").Str("comment");
     EXPECT_EQ(OpenBytes(BuildVolume("hello", table.Bytes())), "");
     const TR3PakEntry& file = volume_.Root().Items(0);
     EXPECT_EQ(file.Name, "a.txt");
@@ -234,8 +227,7 @@ TEST_F(ReaderTest, AbsurdStringLengthIsAShortReadWithoutAllocating) {
 TEST_F(ReaderTest, HugeCountsEndAtTheEndOfTheFile) {
     ByteWriter table;
     table.Directory("", 0xFFFFFFFFu).File("a", 48, 0, 0);
-    EXPECT_EQ(OpenBytes(BuildVolume("", table.Bytes())),
-              "E: Read only 4 of 36 requested bytes! (0x00000000)\n");
+    EXPECT_EQ(OpenBytes(BuildVolume("", table.Bytes())), "E: Read only 4 of 36 requested bytes! (0x00000000)\n");
     EXPECT_EQ(Names(), (std::vector<std::string>{"", "a"}));
 }
 

@@ -37,9 +37,16 @@ TEST(TargetPath, RefusesNamesLeadingOutsideTheRoot) {
         std::string Name;
     };
     const Case cases[] = {
-        {"/out", "../x.txt"},     {"/out", "a/../../x.txt"}, {"/out", "a\\..\\..\\x.txt"}, {"/out", ".."},
-        {"/out", "a/.."},         {"/out", "C:/x.txt"},       {"/out", "c:x.txt"},          {"", "/x.txt"},
-        {"", "\\x.txt"},          {"/out", std::string("a\0/../../etc", 12)},
+        {"/out", "../x.txt"},
+        {"/out", "a/../../x.txt"},
+        {"/out", "a\\..\\..\\x.txt"},
+        {"/out", ".."},
+        {"/out", "a/.."},
+        {"/out", "C:/x.txt"},
+        {"/out", "c:x.txt"},
+        {"", "/x.txt"},
+        {"", "\\x.txt"},
+        {"/out", std::string("a\0/../../etc", 12)},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(BuildTargetPath(c.Root, c.Name).has_value()) << c.Root << " + " << c.Name;

@@ -59,8 +59,14 @@ ByteWriter& ByteWriter::Directory(const std::string& name, std::uint32_t directo
 ByteWriter& ByteWriter::File(const std::string& name, std::uint64_t offset, std::uint64_t storedSize,
                              std::uint64_t size, std::uint32_t attributes, std::uint32_t unknown2,
                              const std::string& comment, std::uint32_t unknown1) {
-    return EntryHeader(attributes).U64(offset).U64(storedSize).U64(size).U32(unknown1).U32(unknown2).Str(name).Str(
-        comment);
+    return EntryHeader(attributes)
+        .U64(offset)
+        .U64(storedSize)
+        .U64(size)
+        .U32(unknown1)
+        .U32(unknown2)
+        .Str(name)
+        .Str(comment);
 }
 
 namespace {
@@ -164,8 +170,8 @@ TempDir::~TempDir() {
     std::error_code ignored;
     for (auto it = std::filesystem::recursive_directory_iterator(path_, ignored);
          it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
-        std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ignored);
+        std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                     ignored);
     }
     std::filesystem::remove_all(path_, ignored);
 }
@@ -197,8 +203,8 @@ FileTree FilesBelow(const std::filesystem::path& root) {
     if (!std::filesystem::exists(root)) return files;
     for (const auto& item : std::filesystem::recursive_directory_iterator(root)) {
         if (!item.is_regular_file()) continue;
-        const bool readOnly = (item.status().permissions() & std::filesystem::perms::owner_write) ==
-                              std::filesystem::perms::none;
+        const bool readOnly =
+            (item.status().permissions() & std::filesystem::perms::owner_write) == std::filesystem::perms::none;
         files[std::filesystem::relative(item.path(), root).string()] = {ReadFile(item.path()), readOnly};
     }
     return files;
@@ -240,8 +246,8 @@ bool Catches(pid_t pid, int signal) {
 
 // Runs the program; Signal is sent DelayMs after it catches it, unless it
 // has ended by then (no signal when DelayMs is negative).
-RunResult RunWithSignal(const std::vector<std::string>& arguments, const std::filesystem::path& workingDir,
-                        int signal, int delayMs) {
+RunResult RunWithSignal(const std::vector<std::string>& arguments, const std::filesystem::path& workingDir, int signal,
+                        int delayMs) {
     TempDir capture;
     const std::string outPath = (capture / "out").string();
     const std::string errPath = (capture / "err").string();

@@ -63,7 +63,8 @@ TEST_F(VolumeChainTest, EachPathOnceAsTheLastVolumeGivesIt) {
         shared.push_back(entries);
     }
     std::sort(shared.begin(), shared.end());
-    EXPECT_EQ(shared, (std::vector<std::string>{"0 c.txt; 1 c.txt; ", "0 d/a.txt; 1 d/a.txt; ", "0 d/b.txt; 2 d/b.txt; "}));
+    EXPECT_EQ(shared,
+              (std::vector<std::string>{"0 c.txt; 1 c.txt; ", "0 d/a.txt; 1 d/a.txt; ", "0 d/b.txt; 2 d/b.txt; "}));
 }
 
 TEST_F(VolumeChainTest, AVolumeThatGrowsNothingKeepsItsOrder) {
@@ -88,8 +89,8 @@ TEST_F(VolumeChainTest, NamesMeetWhereTheyLand) {
         const char* Name;
         std::optional<std::string> Path;
     } cases[] = {
-        {"Data\\a.tga", "Data/a.tga"}, {"/Data//a.tga", "Data/a.tga"}, {"d/", "d/"}, {"", ""},
-        {"../x", std::nullopt},        {"C:/x", std::nullopt},          {"A.TXT", "A.TXT"},
+        {"Data\\a.tga", "Data/a.tga"}, {"/Data//a.tga", "Data/a.tga"}, {"d/", "d/"},       {"", ""},
+        {"../x", std::nullopt},        {"C:/x", std::nullopt},         {"A.TXT", "A.TXT"},
     };
     for (const auto& c : cases) EXPECT_EQ(ChainPath(c.Name), c.Path) << c.Name;
 }

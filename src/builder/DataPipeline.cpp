@@ -105,8 +105,7 @@ struct DataPipeline::Block {
     std::vector<unsigned char> Bytes;
 };
 
-DataPipeline::DataPipeline(BufferedOutput& volume, std::string& table, unsigned threads, int level,
-                           OperationSink& sink)
+DataPipeline::DataPipeline(BufferedOutput& volume, std::string& table, unsigned threads, int level, OperationSink& sink)
     : volume_(volume),
       table_(table),
       level_(level),
@@ -122,12 +121,14 @@ void DataPipeline::Add(TR3PakDirEntry& entry, bool compress, std::size_t tablePo
     std::function<void()> produce;
     if (block->Ahead) {
         produce = [block, level = level_] {
-            ProduceBlock(*block->Entry, block->Compress, level, [&block](const unsigned char* data, std::size_t length) {
-                block->Bytes.insert(block->Bytes.end(), data, data + length);
-            });
+            ProduceBlock(*block->Entry, block->Compress, level,
+                         [&block](const unsigned char* data, std::size_t length) {
+                             block->Bytes.insert(block->Bytes.end(), data, data + length);
+                         });
         };
     }
-    queue_.Add(std::move(produce), [this, block] { Write(*block); }, block->Ahead ? entry.Size : 0);
+    queue_.Add(
+        std::move(produce), [this, block] { Write(*block); }, block->Ahead ? entry.Size : 0);
 }
 
 void DataPipeline::Finish() { queue_.Drain(); }
@@ -167,6 +168,5 @@ void DataPipeline::StoreRawInstead(const Block& block) {
     PatchU32(table_, block.TablePosition - kAttributesBeforeOffset, attributes & ~AttrCompressed);
     PatchU32(table_, block.TablePosition + kUnknown2AfterOffset, 0);
 }
-
 
 }  // namespace zendrel

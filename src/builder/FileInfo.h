@@ -12,7 +12,7 @@ enum class FileKind { Missing, Directory, Regular, Other };
 
 struct FileInfo {
     FileKind Kind = FileKind::Missing;
-    int Error = 0;  // errno when Kind is Missing
+    int Error = 0;              // errno when Kind is Missing
     FILETIME CreationTime = 0;  // birth time where the file system keeps one, else the last write
     FILETIME LastAccessTime = 0;
     FILETIME LastWriteTime = 0;

@@ -29,7 +29,8 @@ std::unordered_map<std::string, Given> GivenFiles(const VolumeChain& chain) {
     std::unordered_map<std::string, Given> given;
     WalkPreOrder(chain.Root(), [&](const TR3PakEntry& entry) {
         if (entry.IsDirectory() || entry.IsDeleted()) return;
-        if (std::optional<std::string> path = ChainPath(entry.Name)) given.emplace(*path, Given{&entry, chain.VolumeOf(entry)});
+        if (std::optional<std::string> path = ChainPath(entry.Name))
+            given.emplace(*path, Given{&entry, chain.VolumeOf(entry)});
     });
     return given;
 }
@@ -148,7 +149,8 @@ std::vector<char> CompareContents(const std::vector<TR3PakDirEntry*>& files, con
 
 // Keeps the files in Keep, and the folders that still hold something.
 bool Prune(TR3PakDirEntry& folder, const std::unordered_set<const TR3PakDirEntry*>& keep) {
-    std::erase_if(folder.Files, [&](const std::unique_ptr<TR3PakDirEntry>& file) { return keep.count(file.get()) == 0; });
+    std::erase_if(folder.Files,
+                  [&](const std::unique_ptr<TR3PakDirEntry>& file) { return keep.count(file.get()) == 0; });
     std::erase_if(folder.Directories,
                   [&](const std::unique_ptr<TR3PakDirEntry>& directory) { return !Prune(*directory, keep); });
     return !folder.Files.empty() || !folder.Directories.empty();

@@ -90,8 +90,7 @@ void TR3PakDirVolume::SaveToFile(const std::string& fileName, OperationSink& sin
     file.Commit();
 }
 
-void TR3PakDirVolume::WriteEntry(TR3PakDirEntry& entry, DataPipeline& data, std::string& table,
-                                 OperationSink& sink) {
+void TR3PakDirVolume::WriteEntry(TR3PakDirEntry& entry, DataPipeline& data, std::string& table, OperationSink& sink) {
     sink.Entry(entry.Name);
     const bool compress = entry.NeedsCompression(options_);
     AppendU64(table, entry.CreationTime);

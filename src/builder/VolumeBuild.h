@@ -25,7 +25,6 @@ void RequireSourceFolder(const std::string& source);
 // and may stop the build. Throws IoError or OperationStopped; an earlier
 // Target survives either and keeps its permissions when replaced.
 void BuildVolumeFromFolder(const std::string& source, const std::string& target, const BuildOptions& options,
-                           const CodePage& codes, OperationSink& sink,
-                           unsigned threads = WorkerPool::DefaultThreads());
+                           const CodePage& codes, OperationSink& sink, unsigned threads = WorkerPool::DefaultThreads());
 
 }  // namespace zendrel

@@ -22,9 +22,10 @@ public:
         subcommand.add_option("VOLUME", volumePath_, "The volume")->required();
         subcommand.add_option("NAME", names_, "Files to write, in this order (a folder or pattern: its files)");
         patterns_.Register(subcommand, "Also the files matching this pattern, after the NAMEs");
-        subcommand.footer("A NAME or -i pattern that matches no file is an error (exit status 2); the other\n"
-                          "files are still written.\n\n" +
-                          subcommand.get_footer());
+        subcommand.footer(
+            "A NAME or -i pattern that matches no file is an error (exit status 2); the other\n"
+            "files are still written.\n\n" +
+            subcommand.get_footer());
     }
 
     int Run(CliContext& context) override {
@@ -56,7 +57,8 @@ private:
     // of it before the fault has been written.
     static void Write(const TR3PakEntry& entry, VolumeData& data, CliContext& context) {
         const VolumeData::Sink toStdout = [](const unsigned char* bytes, std::size_t length) {
-            if (std::fwrite(bytes, 1, length, stdout) != length) throw IoError("standard output", "cannot write", errno);
+            if (std::fwrite(bytes, 1, length, stdout) != length)
+                throw IoError("standard output", "cannot write", errno);
         };
         try {
             data.ReadContent(entry, toStdout);

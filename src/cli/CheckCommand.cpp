@@ -15,7 +15,8 @@ namespace {
 // joins it instead of going to standard output.
 class CheckSink : public CliSink {
 public:
-    CheckSink(CliContext& context, CheckReport* report) : CliSink(context, stdout), context_(context), report_(report) {}
+    CheckSink(CliContext& context, CheckReport* report)
+        : CliSink(context, stdout), context_(context), report_(report) {}
 
     void Message(TR3PakMessageKind kind, const std::string& text) override {
         if (report_ == nullptr) return CliSink::Message(kind, text);

@@ -50,7 +50,8 @@ bool CliContext::CheckOpened(const TR3PakVolume& volume, const std::string& path
 
 int CliContext::FinishOutput() {
     const int error = std::fflush(stdout) != 0 ? errno : std::ferror(stdout) != 0 ? EIO : 0;
-    if (error != 0) ReportUtf8(TR3PakMessageKind::mkError, IoError("standard output", "cannot write", error).what(), stderr);
+    if (error != 0)
+        ReportUtf8(TR3PakMessageKind::mkError, IoError("standard output", "cannot write", error).what(), stderr);
     return status_;
 }
 

@@ -18,9 +18,7 @@ void CliSink::Entry(const std::string& name) {
     if (OnEntry) OnEntry(name);
 }
 
-void CliSink::Message(TR3PakMessageKind kind, const std::string& text) {
-    context_.ReportUtf8(kind, text, messages_);
-}
+void CliSink::Message(TR3PakMessageKind kind, const std::string& text) { context_.ReportUtf8(kind, text, messages_); }
 
 void CliSink::Advance(std::uint64_t bytes) { progress_.Advance(bytes); }
 

@@ -14,12 +14,9 @@ void PutTime(nlohmann::ordered_json& object, const std::string& key, FILETIME ti
 
 nlohmann::ordered_json EntryToJson(const TR3PakEntry& entry, const CodePage& codes) {
     nlohmann::ordered_json object = {
-        {"name", codes.ToUtf8Lossy(entry.Name)},
-        {"directory", entry.IsDirectory()},
-        {"attributes", entry.Attributes},
-        {"offset", entry.Offset},
-        {"stored_size", entry.StoredSize},
-        {"size", entry.Size},
+        {"name", codes.ToUtf8Lossy(entry.Name)}, {"directory", entry.IsDirectory()},
+        {"attributes", entry.Attributes},        {"offset", entry.Offset},
+        {"stored_size", entry.StoredSize},       {"size", entry.Size},
     };
     PutTime(object, "creation_time", entry.CreationTime);
     PutTime(object, "last_access_time", entry.LastAccessTime);

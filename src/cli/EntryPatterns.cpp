@@ -37,8 +37,7 @@ private:
 
 }  // namespace
 
-EntryPatterns::EntryPatterns(std::vector<std::string> includes, std::vector<std::string> excludes,
-                             bool caseSensitive)
+EntryPatterns::EntryPatterns(std::vector<std::string> includes, std::vector<std::string> excludes, bool caseSensitive)
     : caseSensitive_(caseSensitive) {
     for (std::string& text : includes) includes_.push_back({std::move(text)});
     for (std::string& text : excludes) excludes_.push_back({std::move(text)});

@@ -46,8 +46,9 @@ void ProgressLine::Draw() {
     const std::uint64_t whole = totals_.Bytes > 0 ? totals_.Bytes : totals_.Items;
     const std::uint64_t part = totals_.Bytes > 0 ? done_.Bytes : done_.Items;
     const unsigned percent = whole > 0 ? static_cast<unsigned>(part * 100 / whole) : 100;
-    fmt::print(stderr, "\r{:3}%  {}/{} files  {:.1f}/{:.1f} MiB  {:.1f} MiB/s\x1b[K", percent, done_.Items, totals_.Items,
-               Mebibytes(done_.Bytes), Mebibytes(totals_.Bytes), seconds > 0 ? Mebibytes(done_.Bytes) / seconds : 0.0);
+    fmt::print(stderr, "\r{:3}%  {}/{} files  {:.1f}/{:.1f} MiB  {:.1f} MiB/s\x1b[K", percent, done_.Items,
+               totals_.Items, Mebibytes(done_.Bytes), Mebibytes(totals_.Bytes),
+               seconds > 0 ? Mebibytes(done_.Bytes) / seconds : 0.0);
 }
 
 }  // namespace zendrel::cli

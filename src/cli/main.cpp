@@ -28,8 +28,7 @@ int main(int argc, char** argv) {
     app.require_subcommand(1, 1);
     app.fallthrough();
     CommonOptions common;
-    app.add_option("--codepage", common.CodePageName, "Code page of names and comments")
-        ->capture_default_str();
+    app.add_option("--codepage", common.CodePageName, "Code page of names and comments")->capture_default_str();
     app.add_flag("-q,--quiet", common.Quiet, "No progress and no entry names");
     app.add_option("--threads", common.Threads, "Worker threads (default: every core)")->check(CLI::Range(1, 256));
 

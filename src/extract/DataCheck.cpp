@@ -25,9 +25,9 @@ void CheckVolumeData(const std::string& volumePath, const TR3PakEntry& root, con
         try {
             data.ReadContent(entry, discard);
             if (data.IsStreamReadAsStored(entry)) {
-                sink.Message(TR3PakMessageKind::mkWarning,
-                             "Data block is a zlib stream of the file's size, but reads as stored data - \"" + name +
-                                 "\"");
+                sink.Message(
+                    TR3PakMessageKind::mkWarning,
+                    "Data block is a zlib stream of the file's size, but reads as stored data - \"" + name + "\"");
             }
         } catch (const DataError& error) {
             sink.Message(TR3PakMessageKind::mkError,

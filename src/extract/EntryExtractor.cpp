@@ -86,9 +86,9 @@ struct EntryExtractor::Job {
     std::string Text;      // the name in UTF-8, or as far as it decodes
     ExtractAction Skip{};  // why, for Kind::Skip,
     std::string Warning;   // and in words
-    std::string Target;  // the full path, for messages
-    std::string Folder;  // below the root
-    std::string Name;    // in Folder
+    std::string Target;    // the full path, for messages
+    std::string Folder;    // below the root
+    std::string Name;      // in Folder
     bool Outside = false;  // its folder lies beyond a link that leaves the root
     std::unique_ptr<ReplacingFile> File;
     std::exception_ptr Failure;  // of the preparation, reported in walk order
@@ -154,8 +154,8 @@ std::shared_ptr<EntryExtractor::Job> EntryExtractor::MakeJob(const TR3PakEntry& 
         job->What = Job::Kind::Skip;
         job->Text = codes_.ToUtf8Lossy(entry.Name);
         job->Skip = ExtractAction::SkipUndecodable;
-        job->Warning = "Entry name has bytes that " + codes_.Name() + " does not define, entry skipped. (" +
-                       job->Text + ")";
+        job->Warning =
+            "Entry name has bytes that " + codes_.Name() + " does not define, entry skipped. (" + job->Text + ")";
         return job;
     }
     const std::optional<std::string> target = BuildTargetPath(rootPath_, *name);
@@ -211,9 +211,7 @@ void EntryExtractor::Finish(Job& job) {
     // Asked again here, since workers run ahead of what is finished.
     steps_.PollStop(sink_);
     switch (job.What) {
-        case Job::Kind::Skip:
-            Report(job.Skip, job.Text, job.Warning);
-            return;
+        case Job::Kind::Skip: Report(job.Skip, job.Text, job.Warning); return;
         case Job::Kind::Delete:
             if (options_.DryRun != nullptr) {
                 PlanDelete(job);
@@ -297,7 +295,7 @@ void EntryExtractor::PlanDelete(const Job& job) {
     }
     const std::string key = PlannedKey(folder, job.Folder, job.Name);
     const bool present = options_.DryRun->Present(key).value_or(folder.What == RootFolder::Status::Found &&
-                                                                 IsFileOrLink(folder.Handle->Get(), job.Name));
+                                                                IsFileOrLink(folder.Handle->Get(), job.Name));
     if (!present) return Report(ExtractAction::SkipMissing, job.Text, MissingWarning(job.Text));
     options_.DryRun->Record(key, false);
     Report(ExtractAction::Delete, job.Text);

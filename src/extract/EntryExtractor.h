@@ -108,7 +108,7 @@ private:
     ExtractOptions options_;
     StepCounter steps_;
     std::unordered_multiset<std::string> pendingTargets_;  // targets of the writes not yet finished
-    std::mutex mutex_;  // guards the two below, shared with the workers
+    std::mutex mutex_;                                     // guards the two below, shared with the workers
     std::vector<std::unique_ptr<VolumeData>> idleData_;
     // Files put in place whose earlier content, which they replaced, a worker
     // removes: removing is the dearest step of a replacement, and the

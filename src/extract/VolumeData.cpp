@@ -66,8 +66,8 @@ void VolumeData::WriteContent(const TR3PakEntry& entry, int fd, const std::strin
         while (done < entry.Size) {
             loff_t from = static_cast<loff_t>(entry.Offset + done);
             if (entry.Offset + done > static_cast<std::uint64_t>(INT64_MAX)) break;
-            const ssize_t copied = ::copy_file_range(handle_.Get(), &from, fd, nullptr,
-                                                     static_cast<std::size_t>(entry.Size - done), 0);
+            const ssize_t copied =
+                ::copy_file_range(handle_.Get(), &from, fd, nullptr, static_cast<std::size_t>(entry.Size - done), 0);
             if (copied > 0) {
                 done += static_cast<std::uint64_t>(copied);
                 continue;
@@ -166,7 +166,8 @@ bool VolumeData::IsStreamReadAsStored(const TR3PakEntry& entry) {
     while (status != Z_STREAM_END) {
         if (stream.avail_in == 0) {
             if (consumed == entry.StoredSize) return false;
-            const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(entry.StoredSize - consumed, input_.size()));
+            const auto want =
+                static_cast<std::size_t>(std::min<std::uint64_t>(entry.StoredSize - consumed, input_.size()));
             const std::size_t got = ReadChunk(input_.data(), want, entry.Offset + consumed);
             if (got < want) return false;
             consumed += got;

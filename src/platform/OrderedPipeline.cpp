@@ -58,8 +58,8 @@ bool OrderedPipeline::OverLimits() const {
 void OrderedPipeline::FinishReady(bool waitForFirst) {
     while (!waiting_.empty()) {
         Item& front = waiting_.front();
-        const bool ready = !front.Prepared.valid() ||
-                           front.Prepared.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        const bool ready =
+            !front.Prepared.valid() || front.Prepared.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
         if (!ready && !waitForFirst) return;
         waitForFirst = false;
         if (front.Prepared.valid()) {

@@ -72,7 +72,8 @@ bool RefuseUnreplaceableTarget(int folder, const std::string& name, const std::s
     if (S_ISDIR(info.st_mode)) throw IoError(target, "cannot create", EISDIR);
     if (!S_ISREG(info.st_mode)) return true;
     FileHandle existing(::openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
-    if (existing.IsValid() && IsLockedElsewhere(existing.Get())) throw IoError(target, "cannot create", "file is in use");
+    if (existing.IsValid() && IsLockedElsewhere(existing.Get()))
+        throw IoError(target, "cannot create", "file is in use");
     return true;
 }
 
@@ -153,7 +154,8 @@ void ReplacingFile::Complete(unsigned removedPermissions) {
         if (::fchmod(temporary_.Get(), mode) != 0) throw IoError(target_, "cannot write", errno);
     }
     if (permissions_ == Permissions::KeepExisting) TakePermissionsOfTarget();
-    if (flush_ == Flush::BeforeRename && ::fdatasync(temporary_.Get()) != 0) throw IoError(target_, "cannot write", errno);
+    if (flush_ == Flush::BeforeRename && ::fdatasync(temporary_.Get()) != 0)
+        throw IoError(target_, "cannot write", errno);
     // An unnamed file stays open: closing it would lose it.
     if (!temporaryName_.empty() && ::close(temporary_.Release()) != 0) throw IoError(target_, "cannot write", errno);
     completed_ = true;

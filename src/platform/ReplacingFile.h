@@ -78,7 +78,7 @@ private:
     Flush flush_;
     Permissions permissions_ = Permissions::OfNewFile;
     Earlier earlier_ = Earlier::RemoveAtCommit;
-    bool earlierLeft_ = false;  // the replaced content is under the temporary name
+    bool earlierLeft_ = false;   // the replaced content is under the temporary name
     std::string temporaryName_;  // empty while the file has no name
     FileHandle temporary_;
     bool completed_ = false;

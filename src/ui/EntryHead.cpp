@@ -82,9 +82,8 @@ EntryHead ReadEntryHead(const std::string& volumePath, const TR3PakEntry& entry,
         InflateHead(volume.Get(), volumePath, entry, head.Bytes);
         return head;
     }
-    const std::size_t got =
-        ReadFrom(volume.Get(), volumePath, reinterpret_cast<unsigned char*>(head.Bytes.data()),
-                 head.Bytes.size(), entry.Offset);
+    const std::size_t got = ReadFrom(volume.Get(), volumePath, reinterpret_cast<unsigned char*>(head.Bytes.data()),
+                                     head.Bytes.size(), entry.Offset);
     if (got < head.Bytes.size()) ThrowShortVolume(entry.Size);
     return head;
 }

@@ -54,7 +54,8 @@ void DirectoryTreeModel::Fill(const TR3PakEntry& root, const RunTimeStrings& str
             if (entry->Name.empty()) {
                 node.Caption = parent < 0 ? strings.sRoot : strings.sUnnamed;
             } else {
-                const std::string* parentName = parent < 0 ? nullptr : &nodes_[static_cast<std::size_t>(parent)].Entry->Name;
+                const std::string* parentName =
+                    parent < 0 ? nullptr : &nodes_[static_cast<std::size_t>(parent)].Entry->Name;
                 node.Caption = Decode(EntryCaption(entry->Name, parentName, true), codes);
             }
             const int id = static_cast<int>(nodes_.size());
@@ -132,8 +133,9 @@ void EntryListModel::Fill(const TR3PakEntry& directory, const RunTimeStrings& st
     for (std::int32_t i = 0; i < directory.Count(); ++i) {
         const TR3PakEntry& child = directory.Items(i);
         Row row{&child, {}, {}, Decode(child.Comment, codes), child.Size, i};
-        row.Caption = child.Name.empty() ? strings.sUnnamed
-                                         : Decode(EntryCaption(child.Name, &directory.Name, child.IsDirectory()), codes);
+        row.Caption = child.Name.empty()
+                          ? strings.sUnnamed
+                          : Decode(EntryCaption(child.Name, &directory.Name, child.IsDirectory()), codes);
         if (child.IsDirectory()) {
             row.SizeValue = static_cast<std::uint64_t>(CountEntries(child).Files);
             row.Size = QString::fromStdString(FormatNumber(row.SizeValue)) + " файла(ов)";
@@ -197,8 +199,7 @@ QVariant EntryListModel::data(const QModelIndex& index, int role) const {
             if (entry.IsDeleted()) return QBrush(QColor(255, 0, 0));
             if (entry.IsCompressed()) return QBrush(QColor(0, 0, 255));
             return {};
-        default:
-            return {};
+        default: return {};
     }
 }
 
@@ -256,7 +257,8 @@ std::vector<int> EntryListModel::SortedOrder() const {
             case 0:
             case 6: return keys[static_cast<std::size_t>(a)].compare(keys[static_cast<std::size_t>(b)]);
             case 1: return first.SizeValue < second.SizeValue ? -1 : first.SizeValue > second.SizeValue ? 1 : 0;
-            case 2: return AttributeLetters(first.Entry->Attributes).compare(AttributeLetters(second.Entry->Attributes));
+            case 2:
+                return AttributeLetters(first.Entry->Attributes).compare(AttributeLetters(second.Entry->Attributes));
             default: {
                 const FILETIME x = time(*first.Entry);
                 const FILETIME y = time(*second.Entry);

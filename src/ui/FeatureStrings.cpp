@@ -121,18 +121,12 @@ const FeatureStrings& FeatureStringsOf(Language language) {
 }
 
 const AccessKeyRow kAccessKeys[kAccessKeyRows] = {
-    {"mmiFile", "&Файл", "&File"},
-    {"mmiOpen", "&Открыть", "&Open"},
-    {"mmiClose", "&Закрыть", "&Close"},
-    {"CtrlS1", "&Создать", "C&reate"},
-    {"mmiExit", "В&ыход", "E&xit"},
-    {"N1", "[&Просмотр]", "[&View]"},
-    {"N2", "[&Создание]", "[&Create]"},
-    {"mmiHelp", "П&омощь", "&Help"},
-    {"mmiAbout", "&О программе", "&About"},
-    {"Language1", "Язык [&Language]", "Язык [&Language]"},
-    {"N6", "&Русский", "&Русский"},
-    {"English1", "&English", "&English"},
+    {"mmiFile", "&Файл", "&File"},          {"mmiOpen", "&Открыть", "&Open"},
+    {"mmiClose", "&Закрыть", "&Close"},     {"CtrlS1", "&Создать", "C&reate"},
+    {"mmiExit", "В&ыход", "E&xit"},         {"N1", "[&Просмотр]", "[&View]"},
+    {"N2", "[&Создание]", "[&Create]"},     {"mmiHelp", "П&омощь", "&Help"},
+    {"mmiAbout", "&О программе", "&About"}, {"Language1", "Язык [&Language]", "Язык [&Language]"},
+    {"N6", "&Русский", "&Русский"},         {"English1", "&English", "&English"},
 };
 
 void ApplyAccessKeys(QWidget& window, Language language) {

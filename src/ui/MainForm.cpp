@@ -384,10 +384,9 @@ void TfrmMain::trvFileViewChange(const QModelIndex& node) {
     }
     const EntryTotals totals = CountEntries(*entry);
     status_->setText(strings_.sDirectories +
-                     QString::fromStdString(FormatNumber(static_cast<std::uint64_t>(totals.Directories - 1))) +
-                     " | " + strings_.sFiles +
-                     QString::fromStdString(FormatNumber(static_cast<std::uint64_t>(totals.Files))) + " | " +
-                     strings_.sBytes + QString::fromStdString(FormatNumber(totals.Bytes)));
+                     QString::fromStdString(FormatNumber(static_cast<std::uint64_t>(totals.Directories - 1))) + " | " +
+                     strings_.sFiles + QString::fromStdString(FormatNumber(static_cast<std::uint64_t>(totals.Files))) +
+                     " | " + strings_.sBytes + QString::fromStdString(FormatNumber(totals.Bytes)));
     FillList(*entry);
 }
 
@@ -477,32 +476,32 @@ bool TfrmMain::ExtractCommand(const std::function<void(const ExtractionRun::Extr
 
 bool TfrmMain::btnExtractAllClick() {
     const TR3PakEntry& root = ShownRoot();
-    return ExtractCommand([&](const ExtractionRun::ExtractFn& extract) { extract(root); },
-                          [&] {
-                              if (root.Count() == 0) {
-                                  ShowMessage(strings_.sNothingToDo);
-                                  return false;
-                              }
-                              ViewPanel->Bar().setMaximum(
-                                  static_cast<int>(std::max<std::int64_t>(1, CountFilesToExtract(root))));
-                              return true;
-                          },
-                          ViewPanel->RootPath());
+    return ExtractCommand(
+        [&](const ExtractionRun::ExtractFn& extract) { extract(root); },
+        [&] {
+            if (root.Count() == 0) {
+                ShowMessage(strings_.sNothingToDo);
+                return false;
+            }
+            ViewPanel->Bar().setMaximum(static_cast<int>(std::max<std::int64_t>(1, CountFilesToExtract(root))));
+            return true;
+        },
+        ViewPanel->RootPath());
 }
 
 bool TfrmMain::btnExtractDirClick() {
     const TR3PakEntry* entry = treeModel_->EntryAt(ViewPanel->Tree().selectionModel()->currentIndex());
-    return ExtractCommand([&](const ExtractionRun::ExtractFn& extract) { extract(*entry); },
-                          [&] {
-                              if (entry == nullptr) {
-                                  ShowMessage(strings_.sNoDirectorySelected);
-                                  return false;
-                              }
-                              ViewPanel->Bar().setMaximum(
-                                  static_cast<int>(std::max<std::int64_t>(1, CountFilesToExtract(*entry))));
-                              return true;
-                          },
-                          ViewPanel->RootPath());
+    return ExtractCommand(
+        [&](const ExtractionRun::ExtractFn& extract) { extract(*entry); },
+        [&] {
+            if (entry == nullptr) {
+                ShowMessage(strings_.sNoDirectorySelected);
+                return false;
+            }
+            ViewPanel->Bar().setMaximum(static_cast<int>(std::max<std::int64_t>(1, CountFilesToExtract(*entry))));
+            return true;
+        },
+        ViewPanel->RootPath());
 }
 
 bool TfrmMain::btnExtractSelClick() {

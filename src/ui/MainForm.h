@@ -154,7 +154,7 @@ private:
     std::unique_ptr<CodePage> codes_;
     Language language_ = Language::Russian;
     RunningWork work_;
-    bool withPatches_ = false;  // the open command at work opens a chain
+    bool withPatches_ = false;            // the open command at work opens a chain
     std::unique_ptr<VolumeChain> chain_;  // the chain shown, if any
 
     DirectoryTreeModel* treeModel_ = nullptr;

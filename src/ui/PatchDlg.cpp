@@ -45,8 +45,9 @@ TdlgPatch::TdlgPatch(const PatchStrings& strings, const QString& folder, QWidget
     row(0, "edtFolder", strings.sPatchFolder, edtFolder,
         [this] { return QFileDialog::getExistingDirectory(this, QString(), edtFolder->text()); });
     row(1, "edtBase", strings.sPatchBase, edtBase, [this] {
-        return QFileDialog::getOpenFileName(this, QString(), edtBase->text(),
-                                            "Ravnor 3 (*.pak *.p0? *.p1? *.p2? *.p3? *.p4? *.p5? *.p6? *.p7? *.p8? *.p9?)");
+        return QFileDialog::getOpenFileName(
+            this, QString(), edtBase->text(),
+            "Ravnor 3 (*.pak *.p0? *.p1? *.p2? *.p3? *.p4? *.p5? *.p6? *.p7? *.p8? *.p9?)");
     });
     row(2, "edtTarget", strings.sPatchTarget, edtTarget,
         [this] { return QFileDialog::getSaveFileName(this, QString(), edtTarget->text()); });

@@ -51,9 +51,9 @@ QString ViewModePanel::RootPath() const { return ui_->edtRootPath->text(); }
 void ViewModePanel::SetRootPath(const QString& path) { ui_->edtRootPath->setText(path); }
 
 void ViewModePanel::EnableControls(bool enabled) {
-    for (QWidget* control : std::initializer_list<QWidget*>{
-             ui_->btnFileName, ui_->trvFileView, ui_->livFileView, ui_->edtRootPath, ui_->btnRootPath,
-             ui_->btnExtractAll, ui_->btnExtractDir, ui_->btnExtractSel}) {
+    for (QWidget* control : std::initializer_list<QWidget*>{ui_->btnFileName, ui_->trvFileView, ui_->livFileView,
+                                                            ui_->edtRootPath, ui_->btnRootPath, ui_->btnExtractAll,
+                                                            ui_->btnExtractDir, ui_->btnExtractSel}) {
         control->setEnabled(enabled);
     }
 }

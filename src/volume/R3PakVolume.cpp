@@ -52,7 +52,8 @@ void TR3PakVolume::Open(const std::string& fileName) {
         return Close();
     }
     if (comment <= fileTable) {
-        DoMessage(TR3PakMessageKind::mkError, fmt::format("Invalid comment offset! (0x{:016X})", std::uint64_t{header_.Comment}));
+        DoMessage(TR3PakMessageKind::mkError,
+                  fmt::format("Invalid comment offset! (0x{:016X})", std::uint64_t{header_.Comment}));
         return Close();
     }
     if (comment != fileSize - 4) {
@@ -75,8 +76,7 @@ void TR3PakVolume::Open(const std::string& fileName) {
 bool TR3PakVolume::ReadHeader(const std::string& fileName, std::uint64_t fileSize) {
     TableSource source(handle_.Get(), fileName, 0, fileSize);
     if (!ReadBuffer(source, &header_, kHeaderSize)) {
-        DoMessage(TR3PakMessageKind::mkError,
-                  fmt::format("Failed to read the volume header! (0x{:08X})", lastError_));
+        DoMessage(TR3PakMessageKind::mkError, fmt::format("Failed to read the volume header! (0x{:08X})", lastError_));
         return false;
     }
     if (header_.Version != 0 || std::memcmp(header_.Signature, kVolumeSignature, 4) != 0) {
@@ -178,12 +178,14 @@ bool TR3PakVolume::ReadFileBody(TableSource& source, TR3PakEntry& entry) const {
 
     if (record.Unknown1 != 0) {
         DoMessage(TR3PakMessageKind::mkWarning,
-                  fmt::format("Unexpected value in Entry.Unknown1 (0x{:08X}", std::uint32_t{record.Unknown1}) + EntrySuffix(entry));
+                  fmt::format("Unexpected value in Entry.Unknown1 (0x{:08X}", std::uint32_t{record.Unknown1}) +
+                      EntrySuffix(entry));
     }
     const std::uint32_t expectedUnknown2 = entry.IsCompressed() ? kCompressedUnknown2 : 0;
     if (record.Unknown2 != expectedUnknown2) {
         DoMessage(TR3PakMessageKind::mkWarning,
-                  fmt::format("Unexpected value in Entry.Unknown2 (0x{:08X}", std::uint32_t{record.Unknown2}) + EntrySuffix(entry));
+                  fmt::format("Unexpected value in Entry.Unknown2 (0x{:08X}", std::uint32_t{record.Unknown2}) +
+                      EntrySuffix(entry));
     }
     CommonChecks(entry);
     return true;

@@ -27,7 +27,8 @@ std::size_t TableSource::ReadFile(void* buffer, std::size_t count, int& error) {
 
 bool TableSource::Refill(int& error) {
     // A small table needs no more buffer than it has bytes.
-    if (buffer_.empty()) buffer_.resize(static_cast<std::size_t>(std::clamp<std::uint64_t>(Remaining(), 1, kBufferSize)));
+    if (buffer_.empty())
+        buffer_.resize(static_cast<std::size_t>(std::clamp<std::uint64_t>(Remaining(), 1, kBufferSize)));
     bufferStart_ = position_;
     bufferLength_ = ReadFile(buffer_.data(), buffer_.size(), error);
     return bufferLength_ > 0;

@@ -95,18 +95,18 @@ TEST_F(InstallTest, FileManagersKnowAVolume) {
     const fs::path share = Installed("share");
     ASSERT_EQ(test::Run({"/usr/bin/update-mime-database", (share / "mime").string()}).Status, 0);
     fs::create_directories(work_ / "empty");
-    ASSERT_EQ(test::Run({R3PAK_BINARY, "create", "-q", (work_ / "empty").string(), "-o", (work_ / "v.pak").string()})
-                  .Status,
-              0);
+    ASSERT_EQ(
+        test::Run({R3PAK_BINARY, "create", "-q", (work_ / "empty").string(), "-o", (work_ / "v.pak").string()}).Status,
+        0);
     fs::copy_file(work_ / "v.pak", work_ / "v.p07");
     fs::copy_file(work_ / "v.pak", work_ / "volume.bin");
     test::WriteFile(work_ / "quake.pak", "PACK" + std::string(60, '\0'));
 
     const auto fileType = [&](const std::string& name) {
-        const RunResult result = test::Run({"/usr/bin/env", "-u", "KDE_FULL_SESSION", "-u", "GNOME_DESKTOP_SESSION_ID",
-                                            "-u", "DESKTOP_SESSION", "XDG_CURRENT_DESKTOP=X-Generic",
-                                            "XDG_DATA_HOME=" + share.string(), "XDG_DATA_DIRS=/usr/share",
-                                            "xdg-mime", "query", "filetype", (work_ / name).string()});
+        const RunResult result =
+            test::Run({"/usr/bin/env", "-u", "KDE_FULL_SESSION", "-u", "GNOME_DESKTOP_SESSION_ID", "-u",
+                       "DESKTOP_SESSION", "XDG_CURRENT_DESKTOP=X-Generic", "XDG_DATA_HOME=" + share.string(),
+                       "XDG_DATA_DIRS=/usr/share", "xdg-mime", "query", "filetype", (work_ / name).string()});
         EXPECT_EQ(result.Status, 0) << result.Err;
         return result.Out;
     };
@@ -141,7 +141,8 @@ TEST_F(InstallTest, ManualPagesSayWhatHelpSays) {
 TEST_F(InstallTest, CompletionOffersEveryCommandAndOption) {
     const auto complete = [&](const std::string& words) {
         const std::string script = "source '" + Installed("share/bash-completion/completions/r3pak").string() +
-                                   "'; COMP_WORDS=(" + words + "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); "
+                                   "'; COMP_WORDS=(" + words +
+                                   "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); "
                                    "_r3pak; printf '%s\\n' \"${COMPREPLY[@]}\"";
         return test::Run({"/bin/bash", "-c", script}).Out;
     };
@@ -161,8 +162,8 @@ protected:
 };
 
 TEST_F(PackageTest, DebHoldsBothProgramsWithTheirDependencies) {
-    const RunResult packed = test::Run({CPACK_COMMAND, "--config", BUILD_DIR "/CPackConfig.cmake", "-B",
-                                        work_.Path().string()});
+    const RunResult packed =
+        test::Run({CPACK_COMMAND, "--config", BUILD_DIR "/CPackConfig.cmake", "-B", work_.Path().string()});
     ASSERT_EQ(packed.Status, 0) << packed.Out << packed.Err;
     fs::path deb;
     for (const auto& item : fs::directory_iterator(work_.Path())) {
@@ -179,13 +180,13 @@ TEST_F(PackageTest, DebHoldsBothProgramsWithTheirDependencies) {
 
     const fs::path root = work_ / "root";
     ASSERT_EQ(test::Run({"/usr/bin/dpkg", "-x", deb.string(), root.string()}).Status, 0);
-    for (const char* file : {"usr/share/man/man1/r3pak.1", "usr/share/man/man1/zendrel.1",
-                             "usr/share/bash-completion/completions/r3pak", "usr/share/applications/zendrel.desktop",
-                             "usr/share/mime/packages/zendrel.xml", "usr/share/icons/hicolor/scalable/apps/zendrel.svg"}) {
+    for (const char* file :
+         {"usr/share/man/man1/r3pak.1", "usr/share/man/man1/zendrel.1", "usr/share/bash-completion/completions/r3pak",
+          "usr/share/applications/zendrel.desktop", "usr/share/mime/packages/zendrel.xml",
+          "usr/share/icons/hicolor/scalable/apps/zendrel.svg"}) {
         EXPECT_TRUE(fs::is_regular_file(root / file)) << file;
     }
-    EXPECT_EQ(test::Run({(root / "usr/bin/r3pak").string(), "--version"}).Out,
-              std::string("r3pak ") + kVersion + "\n");
+    EXPECT_EQ(test::Run({(root / "usr/bin/r3pak").string(), "--version"}).Out, std::string("r3pak ") + kVersion + "\n");
     EXPECT_EQ(test::Run({(root / "usr/bin/zendrel").string(), "--version"}).Out,
               std::string("zendrel ") + kVersion + "\n");
 }
@@ -193,8 +194,8 @@ TEST_F(PackageTest, DebHoldsBothProgramsWithTheirDependencies) {
 // Without a display the window cannot start; help and version must not need it.
 TEST(ZendrelCommandLineTest, HelpAndVersionNeedNoDisplay) {
     const auto run = [](const char* option) {
-        return test::Run({"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM=xcb",
-                          ZENDREL_BINARY, option});
+        return test::Run(
+            {"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM=xcb", ZENDREL_BINARY, option});
     };
     const RunResult help = run("--help");
     EXPECT_EQ(help.Status, 0) << help.Err;

@@ -636,7 +636,8 @@ TEST_F(BrowserFeaturesTest, TheLogCountsRepeatsAndCanBeCopiedAndSaved) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(), shown);
     EXPECT_EQ(zendrel::test::ReadFile(saved), shown.toStdString() + "\n");
     EXPECT_EQ(window->Log().Lines(), lines);  // the log itself keeps every line
-    EXPECT_TRUE(menu.contains(QString::fromUtf8("Копировать &всё")) && menu.contains(QString::fromUtf8("&Сохранить как…")))
+    EXPECT_TRUE(menu.contains(QString::fromUtf8("Копировать &всё")) &&
+                menu.contains(QString::fromUtf8("&Сохранить как…")))
         << menu.join('|').toStdString();
 
     Trigger(*window, "English1");

@@ -26,8 +26,8 @@
 namespace zendrel::ui {
 namespace {
 
-using zendrel::test::ByteWriter;
 using test::kFile;
+using zendrel::test::ByteWriter;
 
 class MainFormTest : public test::WindowFixture {
 protected:
@@ -220,7 +220,7 @@ TEST_F(MainFormTest, ExtractionCommandsCheckTheirInput) {
     table.Directory("", 1).Directory("d/", 0).U32(0).U32(0);
     modals_.Seen.clear();
     auto dirsOnly = Start({Write("dirs.pak", zendrel::test::BuildVolume("", table.Bytes())),
-                          QString::fromStdString((dir_ / "out").string())});
+                           QString::fromStdString((dir_ / "out").string())});
     Click(*dirsOnly, "btnExtractAll");
     EXPECT_EQ(Find<QProgressBar>(*dirsOnly, "prbExtract")->maximum(), 1);
     EXPECT_FALSE(std::filesystem::exists(dir_ / "out"));
@@ -264,11 +264,12 @@ TEST_F(MainFormTest, AFailingExtractionShowsTheErrorAndFreesThePanel) {
     ByteWriter table;
     table.Directory("", 0).U32(2).File("ok.txt", 48, 2, 2).File("beyond.txt", 4096, 4, 4);
     const auto out = dir_ / "out";
-    auto window = Start({Write("b.pak", zendrel::test::BuildVolume("ok", table.Bytes())),
-                         QString::fromStdString(out.string())});
+    auto window =
+        Start({Write("b.pak", zendrel::test::BuildVolume("ok", table.Bytes())), QString::fromStdString(out.string())});
     Click(*window, "btnExtractAll");
     ASSERT_EQ(modals_.Seen.size(), 1);
-    EXPECT_TRUE(modals_.Seen[0].startsWith("Ravnor III - Zendrel|Cannot extract \"beyond.txt\"")) << modals_.Seen[0].toStdString();
+    EXPECT_TRUE(modals_.Seen[0].startsWith("Ravnor III - Zendrel|Cannot extract \"beyond.txt\""))
+        << modals_.Seen[0].toStdString();
     EXPECT_EQ(zendrel::test::ReadFile(out / "ok.txt"), "ok");
     ExpectPanelIdle(*window);
 }
@@ -331,9 +332,9 @@ TEST_F(MainFormTest, CreateFollowsTheBoxesAndRefusesTheOpenVolume) {
     const QString target = QString::fromStdString((dir_ / "new.pak").string());
     auto window = Start();
     Trigger(*window, "N2");
-    Find<QTreeView>(*window, "STV")->setCurrentIndex(
-        qobject_cast<QFileSystemModel*>(Find<QTreeView>(*window, "STV")->model())
-            ->index(QString::fromStdString((dir_ / "src").string())));
+    Find<QTreeView>(*window, "STV")
+        ->setCurrentIndex(qobject_cast<QFileSystemModel*>(Find<QTreeView>(*window, "STV")->model())
+                              ->index(QString::fromStdString((dir_ / "src").string())));
     window->SetChooseSaveFile([&target] { return target; });
 
     Find<QCheckBox>(*window, "cb_Szat")->setChecked(true);
@@ -382,8 +383,8 @@ TEST_F(MainFormTest, TheWindowKeepsTheBoundariesOfTheCore) {
     window->SetChooseSaveFile([&target] { return target; });
     Click(*window, "Button1");
     ASSERT_EQ(modals_.Seen.size(), 1);
-    EXPECT_EQ(modals_.Seen[0].toStdString(),
-              "Ravnor III - Zendrel|" + (dir_ / "gone").string() + ": cannot read the folder: No such file or directory");
+    EXPECT_EQ(modals_.Seen[0].toStdString(), "Ravnor III - Zendrel|" + (dir_ / "gone").string() +
+                                                 ": cannot read the folder: No such file or directory");
     EXPECT_EQ(zendrel::test::ReadFile(dir_ / "kept.pak"), "earlier volume");
 
     ASSERT_EQ(::mkfifo((dir_ / "fifo.pak").c_str(), 0644), 0);
@@ -391,7 +392,8 @@ TEST_F(MainFormTest, TheWindowKeepsTheBoundariesOfTheCore) {
     window->SetChooseSaveFile([&fifo] { return fifo; });
     Click(*window, "Button1");
     ASSERT_EQ(modals_.Seen.size(), 2);
-    EXPECT_TRUE(modals_.Seen[1].endsWith("fifo.pak: cannot create: not a regular file")) << modals_.Seen[1].toStdString();
+    EXPECT_TRUE(modals_.Seen[1].endsWith("fifo.pak: cannot create: not a regular file"))
+        << modals_.Seen[1].toStdString();
     EXPECT_TRUE(std::filesystem::is_fifo(dir_ / "fifo.pak"));
 
     // A link below the root that leads outside it is never followed, and a
@@ -417,8 +419,8 @@ TEST_F(MainFormTest, TheWindowKeepsTheBoundariesOfTheCore) {
 
 TEST_F(MainFormTest, ExtractAllFromTheCommandLineEndsTheProgram) {
     const auto out = dir_ / "batch";
-    auto window = std::make_unique<TfrmMain>(QStringList{"--extract-all", SampleVolume(),
-                                                         QString::fromStdString(out.string())});
+    auto window =
+        std::make_unique<TfrmMain>(QStringList{"--extract-all", SampleVolume(), QString::fromStdString(out.string())});
     QSignalSpy destroyed(window.get(), &QObject::destroyed);
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->show();
@@ -461,8 +463,8 @@ TEST_F(MainFormTest, VerifyDataReadsEveryBlockAndReportsInTheLog) {
     Trigger(*window, "mmiOpen");
     modals_.Seen.clear();
     Find<QAction>(*window, "mmiVerify")->trigger();
-    EXPECT_EQ(modals_.Seen, QStringList{QString::fromUtf8(
-                                "Log|Подсказка: Every data block read without a fault (2 files).")});
+    EXPECT_EQ(modals_.Seen,
+              QStringList{QString::fromUtf8("Log|Подсказка: Every data block read without a fault (2 files).")});
 }
 
 TEST_F(MainFormTest, EntriesDraggedOutAreExtractedForTheDrop) {

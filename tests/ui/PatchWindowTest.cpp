@@ -42,12 +42,10 @@ protected:
     // g.pak with textures/a.dds, b.txt and gone.txt; g.p00 replaces b.txt,
     // deletes gone.txt and adds new.txt.
     QString Chain() {
-        zendrel::test::WriteFile(dir_ / "g.pak", zendrel::test::VolumeOfFiles({{"textures/a.dds", "ddddd"},
-                                                                               {"b.txt", "b"},
-                                                                               {"gone.txt", "g"}}));
-        zendrel::test::WriteFile(dir_ / "g.p00", zendrel::test::VolumeOfFiles({{"b.txt", "BB"},
-                                                                               {"gone.txt", "", kDeleted},
-                                                                               {"new.txt", "n"}}));
+        zendrel::test::WriteFile(dir_ / "g.pak", zendrel::test::VolumeOfFiles(
+                                                     {{"textures/a.dds", "ddddd"}, {"b.txt", "b"}, {"gone.txt", "g"}}));
+        zendrel::test::WriteFile(dir_ / "g.p00", zendrel::test::VolumeOfFiles(
+                                                     {{"b.txt", "BB"}, {"gone.txt", "", kDeleted}, {"new.txt", "n"}}));
         return Path("g.pak");
     }
 
@@ -97,7 +95,8 @@ TEST_F(PatchWindowTest, OpenWithPatchesShowsTheMergedTreeWithAVolumeColumn) {
     EXPECT_EQ(colour(2, 0).value<QBrush>().color(), QColor(255, 0, 0));
     EXPECT_EQ(colour(2, 7).value<QBrush>().color(), QColor(255, 0, 0));
     EXPECT_FALSE(colour(1, 7).isValid());
-    EXPECT_EQ(List(*window).model()->headerData(7, Qt::Horizontal, Qt::DisplayRole).toString(), QString::fromUtf8("Том"));
+    EXPECT_EQ(List(*window).model()->headerData(7, Qt::Horizontal, Qt::DisplayRole).toString(),
+              QString::fromUtf8("Том"));
     Trigger(*window, "English1");
     EXPECT_EQ(List(*window).model()->headerData(7, Qt::Horizontal, Qt::DisplayRole).toString(), "Volume");
     EXPECT_EQ(List(*window).model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "Name");
@@ -107,9 +106,9 @@ TEST_F(PatchWindowTest, OpenWithPatchesShowsTheMergedTreeWithAVolumeColumn) {
     window->findChild<QLineEdit*>("edtRootPath")->setText(QString::fromStdString(out.string()));
     Click(*window, "btnExtractAll");
     EXPECT_TRUE(modals_.Seen.isEmpty());
-    EXPECT_EQ(zendrel::test::FilesBelow(out), (zendrel::test::FileTree{{"textures/a.dds", {"ddddd", false}},
-                                                                        {"b.txt", {"BB", false}},
-                                                                        {"new.txt", {"n", false}}}));
+    EXPECT_EQ(zendrel::test::FilesBelow(out),
+              (zendrel::test::FileTree{
+                  {"textures/a.dds", {"ddddd", false}}, {"b.txt", {"BB", false}}, {"new.txt", {"n", false}}}));
     std::filesystem::remove_all(out);
     List(*window).selectionModel()->select(List(*window).model()->index(1, 0),
                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
@@ -210,8 +209,8 @@ TEST_F(PatchWindowTest, CreatePatchBuildsAgainstTheBaseAndThePatchesBesideIt) {
     EXPECT_FALSE(window->findChild<QAction*>("mmiOpenWithPatches")->isEnabled());
     window->findChild<QCheckBox*>("cb_Comment")->setChecked(true);
     create->trigger();
-    EXPECT_EQ(modals_.Seen, QStringList{"|" + Path("g.p00") + QString::fromUtf8(
-                                                  ": добавлено или изменено: 1, удалено: 0.")});
+    EXPECT_EQ(modals_.Seen,
+              QStringList{"|" + Path("g.p00") + QString::fromUtf8(": добавлено или изменено: 1, удалено: 0.")});
     TR3PakVolume patch;
     ASSERT_EQ(zendrel::test::Render(zendrel::test::OpenAndCollect(patch, (dir_ / "g.p00").string())), "");
     ASSERT_EQ(patch.Root().Count(), 1);
@@ -221,8 +220,7 @@ TEST_F(PatchWindowTest, CreatePatchBuildsAgainstTheBaseAndThePatchesBesideIt) {
     modals_.Seen.clear();
     Trigger(*window, "English1");
     create->trigger();
-    EXPECT_EQ(modals_.Seen,
-              QStringList{"|" + Path("g.p01") + ": the folder matches the volumes; the patch is empty."});
+    EXPECT_EQ(modals_.Seen, QStringList{"|" + Path("g.p01") + ": the folder matches the volumes; the patch is empty."});
 
     modals_.Seen.clear();
     window->SetChoosePatch([](const QString&) { return std::nullopt; });

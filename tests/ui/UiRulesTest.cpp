@@ -15,16 +15,23 @@ TEST(FormatNumber, GroupsLikeTheLocaleSays) {
         const char* Expected;
     };
     const Case cases[] = {
-        {"1234567", "3;0", "1,234,567"},     {"1234567", "3", "1234,567"},
-        {"1234567", "0", "1234567"},         {"1234567", "", "1234567"},
-        {"1234567890", "3;2;0", "1,23,45,67,890"}, {"1234567", "12;0", "1234567"},
-        {"123", "3;0", "123"},               {"0", "3;0", "0"},
+        {"1234567", "3;0", "1,234,567"},
+        {"1234567", "3", "1234,567"},
+        {"1234567", "0", "1234567"},
+        {"1234567", "", "1234567"},
+        {"1234567890", "3;2;0", "1,23,45,67,890"},
+        {"1234567", "12;0", "1234567"},
+        {"123", "3;0", "123"},
+        {"0", "3;0", "0"},
         {"1234567", "3;x", "1234567"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FormatNumber(c.Digits, c.Grouping, ","), c.Expected) << c.Digits << " " << c.Grouping;
     }
-    EXPECT_EQ(FormatNumber("1234567", "3;0", "\xC2\xA0"), "1\xC2\xA0" "234\xC2\xA0" "567");
+    EXPECT_EQ(FormatNumber("1234567", "3;0", "\xC2\xA0"),
+              "1\xC2\xA0"
+              "234\xC2\xA0"
+              "567");
 }
 
 TEST(RootPathRules, OpenKeepsTheRootNamedAfterTheVolume) {
@@ -35,10 +42,14 @@ TEST(RootPathRules, OpenKeepsTheRootNamedAfterTheVolume) {
         const char* Expected;
     };
     const Case cases[] = {
-        {"/out", "", "/g/a.pak", "/out/a"},         {"/out/", "", "/g/a.pak", "/out/a"},
-        {"/out/a", "/g/a.pak", "/g/b.p01", "/out/b"}, {"/out/A/", "/g/a.pak", "/g/b.pak", "/out/b"},
-        {"/out/x", "/g/a.pak", "/g/b.pak", "/out/x/b"}, {"/out/a", "/g/a.pak", "/g/a.pak", "/out/a"},
-        {"", "", "/g/a.pak", "a"},                  {"/", "", "/g/a.pak", "/a"},
+        {"/out", "", "/g/a.pak", "/out/a"},
+        {"/out/", "", "/g/a.pak", "/out/a"},
+        {"/out/a", "/g/a.pak", "/g/b.p01", "/out/b"},
+        {"/out/A/", "/g/a.pak", "/g/b.pak", "/out/b"},
+        {"/out/x", "/g/a.pak", "/g/b.pak", "/out/x/b"},
+        {"/out/a", "/g/a.pak", "/g/a.pak", "/out/a"},
+        {"", "", "/g/a.pak", "a"},
+        {"/", "", "/g/a.pak", "/a"},
         {"/out", "", "/g/patch.p03", "/out/patch"},
     };
     for (const Case& c : cases) {
