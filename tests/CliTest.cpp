@@ -409,7 +409,16 @@ TEST_F(CliTest, NamesAreDecodedFromTheCodePage) {
 TEST_F(CliTest, UsageErrorsExitWithThree) {
     EXPECT_EQ(R3pak({}).Status, 3);
     EXPECT_EQ(R3pak({"list"}).Status, 3);
-    EXPECT_EQ(R3pak({"frobnicate", "x"}).Status, 3);
+    const RunResult mistyped = R3pak({"lsit", "x"});
+    EXPECT_EQ(mistyped.Status, 3);
+    EXPECT_EQ(mistyped.Err, "r3pak: unknown command \"lsit\" (commands: check, list, cat, extract, create, info)\n");
+    // Without an extension the default root would be the volume itself.
+    std::filesystem::copy_file(SmallVolume(), dir_ / ".pak");
+    const RunResult hidden = R3pak({"extract", ".pak"});
+    EXPECT_EQ(hidden.Status, 3);
+    EXPECT_EQ(hidden.Err,
+              "r3pak: .pak has no extension to leave off for the folder to extract into; name one with -C\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.Path()), {}), 2);
     const RunResult codePage = R3pak({"list", SmallVolume(), "--codepage", "no-such-page"});
     EXPECT_EQ(codePage.Status, 3);
     EXPECT_EQ(codePage.Err, "r3pak: unknown code page: no-such-page\n");

@@ -59,6 +59,9 @@ TEST(TargetPath, DefaultRootIsTheVolumeWithoutItsExtension) {
     EXPECT_EQ(DefaultRootPath("/x.y/vol"), "/x.y/vol");
     EXPECT_EQ(DefaultRootPath("patch.p01"), "patch");
     EXPECT_EQ(DefaultRootPath(""), "");
+    EXPECT_EQ(DefaultRootPath(".pak"), ".pak");
+    EXPECT_EQ(DefaultRootPath("mods/.hidden"), "mods/.hidden");
+    EXPECT_EQ(DefaultRootPath("mods/.hidden.pak"), "mods/.hidden");
 }
 
 }  // namespace

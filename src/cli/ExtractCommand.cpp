@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "cli/ActionLines.h"
 #include "cli/Command.h"
 #include "cli/CliSink.h"
@@ -11,6 +13,7 @@
 #include "extract/ChainExtractor.h"
 #include "extract/EntryExtractor.h"
 #include "extract/TargetPath.h"
+#include "platform/ControlEscape.h"
 
 namespace zendrel::cli {
 
@@ -48,6 +51,12 @@ public:
     int Run(CliContext& context) override {
         CatchStopSignals();
         const std::string root = rootPath_ ? *rootPath_ : DefaultRootPath(volumePaths_.front());
+        if (!rootPath_ && root == volumePaths_.front()) {
+            fmt::print(stderr,
+                       "r3pak: {} has no extension to leave off for the folder to extract into; name one with -C\n",
+                       zendrel::EscapeControls(root));
+            return kExitUsage;
+        }
         patterns_.emplace(patternOptions_.Make());
         // The plan is the result, so a standard output that fails is an
         // error; -v lines are for whoever watches and never stop the work.

@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <exception>
+#include <string>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -22,6 +23,21 @@ int main(int argc, char** argv) {
     commands.push_back({"extract", "Extract volumes into a root folder", MakeExtractCommand()});
     commands.push_back({"create", "Build a volume, or a patch against volumes, from a folder", MakeCreateCommand()});
     commands.push_back({"info", "Print the header fields of a volume", MakeInfoCommand()});
+
+    // A mistyped command would otherwise only hear that a command is required.
+    if (argc > 1 && argv[1][0] != '-') {
+        const std::string given = argv[1];
+        std::string names;
+        bool known = false;
+        for (const CommandEntry& command : commands) {
+            known = known || command.Name == given;
+            names += (names.empty() ? std::string() : ", ") + command.Name;
+        }
+        if (!known) {
+            fmt::print(stderr, "r3pak: unknown command \"{}\" (commands: {})\n", zendrel::EscapeControls(given), names);
+            return kExitUsage;
+        }
+    }
 
     CLI::App app{"r3pak - archive volumes of Ravnor III (.pak, .p00-.p99)", "r3pak"};
     app.set_version_flag("--version", std::string("r3pak ") + zendrel::kVersion);

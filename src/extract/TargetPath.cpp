@@ -59,8 +59,9 @@ std::string RelativeTargetPath(const std::string& name) {
 
 std::string DefaultRootPath(const std::string& volumePath) {
     const std::size_t dot = volumePath.rfind('.');
-    const std::size_t slash = volumePath.rfind('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return volumePath;
+    const std::size_t nameStart = volumePath.rfind('/') + 1;  // 0 without a slash
+    // The dot of a hidden file's name begins no extension.
+    if (dot == std::string::npos || dot <= nameStart) return volumePath;
     return volumePath.substr(0, dot);
 }
 

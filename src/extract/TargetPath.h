@@ -20,8 +20,9 @@ std::optional<std::string> BuildTargetPath(const std::string& rootPath, const st
 std::string RelativeTargetPath(const std::string& name);
 
 // The root folder a volume is extracted into when none is named: its path
-// without the extension, taken from the last "." after the last "/".
-//   "/g/data/templates.pak" -> "/g/data/templates";  "/x.y/vol" -> "/x.y/vol"
+// without the extension, taken from the last "." after the last "/" that
+// does not begin the name. Without an extension that is the volume itself.
+//   "/g/data/templates.pak" -> "/g/data/templates";  "/x.y/vol" -> "/x.y/vol";  "g/.pak" -> "g/.pak"
 std::string DefaultRootPath(const std::string& volumePath);
 
 }  // namespace zendrel
