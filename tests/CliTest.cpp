@@ -348,14 +348,20 @@ TEST_F(CliTest, AFailingStandardOutputIsAnError) {
     std::string warned = test::EmptyVolume();
     test::PatchU64(warned, 8, 1);
     const std::string volume = Volume("warned.pak", warned);
-    for (const char* command : {"list", "info", "check"}) {
+    // Output beyond any buffer fails while it is written, not at the end.
+    for (int i = 0; i < 2000; ++i) test::WriteFile(dir_ / "src" / fmt::format("file{:04}.txt", i), "x");
+    ASSERT_EQ(R3pak({"create", "-q", "src", "-o", "large.pak"}).Status, 0);
+    const std::string large = (dir_ / "large.pak").string();
+    for (const std::string& command : {"list " + volume, "info " + volume, "check " + volume, "list " + large,
+                                       "list --long " + large, "list --json " + large, "info --json " + large}) {
         SCOPED_TRACE(command);
         const RunResult result =
-            test::Run({"/bin/sh", "-c", std::string(R3PAK_BINARY) + " " + command + " " + volume + " >/dev/full"});
+            test::Run({"/bin/sh", "-c", std::string(R3PAK_BINARY) + " " + command + " >/dev/full"});
         EXPECT_EQ(result.Status, 2);
         const std::string failure = "Error: standard output: cannot write: No space left on device\n";
         ASSERT_GE(result.Err.size(), failure.size());
         EXPECT_EQ(result.Err.substr(result.Err.size() - failure.size()), failure);
+        EXPECT_EQ(result.Err.find("cannot write to file"), std::string::npos) << result.Err;
     }
 }
 

@@ -23,8 +23,8 @@ public:
         subcommand.add_option("NAME", names_, "Files to write, in this order (a folder or pattern: its files)");
         patterns_.Register(subcommand, "Also the files matching this pattern, after the NAMEs");
         subcommand.footer(
-            "A NAME or -i pattern that matches no file is an error (exit status 2); the other\n"
-            "files are still written.\n\n" +
+            "Unlike the other commands, a NAME or -i pattern that matches no file is an error\n"
+            "here (exit status 2), not a warning; the other files are still written.\n\n" +
             subcommand.get_footer());
     }
 

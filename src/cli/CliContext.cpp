@@ -13,6 +13,17 @@
 
 namespace zendrel::cli {
 
+namespace {
+
+int firstOutputError = 0;
+
+}  // namespace
+
+void PrintTo(std::FILE* stream, std::string_view text) {
+    if (std::fwrite(text.data(), 1, text.size(), stream) == text.size()) return;
+    if (stream == stdout && firstOutputError == 0) firstOutputError = errno != 0 ? errno : EIO;
+}
+
 CliContext::CliContext(const CommonOptions& options)
     : codePage_(std::make_unique<CodePage>(options.CodePageName)),
       quiet_(options.Quiet),
@@ -35,7 +46,7 @@ void CliContext::ReportUtf8(TR3PakMessageKind kind, const std::string& text, std
         prefix = "Warning: ";
         NoteWarning();
     }
-    fmt::print(stream, "{}{}\n", prefix, EscapeControls(text));
+    PrintTo(stream, fmt::format("{}{}\n", prefix, EscapeControls(text)));
 }
 
 bool CliContext::CheckOpened(const TR3PakVolume& volume, const std::string& path) {
@@ -49,7 +60,8 @@ bool CliContext::CheckOpened(const TR3PakVolume& volume, const std::string& path
 }
 
 int CliContext::FinishOutput() {
-    const int error = std::fflush(stdout) != 0 ? errno : std::ferror(stdout) != 0 ? EIO : 0;
+    int error = std::fflush(stdout) != 0 ? errno : std::ferror(stdout) != 0 ? EIO : 0;
+    if (firstOutputError != 0) error = firstOutputError;
     if (error != 0)
         ReportUtf8(TR3PakMessageKind::mkError, IoError("standard output", "cannot write", error).what(), stderr);
     return status_;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/CodePage.h"
 #include "volume/R3PakCls.h"
@@ -54,5 +55,10 @@ private:
     unsigned threads_;
     int status_ = kExitClean;
 };
+
+// Writes Text to Stream without throwing; on standard output the first
+// failure's reason is kept for FinishOutput, which reports it.
+void PrintTo(std::FILE* stream, std::string_view text);
+inline void PrintOut(std::string_view text) { PrintTo(stdout, text); }
 
 }  // namespace zendrel::cli

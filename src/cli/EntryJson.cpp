@@ -1,5 +1,7 @@
 #include "cli/EntryJson.h"
 
+#include "cli/CliContext.h"
+
 #include <fmt/format.h>
 
 #include "platform/FileTime.h"
@@ -29,7 +31,7 @@ nlohmann::ordered_json EntryToJson(const TR3PakEntry& entry, const CodePage& cod
 }
 
 void PrintJson(const nlohmann::ordered_json& value) {
-    fmt::print("{}\n", value.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+    PrintOut(value.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n");
 }
 
 }  // namespace zendrel::cli

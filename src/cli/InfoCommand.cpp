@@ -29,16 +29,16 @@ public:
             PrintJson(ToJson(header, totals));
             return context.FinishOutput();
         }
-        fmt::print("Version:     {}\n", std::uint32_t{header.Version});
-        fmt::print("Signature:   {}\n", std::string(header.Signature, sizeof header.Signature));
-        fmt::print("Unknown1:    0x{:016X}\n", std::uint64_t{header.Unknown1});
-        fmt::print("Unknown2:    0x{:016X}\n", std::uint64_t{header.Unknown2});
-        fmt::print("Unknown3:    0x{:016X}\n", std::uint64_t{header.Unknown3});
-        fmt::print("FileTable:   0x{:016X}\n", std::uint64_t{header.FileTable});
-        fmt::print("Comment:     0x{:016X}\n", std::uint64_t{header.Comment});
-        fmt::print("Directories: {}\n", totals.Directories);
-        fmt::print("Files:       {}\n", totals.Files);
-        fmt::print("Bytes:       {}\n", totals.Bytes);
+        PrintOut(fmt::format("Version:     {}\n", std::uint32_t{header.Version}));
+        PrintOut(fmt::format("Signature:   {}\n", std::string(header.Signature, sizeof header.Signature)));
+        PrintOut(fmt::format("Unknown1:    0x{:016X}\n", std::uint64_t{header.Unknown1}));
+        PrintOut(fmt::format("Unknown2:    0x{:016X}\n", std::uint64_t{header.Unknown2}));
+        PrintOut(fmt::format("Unknown3:    0x{:016X}\n", std::uint64_t{header.Unknown3}));
+        PrintOut(fmt::format("FileTable:   0x{:016X}\n", std::uint64_t{header.FileTable}));
+        PrintOut(fmt::format("Comment:     0x{:016X}\n", std::uint64_t{header.Comment}));
+        PrintOut(fmt::format("Directories: {}\n", totals.Directories));
+        PrintOut(fmt::format("Files:       {}\n", totals.Files));
+        PrintOut(fmt::format("Bytes:       {}\n", totals.Bytes));
         return context.FinishOutput();
     }
 

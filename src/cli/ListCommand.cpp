@@ -105,7 +105,7 @@ private:
     }
 
     static void Flush(std::string& out) {
-        std::fwrite(out.data(), 1, out.size(), stdout);
+        PrintOut(out);
         out.clear();
     }
 
