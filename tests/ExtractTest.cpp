@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 
 #include <fmt/format.h>
 
@@ -411,6 +412,78 @@ TEST_F(ExtractTest, AReadOnlyFileTakesTheUmaskOfTheStartWithoutChangingIt) {
     ExtractBytes(test::BuildVolume("r", table.Bytes()));
     EXPECT_EQ(::umask(before), changed);
     EXPECT_EQ(Stat(root_ / "ro.txt").st_mode & 07777, 0666 & ~atStart & ~0222);
+}
+
+// A file that already is what the entry would write is kept, as if replaced;
+// any difference that shows (content, a second name, a deletion before it)
+// has it written anew.
+TEST_F(ExtractTest, AnEarlierFileThatIsAlreadyTheEntryIsKeptAsIfReplaced) {
+    ByteWriter table;
+    table.Directory("", 0).U32(6);
+    const auto file = [&table](const std::string& name, std::uint32_t attributes) {
+        table.EntryHeader(attributes, kTime, kTime + 10, kTime).U64(48).U64(4).U64(4).U32(0).U32(0).Str(name).Str("");
+    };
+    file("same.txt", kFile);
+    file("edited.txt", kFile);
+    file("ro.txt", kFile | AttrReadOnly);
+    file("linked.txt", kFile);
+    table.File("again.txt", 48, 0, 0, kFile | AttrDeleted);
+    file("again.txt", kFile);
+    test::WriteFile(volumePath_, test::BuildVolume("abcd", table.Bytes()));
+    TR3PakVolume volume;
+    test::OpenAndCollect(volume, volumePath_.string());
+
+    for (const unsigned threads : {0u, 1u, 4u}) {
+        SCOPED_TRACE(threads);
+        std::filesystem::remove_all(root_);
+        for (const char* name : {"same.txt", "edited.txt", "ro.txt", "linked.txt", "again.txt"}) {
+            test::WriteFile(root_ / name, name == std::string("edited.txt") ? "wxyz" : "abcd");
+            ::chmod((root_ / name).c_str(), 0640);
+            const struct timespec times[2] = {TimespecFromFileTime(kTime), TimespecFromFileTime(kTime)};
+            ::utimensat(AT_FDCWD, (root_ / name).c_str(), times, 0);
+        }
+        std::filesystem::create_hard_link(root_ / "linked.txt", root_ / "other.txt");
+        std::map<std::string, ino_t> before;
+        for (const auto& item : std::filesystem::directory_iterator(root_)) {
+            before[item.path().filename()] = Stat(item.path()).st_ino;
+        }
+
+        std::vector<std::string> actions;
+        ExtractOptions options;
+        options.OnAction = [&actions](ExtractAction action, const std::string& name) {
+            actions.push_back(fmt::format("{} {}", static_cast<int>(action), name));
+        };
+        RecordingSink sink;
+        EntryExtractor extractor(volumePath_.string(), root_.string(), codes_, sink, threads, options);
+        extractor.Extract(volume.Root());
+
+        const int replace = static_cast<int>(ExtractAction::Replace);
+        const int remove = static_cast<int>(ExtractAction::Delete);
+        const int create = static_cast<int>(ExtractAction::Create);
+        EXPECT_EQ(actions,
+                  (std::vector<std::string>{fmt::format("{} same.txt", replace), fmt::format("{} edited.txt", replace),
+                                            fmt::format("{} ro.txt", replace), fmt::format("{} linked.txt", replace),
+                                            fmt::format("{} again.txt", remove), fmt::format("{} again.txt", create)}));
+        const mode_t newFile = 0666 & ~ProcessUmask();
+        for (const char* name : {"same.txt", "edited.txt", "linked.txt", "again.txt"}) {
+            const struct stat info = Stat(root_ / name);
+            EXPECT_EQ(info.st_mode & 07777, newFile) << name;
+            EXPECT_EQ(FileTimeFromTimespec(info.st_atim), kTime + 10) << name;
+            EXPECT_EQ(FileTimeFromTimespec(info.st_mtim), kTime) << name;
+            EXPECT_EQ(info.st_nlink, 1u) << name;
+        }
+        EXPECT_EQ(Stat(root_ / "ro.txt").st_mode & 07777, newFile & ~0222);
+        EXPECT_EQ(Stat(root_ / "same.txt").st_ino, before["same.txt"]);
+        EXPECT_EQ(Stat(root_ / "ro.txt").st_ino, before["ro.txt"]);
+        EXPECT_NE(Stat(root_ / "edited.txt").st_ino, before["edited.txt"]);
+        EXPECT_NE(Stat(root_ / "linked.txt").st_ino, before["linked.txt"]);
+        // Reading moves the access time, so after the checks of the times.
+        for (const char* name : {"same.txt", "edited.txt", "ro.txt", "linked.txt", "again.txt", "other.txt"}) {
+            EXPECT_EQ(test::ReadFile(root_ / name), "abcd") << name;
+        }
+        EXPECT_EQ(sink.Advances, 6);
+        EXPECT_EQ(sink.Warnings, std::vector<std::string>{});
+    }
 }
 
 // Replacing an earlier tree: the earlier content goes once each file is in

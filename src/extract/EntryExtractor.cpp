@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "extract/TargetPath.h"
+#include "extract/UnchangedTarget.h"
 #include "platform/FileTime.h"
 #include "platform/IoError.h"
 #include "platform/ReplacingFile.h"
@@ -83,13 +84,16 @@ struct EntryExtractor::Job {
     enum class Kind { Skip, Delete, Write };
     Kind What;
     const TR3PakEntry* Entry;
-    std::string Text;      // the name in UTF-8, or as far as it decodes
-    ExtractAction Skip{};  // why, for Kind::Skip,
-    std::string Warning;   // and in words
-    std::string Target;    // the full path, for messages
-    std::string Folder;    // below the root
-    std::string Name;      // in Folder
-    bool Outside = false;  // its folder lies beyond a link that leaves the root
+    std::string Text;             // the name in UTF-8, or as far as it decodes
+    ExtractAction Skip{};         // why, for Kind::Skip,
+    std::string Warning;          // and in words
+    std::string Target;           // the full path, for messages
+    std::string Folder;           // below the root
+    std::string Name;             // in Folder
+    bool Outside = false;         // its folder lies beyond a link that leaves the root
+    bool MayBeUnchanged = false;  // no earlier entry of the walk writes the target
+    std::shared_ptr<const FileHandle> FolderHandle;
+    std::optional<UnchangedTarget> Unchanged;  // found ahead, settled at its turn
     std::unique_ptr<ReplacingFile> File;
     std::exception_ptr Failure;  // of the preparation, reported in walk order
 };
@@ -126,6 +130,7 @@ void EntryExtractor::Extract(const TR3PakEntry& entry) {
                         break;
                     }
                 }
+                job->MayBeUnchanged = !options_.KeepExisting && pendingTargets_.count(job->Target) == 0;
                 pendingTargets_.insert(job->Target);
                 prepare = [this, job] {
                     try {
@@ -181,17 +186,29 @@ std::shared_ptr<EntryExtractor::Job> EntryExtractor::MakeJob(const TR3PakEntry& 
 // earlier one.
 void EntryExtractor::Prepare(Job& job) {
     RemoveReplaced();
-    const TR3PakEntry& entry = *job.Entry;
     const RootFolder::Folder folder = root_.Open(job.Folder, true, job.Target);
     if (folder.What == RootFolder::Status::Outside) {
         job.Outside = true;
         return;
     }
-    job.File = std::make_unique<ReplacingFile>(folder.Handle, job.Name, job.Target, ReplacingFile::Flush::No,
-                                               ReplacingFile::Earlier::RemoveWhenDestroyed);
+    job.FolderHandle = folder.Handle;
     // Only an earlier file of this walk can stand in a folder it made: the
     // commit finds that one out by itself.
-    if (!options_.KeepExisting && !folder.Made) job.File->CheckTargetAhead();
+    if (folder.Made) return WriteNew(job, false);
+    if (job.MayBeUnchanged) {
+        std::unique_ptr<VolumeData> data = TakeData();
+        job.Unchanged = UnchangedTarget::Find(folder.Handle->Get(), job.Name, *job.Entry, *data);
+        ReturnData(std::move(data));
+        if (job.Unchanged) return;
+    }
+    WriteNew(job, !options_.KeepExisting);
+}
+
+void EntryExtractor::WriteNew(Job& job, bool checkTargetAhead) {
+    const TR3PakEntry& entry = *job.Entry;
+    job.File = std::make_unique<ReplacingFile>(job.FolderHandle, job.Name, job.Target, ReplacingFile::Flush::No,
+                                               ReplacingFile::Earlier::RemoveWhenDestroyed);
+    if (checkTargetAhead) job.File->CheckTargetAhead();
     if (entry.Size == 0) {
         // An empty file replaces the target but takes none of the entry's times or attributes.
         job.File->Complete();
@@ -227,12 +244,22 @@ void EntryExtractor::Finish(Job& job) {
             ReplacingFile::Outcome outcome{};
             try {
                 if (job.Failure) std::rethrow_exception(job.Failure);
-                if (!job.Outside) outcome = job.File->Commit(existing);
+                // An earlier entry may have deleted or replaced it meanwhile.
+                if (job.Unchanged && !job.Unchanged->StillAt(job.FolderHandle->Get(), job.Name)) {
+                    job.Unchanged.reset();
+                    WriteNew(job, true);
+                }
+                if (job.Unchanged) {
+                    job.Unchanged->Settle(*job.Entry, job.Target);
+                    outcome = ReplacingFile::Outcome::Replaced;
+                } else if (!job.Outside) {
+                    outcome = job.File->Commit(existing);
+                }
             } catch (const std::exception& error) {
                 throw ExtractError(ExtractFailure(job.Text, job.Target, error));
             }
             pendingTargets_.erase(pendingTargets_.find(job.Target));
-            if (outcome == ReplacingFile::Outcome::Replaced) {
+            if (outcome == ReplacingFile::Outcome::Replaced && job.File) {
                 std::lock_guard<std::mutex> lock(mutex_);
                 replaced_.push_back(std::move(job.File));
             }

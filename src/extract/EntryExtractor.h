@@ -89,6 +89,7 @@ private:
 
     std::shared_ptr<Job> MakeJob(const TR3PakEntry& entry);
     void Prepare(Job& job);
+    void WriteNew(Job& job, bool checkTargetAhead);
     void Finish(Job& job);
     void Delete(const Job& job);
     void PlanWrite(const Job& job);
