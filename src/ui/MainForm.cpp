@@ -15,14 +15,12 @@
 #include <QVBoxLayout>
 #include <optional>
 
-#include <fmt/format.h>
-
 #include "builder/PatchBuild.h"
 #include "builder/VolumeBuild.h"
-#include "extract/DataCheck.h"
 #include "extract/EntryExtractor.h"
 #include "platform/ControlEscape.h"
 #include "ui/BrowserActions.h"
+#include "ui/BuildRun.h"
 #include "ui/CodePageMenu.h"
 #include "ui/CreationModePanel.h"
 #include "ui/DragOut.h"
@@ -31,6 +29,7 @@
 #include "ui/NumberFormat.h"
 #include "ui/ProgressSinks.h"
 #include "ui/QtTranslations.h"
+#include "ui/VerifyRun.h"
 #include "ui/ViewModePanel.h"
 #include "ui/VolumeDrop.h"
 #include "ui/WindowSettings.h"
@@ -604,27 +603,8 @@ void TfrmMain::mmiCreatePatchClick() {
     }
 }
 
-// The frame of both builds: the bar shows only while a build runs; what the
-// scan left out goes to the log.
 void TfrmMain::BuildCommand(const std::function<void(OperationSink& sink)>& build) {
-    QProgressBar& bar = CreatePanel->Bar();
-    work_.Begin();
-    CreatePanel->setEnabled(false);
-    bar.setValue(0);
-    bar.show();
-    log_.Reset();
-    TotalsSink sink(log_, work_, bar);
-    const bool built = RunGuarded([&] {
-        try {
-            build(sink);
-        } catch (const OperationStopped& stop) {
-            log_.Add(TR3PakMessageKind::mkHint, fmt::format("Stopped after {} files; nothing was written.", stop.Done));
-        }
-    });
-    bar.hide();
-    CreatePanel->setEnabled(true);
-    work_.End();
-    if (built) log_.Show();
+    BuildRun(*CreatePanel, log_, work_).Run(build, [this](const QString& error) { ShowError(error); });
     if (work_.CloseWanted()) close();
 }
 
@@ -635,34 +615,9 @@ void TfrmMain::mmiAboutClick() {
 
 void TfrmMain::mmiExitClick() { close(); }
 
-// Every block read and inflated as an extraction would, nothing written;
-// what is damaged goes to the log, and the log says so when nothing is.
 void TfrmMain::mmiVerifyClick() {
     if (work_.IsRunning() || !volume_.IsOpen() || !ViewPanel->isVisible()) return;
-    QProgressBar& bar = ViewPanel->Bar();
-    ViewPanel->EnableControls(false);
-    bar.setValue(0);
-    work_.Begin();
-    log_.Reset();
-    TotalsSink sink(log_, work_, bar);
-    std::optional<QString> error;
-    try {
-        CheckVolumeData(LocalPath(ViewPanel->FileName()), volume_.Root(), *codes_, sink);
-        if (log_.Lines().isEmpty()) {
-            log_.Add(TR3PakMessageKind::mkHint, fmt::format("Every data block read without a fault ({} files).",
-                                                            CountDataToCheck(volume_.Root()).Items));
-        }
-    } catch (const OperationStopped& stop) {
-        log_.Add(TR3PakMessageKind::mkHint, fmt::format("Stopped after {} files.", stop.Done));
-    } catch (const std::exception& failure) {
-        error = QString::fromStdString(EscapeControls(failure.what()));
-    }
-    sink.ShowProgress();
-    if (!error) log_.Show();
-    work_.End();
-    ViewPanel->EnableControls(true);
-    bar.setFormat("%p%");
-    bar.setValue(0);
+    const std::optional<QString> error = VerifyRun(*ViewPanel, log_, work_).Run(volume_.Root(), *codes_);
     if (error) ShowError(*error);
     if (work_.CloseWanted()) close();
 }
