@@ -1,5 +1,7 @@
 #include "platform/ControlEscape.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 namespace zendrel {
@@ -11,9 +13,12 @@ bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7
 }  // namespace
 
 std::string EscapeControls(std::string_view text) {
-    std::string shown;
-    shown.reserve(text.size());
-    for (const char c : text) {
+    // Nearly every name has none: copied whole up to the first.
+    const auto first = std::find_if(text.begin(), text.end(), IsControl);
+    std::string shown(text.begin(), first);
+    if (first == text.end()) return shown;
+    shown.reserve(text.size() + 8);
+    for (const char c : text.substr(static_cast<std::size_t>(first - text.begin()))) {
         if (!IsControl(c)) {
             shown += c;
             continue;
