@@ -4,18 +4,16 @@
 #include <benchmark/benchmark.h>
 
 #include <QAction>
-#include <QApplication>
 #include <QBuffer>
 #include <QImage>
 #include <QLineEdit>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
 
 #include "BenchVolume.h"
+#include "WindowBenchMain.h"
 #include "ui/BrowserActions.h"
 #include "ui/FeatureStrings.h"
 #include "ui/FindDialog.h"
@@ -154,12 +152,4 @@ BENCHMARK(PreviewPng2048)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QTemporaryDir settings;
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
+int main(int argc, char** argv) { return zendrel::bench::RunWindowBenchmarks(argc, argv); }

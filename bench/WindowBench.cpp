@@ -6,16 +6,14 @@
 // and of keeping the window painted.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QPushButton>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTreeView>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "BenchVolume.h"
+#include "WindowBenchMain.h"
 #include "extract/EntryExtractor.h"
 #include "ui/MainForm.h"
 
@@ -96,19 +94,16 @@ BENCHMARK(SelectLargeDirectory)->Unit(benchmark::kMillisecond)->Iterations(10);
 }  // namespace
 
 int main(int argc, char** argv) {
-    QTemporaryDir settings;
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (argc > 1) openedVolume = argv[1];
-    if (argc > 2) {
-        extractedVolume = argv[2];
-        benchmark::RegisterBenchmark("ExtractAllAlone", ExtractAllAlone)->Unit(benchmark::kMillisecond)->Iterations(5);
-        benchmark::RegisterBenchmark("ExtractAllInWindow", ExtractAllInWindow)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(5);
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return zendrel::bench::RunWindowBenchmarks(argc, argv, [](int count, char** values) {
+        if (count > 1) openedVolume = values[1];
+        if (count > 2) {
+            extractedVolume = values[2];
+            benchmark::RegisterBenchmark("ExtractAllAlone", ExtractAllAlone)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(5);
+            benchmark::RegisterBenchmark("ExtractAllInWindow", ExtractAllInWindow)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(5);
+        }
+    });
 }

@@ -77,14 +77,7 @@ TEST_F(CliTest, CheckPrintsTheReadersLinesAndExitStatus) {
 }
 
 TEST_F(CliTest, CheckDataReportsDamagedBlocks) {
-    const std::string packed = test::ZlibCompress(std::string(3000, 'c'));
-    std::string corrupt = packed;
-    corrupt[4] = static_cast<char>(corrupt[4] ^ 0x5A);
-    ByteWriter table;
-    table.Directory("", 0).U32(2);
-    table.File("good.txt", 48, packed.size(), 3000, kFile | AttrCompressed, 2);
-    table.File("bad.txt", 48 + packed.size(), corrupt.size(), 3000, kFile | AttrCompressed, 2);
-    const std::string volume = Volume("d.pak", test::BuildVolume(packed + corrupt, table.Bytes()));
+    const std::string volume = Volume("d.pak", test::VolumeWithADamagedStream());
     EXPECT_EQ(R3pak({"check", volume}).Status, 0);
     const RunResult result = R3pak({"check", "--data", volume});
     EXPECT_EQ(result.Status, 2);

@@ -147,6 +147,18 @@ std::string ZlibCompress(const std::string& data, int level) {
     return out;
 }
 
+std::string VolumeWithADamagedStream() {
+    const std::string packed = ZlibCompress(std::string(3000, 'c'));
+    std::string corrupt = packed;
+    corrupt[4] = static_cast<char>(corrupt[4] ^ 0x5A);
+    constexpr std::uint32_t kCompressedFile = AttrVirtual | AttrArchive | AttrCompressed;
+    ByteWriter table;
+    table.Directory("", 0).U32(2);
+    table.File("good.txt", 48, packed.size(), 3000, kCompressedFile, 2);
+    table.File("bad.txt", 48 + packed.size(), corrupt.size(), 3000, kCompressedFile, 2);
+    return BuildVolume(packed + corrupt, table.Bytes());
+}
+
 std::string ContentWhoseStreamIsAsLong() {
     for (std::uint32_t seed = 1;; ++seed) {
         std::mt19937 random(seed);

@@ -56,6 +56,9 @@ std::string EmptyVolume();
 void PatchU32(std::string& bytes, std::size_t offset, std::uint32_t value);
 void PatchU64(std::string& bytes, std::size_t offset, std::uint64_t value);
 std::string ZlibCompress(const std::string& data, int level = 6);
+// A volume of two compressed 3000-byte files, "good.txt" and "bad.txt",
+// whose second stream has a byte flipped: its table reads well, its data not.
+std::string VolumeWithADamagedStream();
 // Content over 1 KiB whose zlib stream (level 6) is exactly as long as it:
 // random bytes, then zeros until the two lengths meet.
 std::string ContentWhoseStreamIsAsLong();

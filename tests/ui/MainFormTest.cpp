@@ -444,14 +444,7 @@ TEST_F(MainFormTest, BothModelsKeepTheirContractThroughOpenBrowseAndClose) {
 }
 
 TEST_F(MainFormTest, VerifyDataReadsEveryBlockAndReportsInTheLog) {
-    const std::string packed = zendrel::test::ZlibCompress(std::string(3000, 'c'));
-    std::string corrupt = packed;
-    corrupt[4] = static_cast<char>(corrupt[4] ^ 0x5A);
-    ByteWriter table;
-    table.Directory("", 0).U32(2);
-    table.File("good.txt", 48, packed.size(), 3000, kFile | AttrCompressed, 2);
-    table.File("bad.txt", 48 + packed.size(), corrupt.size(), 3000, kFile | AttrCompressed, 2);
-    auto window = Start({Write("d.pak", zendrel::test::BuildVolume(packed + corrupt, table.Bytes()))});
+    auto window = Start({Write("d.pak", zendrel::test::VolumeWithADamagedStream())});
     Find<QAction>(*window, "mmiVerify")->trigger();
     ASSERT_EQ(modals_.Seen.size(), 1);
     EXPECT_TRUE(modals_.Seen[0].startsWith(QString::fromUtf8("Log|Ошибка: Damaged data (corrupt compressed data")))
