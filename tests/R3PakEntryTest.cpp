@@ -10,7 +10,7 @@ namespace {
 TEST(R3PakEntry, ItemsOutsideTheListThrow) {
     TR3PakEntry entry;
     EXPECT_THROW(entry.Items(0), std::out_of_range);
-    entry.Add(std::make_unique<TR3PakEntry>());
+    entry.Add(TR3PakEntry{});
     EXPECT_NO_THROW(entry.Items(0));
     EXPECT_THROW(entry.Items(1), std::out_of_range);
     EXPECT_THROW(entry.Items(-1), std::out_of_range);
@@ -49,10 +49,7 @@ TEST(R3PakEntry, ClearFreesAnyDepthAndResetsEveryField) {
     root.LastWriteTime = 9;
     TR3PakEntry* parent = &root;
     for (int depth = 0; depth < 300000; ++depth) {
-        auto child = std::make_unique<TR3PakEntry>();
-        TR3PakEntry* next = child.get();
-        parent->Add(std::move(child));
-        parent = next;
+        parent = &parent->Items(parent->Add(TR3PakEntry{}));
     }
     root.Clear();
     EXPECT_EQ(root.Count(), 0);
@@ -60,6 +57,17 @@ TEST(R3PakEntry, ClearFreesAnyDepthAndResetsEveryField) {
     EXPECT_EQ(root.Name, "");
     EXPECT_EQ(root.Size, 0u);
     EXPECT_EQ(root.LastWriteTime, 0u);
+}
+
+TEST(R3PakEntry, TakingOverADescendantKeepsItsSubtree) {
+    TR3PakEntry root;
+    TR3PakEntry& child = root.Items(root.Add(TR3PakEntry{}));
+    child.Name = "d/";
+    child.Items(child.Add(TR3PakEntry{})).Name = "d/f";
+    root = std::move(root.Items(0));
+    EXPECT_EQ(root.Name, "d/");
+    ASSERT_EQ(root.Count(), 1);
+    EXPECT_EQ(root.Items(0).Name, "d/f");
 }
 
 }  // namespace

@@ -225,10 +225,14 @@ TEST_F(ReaderTest, AbsurdStringLengthIsAShortReadWithoutAllocating) {
 }
 
 TEST_F(ReaderTest, HugeCountsEndAtTheEndOfTheFile) {
-    ByteWriter table;
-    table.Directory("", 0xFFFFFFFFu).File("a", 48, 0, 0);
-    EXPECT_EQ(OpenBytes(BuildVolume("", table.Bytes())), "E: Read only 4 of 36 requested bytes! (0x00000000)\n");
-    EXPECT_EQ(Names(), (std::vector<std::string>{"", "a"}));
+    ByteWriter directories;
+    directories.Directory("", 0xFFFFFFFFu).File("a", 48, 0, 0);
+    ByteWriter files;
+    files.Directory("", 0).U32(0xFFFFFFFFu).File("a", 48, 0, 0);
+    for (const ByteWriter* table : {&directories, &files}) {
+        EXPECT_EQ(OpenBytes(BuildVolume("", table->Bytes())), "E: Read only 4 of 36 requested bytes! (0x00000000)\n");
+        EXPECT_EQ(Names(), (std::vector<std::string>{"", "a"}));
+    }
 }
 
 TEST_F(ReaderTest, EntryWarningsNameTheEntryAndKeepIt) {

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 
 #include "cli/Command.h"
 #include "cli/EntryJson.h"
+#include "cli/LeftToExit.h"
 #include "cli/LongListing.h"
 #include "cli/PatternOptions.h"
 #include "platform/ControlEscape.h"
@@ -36,20 +38,22 @@ public:
         EntryPatterns patterns = patterns_.Make();
         bool opened = false;
         if (volumePaths_.size() == 1) {
-            TR3PakVolume volume;
-            context.Attach(volume, stderr);
-            volume.Open(volumePaths_.front());
-            opened = context.CheckOpened(volume, volumePaths_.front());
-            Print(opened ? &volume.Root() : nullptr, context.Codes(), patterns, nullptr);
+            auto volume = std::make_unique<TR3PakVolume>();
+            context.Attach(*volume, stderr);
+            volume->Open(volumePaths_.front());
+            opened = context.CheckOpened(*volume, volumePaths_.front());
+            Print(opened ? &volume->Root() : nullptr, context.Codes(), patterns, nullptr);
+            LeaveToExit(std::move(volume));
         } else {
-            VolumeChain chain;
-            chain.OnMessage = [&context](TR3PakMessageKind kind, const std::string& text) {
+            auto chain = std::make_unique<VolumeChain>();
+            chain->OnMessage = [&context](TR3PakMessageKind kind, const std::string& text) {
                 context.Report(kind, text, stderr);
             };
-            chain.Open(volumePaths_);
-            if (chain.Unopened() != nullptr) context.CheckOpened(*chain.Unopened(), volumePaths_[chain.Count()]);
-            opened = chain.Count() > 0;
-            Print(opened ? &chain.Root() : nullptr, context.Codes(), patterns, &chain);
+            chain->Open(volumePaths_);
+            if (chain->Unopened() != nullptr) context.CheckOpened(*chain->Unopened(), volumePaths_[chain->Count()]);
+            opened = chain->Count() > 0;
+            Print(opened ? &chain->Root() : nullptr, context.Codes(), patterns, chain.get());
+            LeaveToExit(std::move(chain));
         }
         if (opened) ReportUnmatched(patterns, context);
         return context.FinishOutput();
@@ -91,12 +95,14 @@ private:
         LongListing listing(volumeWidth);
         if (long_) out += listing.Header();
         eachSelected([&](const TR3PakEntry& entry, const std::string& name) {
-            std::string shown = EscapeControls(name);
-            if (deleted(entry)) shown += " (deleted)";
             if (long_) {
+                std::string shown = EscapeControls(name);
+                if (deleted(entry)) shown += " (deleted)";
                 out += listing.Line(entry, shown, chain != nullptr ? EscapeControls(volumeOf(entry)) : std::string());
             } else {
-                out += shown + '\n';
+                AppendEscapedControls(out, name);
+                if (deleted(entry)) out += " (deleted)";
+                out += '\n';
             }
             if (out.size() >= (1 << 16)) Flush(out);
         });

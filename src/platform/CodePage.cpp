@@ -60,7 +60,7 @@ std::optional<std::string> CodePage::ToUtf8(std::string_view bytes) const {
 }
 
 std::string CodePage::ToUtf8Lossy(std::string_view bytes) const {
-    if (auto whole = ToUtf8(bytes)) return *whole;
+    if (auto whole = ToUtf8(bytes)) return std::move(*whole);
     std::string result;
     for (char byte : bytes) {
         auto one = Convert(toUtf8_, std::string_view(&byte, 1));

@@ -11,5 +11,7 @@ namespace zendrel {
 
 // Every C0 control character and DEL in a visible form; other bytes as they are.
 std::string EscapeControls(std::string_view text);
+// The same, added to the end of Out.
+void AppendEscapedControls(std::string& out, std::string_view text);
 
 }  // namespace zendrel

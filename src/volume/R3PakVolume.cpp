@@ -13,6 +13,9 @@ namespace zendrel {
 
 namespace {
 
+// A file's record with an empty name and comment.
+constexpr std::uint64_t kSmallestFileRecord = kEntryHeaderSize + kFileBodySize + 2 * 4;
+
 std::string EntrySuffix(const TR3PakEntry& entry) { return " - \"" + entry.Name + "\")"; }
 
 }  // namespace
@@ -215,44 +218,53 @@ void TR3PakVolume::CommonChecks(const TR3PakEntry& entry) const {
 // its parent only once its whole subtree has been read; any failure drops the
 // directories still being read and ends the reading. Pending directories live
 // on an explicit stack, so no nesting depth can exhaust the machine stack.
-bool TR3PakVolume::ReadTree(TableSource& source) {
-    struct PendingDirectory {
-        TR3PakEntry* Entry;
-        std::unique_ptr<TR3PakEntry> Owned;  // empty for the root, which is already in place
-        std::uint32_t Remaining;
-        bool InFileList;
-    };
+struct TR3PakVolume::PendingDirectory {
+    TR3PakEntry Entry;
+    std::uint32_t Remaining;
+    bool InFileList;
+};
 
+bool TR3PakVolume::ReadTree(TableSource& source) {
     std::uint32_t count = 0;
     if (!ReadDirectoryHead(source, root_, count)) return false;
     std::vector<PendingDirectory> stack;
-    stack.push_back({&root_, nullptr, count, false});
+    stack.push_back({std::move(root_), count, false});
+    const bool whole = ReadPendingDirectories(source, stack);
+    root_ = std::move(stack.front().Entry);
+    return whole;
+}
 
-    while (!stack.empty()) {
-        PendingDirectory& top = stack.back();
+bool TR3PakVolume::ReadPendingDirectories(TableSource& source, std::vector<PendingDirectory>& stack) const {
+    std::uint32_t count = 0;
+    while (true) {
+        auto& top = stack.back();
         if (top.Remaining > 0) {
             --top.Remaining;
-            auto child = std::make_unique<TR3PakEntry>();
-            if (!ReadEntryHeader(source, *child)) return false;
-            if (child->IsDirectory()) {
-                if (!ReadDirectoryHead(source, *child, count)) return false;
-                TR3PakEntry* entry = child.get();
-                stack.push_back({entry, std::move(child), count, false});
+            TR3PakEntry child;
+            if (!ReadEntryHeader(source, child)) return false;
+            if (child.IsDirectory()) {
+                if (!ReadDirectoryHead(source, child, count)) return false;
+                stack.push_back({std::move(child), count, false});
             } else {
-                if (!ReadFileBody(source, *child)) return false;
-                top.Entry->Add(std::move(child));
+                if (!ReadFileBody(source, child)) return false;
+                top.Entry.Add(std::move(child));
             }
         } else if (!top.InFileList) {
             if (!ReadBuffer(source, &top.Remaining, 4)) return false;
             top.InFileList = true;
+            // Room for the files at once; a damaged count gets no more than
+            // the rest of the file could hold.
+            const std::uint64_t fit = source.Remaining() / kSmallestFileRecord;
+            top.Entry.Reserve(static_cast<std::size_t>(top.Entry.Count()) +
+                              static_cast<std::size_t>(std::min<std::uint64_t>(top.Remaining, fit)));
         } else {
-            CommonChecks(*top.Entry);
-            std::unique_ptr<TR3PakEntry> finished = std::move(top.Owned);
+            CommonChecks(top.Entry);
+            if (stack.size() == 1) return true;
+            TR3PakEntry finished = std::move(top.Entry);
             stack.pop_back();
-            if (!stack.empty()) stack.back().Entry->Add(std::move(finished));
+            stack.back().Entry.Add(std::move(finished));
         }
     }
-    return true;
 }
 
 }  // namespace zendrel

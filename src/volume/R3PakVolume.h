@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/FileHandle.h"
 #include "volume/R3PakDef.h"
@@ -49,6 +50,8 @@ private:
     bool ReadDirectoryHead(TableSource& source, TR3PakEntry& entry, std::uint32_t& directoryCount) const;
     bool ReadFileBody(TableSource& source, TR3PakEntry& entry) const;
     bool ReadTree(TableSource& source);
+    struct PendingDirectory;
+    bool ReadPendingDirectories(TableSource& source, std::vector<PendingDirectory>& stack) const;
     void CommonChecks(const TR3PakEntry& entry) const;
 
     TR3PakEntry root_;

@@ -141,12 +141,12 @@ void VolumeChain::MakeTree() const {
         pending.pop_back();
         std::vector<Node*> children = node->Children;
         if (node->Grown) std::stable_sort(children.begin(), children.end(), buildOrder);
+        // The room made first keeps the addresses that nodeOf_ records.
+        merged->Reserve(children.size());
         for (const Node* child : children) {
-            auto entry = std::make_unique<TR3PakEntry>();
-            TR3PakEntry* added = entry.get();
-            copy(*child, *added);
-            merged->Add(std::move(entry));
-            pending.emplace_back(child, added);
+            TR3PakEntry& added = merged->Items(merged->Add(TR3PakEntry{}));
+            copy(*child, added);
+            pending.emplace_back(child, &added);
         }
     }
 }
