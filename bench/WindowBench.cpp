@@ -6,6 +6,7 @@
 // and of keeping the window painted.
 #include <benchmark/benchmark.h>
 
+#include <QAction>
 #include <QPushButton>
 #include <QTreeView>
 #include <cstdlib>
@@ -29,12 +30,23 @@ std::string WriteVolume() {
     return path.string();
 }
 
+// File > Open until the tree shows, in a window already started (its start
+// is timed from outside, by bench/compare); closing is not timed.
 void OpenInWindow(benchmark::State& state) {
     const QString volume = QString::fromStdString(openedVolume.empty() ? WriteVolume() : openedVolume);
+    zendrel::ui::TfrmMain window({});
+    QCoreApplication::processEvents();
+    window.SetChooseVolumeFile([&volume] { return volume; });
+    auto* open = window.findChild<QAction*>("mmiOpen");
+    auto* close = window.findChild<QAction*>("mmiClose");
     for (auto _ : state) {
-        zendrel::ui::TfrmMain window({volume});
+        open->trigger();
         QCoreApplication::processEvents();
         benchmark::DoNotOptimize(window.TreeModel().rowCount());
+        state.PauseTiming();
+        close->trigger();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
     }
 }
 

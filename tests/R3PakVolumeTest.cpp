@@ -3,6 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <string>
+
 #include "TestSupport.h"
 #include "platform/FileHandle.h"
 #include "volume/EntryWalk.h"
@@ -233,6 +236,31 @@ TEST_F(ReaderTest, HugeCountsEndAtTheEndOfTheFile) {
         EXPECT_EQ(OpenBytes(BuildVolume("", table->Bytes())), "E: Read only 4 of 36 requested bytes! (0x00000000)\n");
         EXPECT_EQ(Names(), (std::vector<std::string>{"", "a"}));
     }
+}
+
+// The most address space the process has held so far, from the kernel.
+std::uint64_t PeakAddressSpace() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmPeak:", 0) == 0) return std::stoull(line.substr(7)) * 1024;
+    }
+    return 0;
+}
+
+// Each directory record stands in its parent's file list, which claims more
+// files than the rest of the table could hold. Room made for every such list
+// at once adds up to a terabyte here, and past what a process can map for
+// larger tables.
+TEST_F(ReaderTest, NestedHugeFileListsEndWithoutExhaustingMemory) {
+    ByteWriter table;
+    table.Directory("", 0).U32(0xFFFFFFFFu);
+    for (int depth = 0; depth < 100000; ++depth) table.Directory("d/", 0).U32(0xFFFFFFFFu);
+    const std::string bytes = BuildVolume("", table.Bytes());
+    const std::uint64_t before = PeakAddressSpace();
+    EXPECT_EQ(OpenBytes(bytes), "E: Read only 4 of 36 requested bytes! (0x00000000)\n");
+    EXPECT_EQ(Names(), (std::vector<std::string>{""}));
+    EXPECT_LT(PeakAddressSpace() - before, std::uint64_t{1} << 30);
 }
 
 TEST_F(ReaderTest, EntryWarningsNameTheEntryAndKeepIt) {

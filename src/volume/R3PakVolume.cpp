@@ -236,6 +236,7 @@ bool TR3PakVolume::ReadTree(TableSource& source) {
 
 bool TR3PakVolume::ReadPendingDirectories(TableSource& source, std::vector<PendingDirectory>& stack) const {
     std::uint32_t count = 0;
+    std::size_t inFileLists = 0;
     while (true) {
         auto& top = stack.back();
         if (top.Remaining > 0) {
@@ -252,13 +253,18 @@ bool TR3PakVolume::ReadPendingDirectories(TableSource& source, std::vector<Pendi
         } else if (!top.InFileList) {
             if (!ReadBuffer(source, &top.Remaining, 4)) return false;
             top.InFileList = true;
-            // Room for the files at once; a damaged count gets no more than
-            // the rest of the file could hold.
-            const std::uint64_t fit = source.Remaining() / kSmallestFileRecord;
-            top.Entry.Reserve(static_cast<std::size_t>(top.Entry.Count()) +
-                              static_cast<std::size_t>(std::min<std::uint64_t>(top.Remaining, fit)));
+            // Room for the files at once, for one list at a time: a damaged
+            // count gets no more than the rest of the file could hold, and
+            // the lists of directories whose records stand among files (only
+            // a damaged table has them) grow as they are read.
+            if (++inFileLists == 1) {
+                const std::uint64_t fit = source.Remaining() / kSmallestFileRecord;
+                top.Entry.Reserve(static_cast<std::size_t>(top.Entry.Count()) +
+                                  static_cast<std::size_t>(std::min<std::uint64_t>(top.Remaining, fit)));
+            }
         } else {
             CommonChecks(top.Entry);
+            --inFileLists;
             if (stack.size() == 1) return true;
             TR3PakEntry finished = std::move(top.Entry);
             stack.pop_back();
