@@ -146,10 +146,14 @@ void ChainExtractor::ExtractAll() { ExtractStarts(RootsOf(chain_), true); }
 void ChainExtractor::ExtractStarts(const std::vector<std::vector<const TR3PakEntry*>>& starts, bool whole) {
     const Plan plan = MakePlan(chain_, starts, whole, Filter);
     PassSink sink(sink_);
+    // One root for all volumes: in a folder an earlier volume made, only
+    // files of this extraction can stand, so a later volume's writes there
+    // need no look at the target beforehand.
+    const auto root = std::make_shared<RootFolder>(rootPath_);
     try {
         for (std::size_t volume = 0; volume < chain_.Count(); ++volume) {
             if (plan.Starts[volume].empty()) continue;
-            EntryExtractor extractor(chain_.PathOf(volume), rootPath_, codes_, sink, threads_, options_);
+            EntryExtractor extractor(chain_.PathOf(volume), rootPath_, codes_, sink, threads_, options_, root);
             extractor.Filter = [this, &plan](const TR3PakEntry& entry) {
                 return (!Filter || Filter(entry)) && plan.ActionOf(entry) != Action::Skip;
             };

@@ -99,10 +99,11 @@ struct EntryExtractor::Job {
 };
 
 EntryExtractor::EntryExtractor(const std::string& volumePath, std::string rootPath, const CodePage& codes,
-                               OperationSink& sink, unsigned threads, ExtractOptions options)
+                               OperationSink& sink, unsigned threads, ExtractOptions options,
+                               std::shared_ptr<RootFolder> root)
     : volumePath_(volumePath),
       rootPath_(std::move(rootPath)),
-      root_(rootPath_),
+      root_(root ? std::move(root) : std::make_shared<RootFolder>(rootPath_)),
       codes_(codes),
       sink_(sink),
       options_(std::move(options)),
@@ -186,7 +187,7 @@ std::shared_ptr<EntryExtractor::Job> EntryExtractor::MakeJob(const TR3PakEntry& 
 // earlier one.
 void EntryExtractor::Prepare(Job& job) {
     RemoveReplaced();
-    const RootFolder::Folder folder = root_.Open(job.Folder, true, job.Target);
+    const RootFolder::Folder folder = root_->Open(job.Folder, true, job.Target);
     if (folder.What == RootFolder::Status::Outside) {
         job.Outside = true;
         return;
@@ -286,7 +287,7 @@ void EntryExtractor::Report(ExtractAction action, const std::string& name, const
 void EntryExtractor::PlanWrite(const Job& job) {
     RootFolder::Folder folder;
     try {
-        folder = root_.Open(job.Folder, false, job.Target);
+        folder = root_->Open(job.Folder, false, job.Target);
     } catch (const std::exception& error) {
         throw ExtractError(ExtractFailure(job.Text, job.Target, error));
     }
@@ -331,7 +332,7 @@ void EntryExtractor::PlanDelete(const Job& job) {
 // A folder that cannot be opened holds nothing to delete.
 RootFolder::Folder EntryExtractor::DeletionFolder(const Job& job) {
     try {
-        return root_.Open(job.Folder, false, job.Target);
+        return root_->Open(job.Folder, false, job.Target);
     } catch (const IoError&) {
         return {};
     }

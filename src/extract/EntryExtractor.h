@@ -66,9 +66,12 @@ struct ExtractOptions {
 // entries as one operation.
 class EntryExtractor {
 public:
-    // Opens the volume (IoError when it cannot be read).
+    // Opens the volume (IoError when it cannot be read). Root, when given,
+    // is the root folder of RootPath as extractors before this one of the
+    // same operation left it: the folders they made count as made here too.
     EntryExtractor(const std::string& volumePath, std::string rootPath, const CodePage& codes, OperationSink& sink,
-                   unsigned threads = WorkerPool::DefaultThreads(), ExtractOptions options = {});
+                   unsigned threads = WorkerPool::DefaultThreads(), ExtractOptions options = {},
+                   std::shared_ptr<RootFolder> root = nullptr);
     ~EntryExtractor();
 
     // Only file entries for which it answers true are handled; directories
@@ -103,7 +106,7 @@ private:
 
     std::string volumePath_;
     std::string rootPath_;
-    RootFolder root_;
+    std::shared_ptr<RootFolder> root_;
     const CodePage& codes_;
     OperationSink& sink_;
     ExtractOptions options_;
