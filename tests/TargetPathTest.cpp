@@ -53,6 +53,16 @@ TEST(TargetPath, RefusesNamesLeadingOutsideTheRoot) {
     }
 }
 
+TEST(TargetPath, APlainNameIsItsOwnPathBelowTheRoot) {
+    const std::string names[] = {"Data/a.tga", "d/",   "",   "..a/b...", "a/./b", "a//b", "/a",
+                                 "\\a",        "a\\b", "a/", "../a",     "a/..",  "C:a",  std::string("a\0b", 3),
+                                 "a///b",      "a/b//"};
+    for (const std::string& name : names) {
+        const std::optional<std::string> path = BuildTargetPath("/", name);
+        EXPECT_EQ(IsPlainTargetName(name), path == "/" + name) << name;
+    }
+}
+
 TEST(TargetPath, DefaultRootIsTheVolumeWithoutItsExtension) {
     EXPECT_EQ(DefaultRootPath("/g/Data/templates.pak"), "/g/Data/templates");
     EXPECT_EQ(DefaultRootPath("/x/vol"), "/x/vol");

@@ -49,6 +49,11 @@ std::optional<std::string> BuildTargetPath(const std::string& rootPath, const st
     return FoldSeparators(joined);
 }
 
+bool IsPlainTargetName(const std::string& name) {
+    return name.find('\\') == std::string::npos && name.find("//") == std::string::npos &&
+           (name.empty() || name[0] != '/') && !LeadsOutside("/", name);
+}
+
 std::string RelativeTargetPath(const std::string& name) {
     std::string joined;
     AppendName(joined, name);

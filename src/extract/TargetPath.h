@@ -14,6 +14,12 @@ namespace zendrel {
 // prefix ("C:"), a NUL byte, or a leading separator when the root is empty.
 std::optional<std::string> BuildTargetPath(const std::string& rootPath, const std::string& name);
 
+// Whether BuildTargetPath("/", Name) is "/" followed by Name unchanged: a
+// name that stays inside, with no "\", no "//" and no leading "/". Tells so
+// without building the path.
+//   "Data/a.tga" -> true;  "Data//a.tga", "/a", "Data\a.tga", "../a" -> false
+bool IsPlainTargetName(const std::string& name);
+
 // The same name as a path below the root, for a name BuildTargetPath
 // accepts: "\\" as "/", "//" folded the same way, no leading "/".
 //   "/Data\\a.tga" -> "Data/a.tga"

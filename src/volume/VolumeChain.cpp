@@ -75,10 +75,9 @@ void VolumeChain::Merge() {
             std::optional<std::string_view> path;
             auto& byPath = entry->IsDirectory() ? directories : files;
             if (node == nullptr) {
-                std::optional<std::string> normal = ChainPath(entry->Name);
-                if (normal && *normal == entry->Name) {
+                if (IsPlainTargetName(entry->Name)) {
                     path = entry->Name;
-                } else if (normal) {
+                } else if (std::optional<std::string> normal = ChainPath(entry->Name)) {
                     path = otherPaths.emplace_back(std::move(*normal));
                 }
             }
