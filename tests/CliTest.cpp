@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <functional>
@@ -99,6 +100,78 @@ TEST_F(CliTest, CheckDataWarnsAboutAStreamThatReadsAsStoredData) {
     EXPECT_EQ(result.Out,
               "Warning: Unexpected value in Entry.Unknown2 (0x00000002 - \"same.bin\")\n"
               "Warning: Data block is a zlib stream of the file's size, but reads as stored data - \"same.bin\"\n");
+}
+
+// The check reports every block that is not what its record says; the
+// extraction writes Size bytes where it can and otherwise loses only that
+// entry.
+TEST_F(CliTest, DamagedBlocksAreReportedAndCostExtractionOnlyTheirEntry) {
+    int index = 0;
+    for (const test::DamagedBlock& block : test::DamagedBlocks()) {
+        SCOPED_TRACE(block.Title);
+        const std::string volume = Volume(fmt::format("damaged{}.pak", index++), block.Volume);
+        const bool error = block.Kind == TR3PakMessageKind::mkError;
+        RunResult result = R3pak({"check", "--data", volume});
+        EXPECT_EQ(result.Status, error ? 2 : 1);
+        EXPECT_EQ(result.Out.rfind((error ? "Error: " : "Warning: ") + block.Message, 0), 0u) << result.Out;
+        EXPECT_EQ(std::count(result.Out.begin(), result.Out.end(), '\n'), 1) << result.Out;
+
+        const std::filesystem::path out = dir_ / fmt::format("out{}", index);
+        result = R3pak({"extract", volume, "-C", out.string()});
+        EXPECT_EQ(test::ReadFile(out / "good.txt"), "fine");
+        EXPECT_EQ(test::ReadFile(out / "after.txt"), "fine");
+        if (block.ExtractionFails) {
+            EXPECT_EQ(result.Status, 2);
+            EXPECT_EQ(result.Err.rfind("Error: Cannot extract \"bad.bin\" to " + (out / "bad.bin").string() + ": ", 0),
+                      0u)
+                << result.Err;
+            EXPECT_TRUE(result.Err.ends_with("\nr3pak: 1 of 3 files not extracted\n")) << result.Err;
+            EXPECT_FALSE(std::filesystem::exists(out / "bad.bin"));
+        } else {
+            EXPECT_EQ(result.Status, 0) << result.Err;
+            EXPECT_EQ(std::filesystem::file_size(out / "bad.bin"), test::ReadFile(out / "bad.bin").size());
+        }
+    }
+}
+
+// Like tar and unzip: every entry that can be extracted is, and the last
+// line counts what is missing.
+TEST_F(CliTest, ExtractGoesOnPastTheFaultsOfSingleEntries) {
+    const std::string packed = test::ZlibCompress(std::string(3000, 'c'));
+    std::string corrupt = packed;
+    corrupt[4] = static_cast<char>(corrupt[4] ^ 0x5A);
+    constexpr std::uint32_t kCompressed = kFile | AttrCompressed;
+    const std::string tooLong(300, 'n');
+    ByteWriter table;
+    table.Directory("", 0).U32(100);
+    for (int i = 0; i < 100; ++i) {
+        const std::string name = fmt::format("f{:02}.txt", i);
+        if (i == 20) {
+            table.File(name, 48 + packed.size(), corrupt.size(), 3000, kCompressed, 2);
+        } else if (i == 50) {
+            table.File(tooLong, 48, 4, 4);
+        } else if (i == 70) {
+            table.File(name, 1 << 20, 4, 4);
+        } else {
+            table.File(name, 48, packed.size(), 3000, kCompressed, 2);
+        }
+    }
+    const std::string volume = Volume("hundred.pak", test::BuildVolume(packed + corrupt, table.Bytes()));
+    const RunResult result = R3pak({"extract", volume, "-C", "out"});
+    EXPECT_EQ(result.Status, 2);
+    std::istringstream lines(result.Err);
+    std::vector<std::string> errors;
+    for (std::string line; std::getline(lines, line);) errors.push_back(line);
+    ASSERT_EQ(errors.size(), 4u) << result.Err;
+    EXPECT_EQ(errors[0].rfind("Error: Cannot extract \"f20.txt\" to out/f20.txt: corrupt compressed data (", 0), 0u);
+    EXPECT_EQ(errors[1], "Error: Cannot extract \"" + tooLong + "\" to out/" + tooLong +
+                             ": cannot create: File name too long");
+    EXPECT_EQ(errors[2], "Error: Cannot extract \"f70.txt\" to out/f70.txt: the volume ends before 4 bytes could be read");
+    EXPECT_EQ(errors[3], "r3pak: 3 of 100 files not extracted");
+    const test::FileTree files = test::FilesBelow(dir_ / "out");
+    EXPECT_EQ(files.size(), 97u);
+    EXPECT_EQ(files.count("f20.txt") + files.count("f70.txt"), 0u);
+    EXPECT_EQ(files.at("f99.txt").first, std::string(3000, 'c'));
 }
 
 TEST_F(CliTest, ListShowsEntriesRootFirst) {
@@ -218,15 +291,29 @@ TEST_F(CliTest, AVolumeThatDidNotOpenListsNothingAndIsNamedWithTheReason) {
         std::string ReaderLines;
         std::string Reason;
     };
+    ASSERT_EQ(::mkfifo((dir_ / "fifo.pak").c_str(), 0644), 0);
     const Case cases[] = {
         {"short", Volume("short.pak", "short"),
          "Error: Read only 5 of 48 requested bytes! (0x00000000)\n"
          "Error: Failed to read the volume header! (0x00000000)\n",
+         "not a Ravnor III volume"},
+        {"cut short", Volume("cut.pak", test::EmptyVolume().substr(0, 20)),
+         "Error: Read only 20 of 48 requested bytes! (0x00000000)\n"
+         "Error: Failed to read the volume header! (0x00000000)\n",
          "the file is damaged"},
         {"signature", Volume("sig.pak", signature), "Error: Invalid volume signature! (0x3056335200000001)\n",
-         "the file is damaged"},
+         "not a Ravnor III volume"},
+        {"text", Volume("notes.txt", "Just a text file, not a volume, though longer than a header.\n"),
+         "Error: Invalid volume signature! (0x742061207473754A)\n", "not a Ravnor III volume"},
+        {"damaged table", Volume("table.pak", test::EmptyVolume().substr(0, 60) + std::string(40, '\0')),
+         "Error: Root entry is not a directory!\n", "the file is damaged"},
         {"missing", "nosuch.pak", "Error: Failed to open the volume for read access! (0x00000002)\n",
          "No such file or directory"},
+        // A FIFO would block the open until a writer came.
+        {"fifo", (dir_ / "fifo.pak").string(), "Error: Failed to open the volume for read access! (0x0000001D)\n",
+         "not a regular file"},
+        {"folder", dir_.Path().string(), "Error: Failed to open the volume for read access! (0x00000015)\n",
+         "Is a directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Title);
@@ -243,6 +330,9 @@ TEST_F(CliTest, AVolumeThatDidNotOpenListsNothingAndIsNamedWithTheReason) {
         EXPECT_EQ(result.Out, c.ReaderLines);
         EXPECT_EQ(result.Err, named);
         EXPECT_EQ(R3pak({"info", c.Path}).Err, c.ReaderLines + named);
+        result = R3pak({"extract", c.Path, "-C", "out"});
+        EXPECT_EQ(result.Status, 2);
+        EXPECT_EQ(result.Err, c.ReaderLines + named);
     }
 
     // The second volume of a chain is named too.
@@ -571,7 +661,8 @@ std::string Changes(const std::string& plan) {
     std::istringstream lines(plan);
     std::string changes;
     for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("create ", 0) == 0 || line.rfind("replace ", 0) == 0 || line.rfind("delete ", 0) == 0) {
+        if (line.rfind("create ", 0) == 0 || line.rfind("replace ", 0) == 0 || line.rfind("unchanged ", 0) == 0 ||
+            line.rfind("delete ", 0) == 0) {
             changes += line + "\n";
         }
     }
@@ -580,7 +671,7 @@ std::string Changes(const std::string& plan) {
 
 // A dry run writes nothing and prints the plan; the real run on the same
 // tree then does exactly that: its -v lines are the plan's changes, its
-// warnings and exit status are the plan's.
+// warnings and exit status are the plan's, and it counts the files -k kept.
 TEST_F(CliTest, ADryRunPlansWhatTheRealRunDoes) {
     ByteWriter plainTable;
     plainTable.Directory("", 0).U32(2).File("a.txt", 48, 1, 1).File("b.txt", 49, 1, 1);
@@ -605,6 +696,15 @@ TEST_F(CliTest, ADryRunPlansWhatTheRealRunDoes) {
     const std::string patch = Volume("plain.p00", test::BuildVolume("P", patchTable.Bytes()));
 
     const auto existingA = [](const std::filesystem::path& root) { test::WriteFile(root / "a.txt", "old"); };
+    ByteWriter timedTable;
+    timedTable.Directory("", 0).U32(2);
+    timedTable.EntryHeader(kFile, 0, k2006, k2006).U64(48).U64(1).U64(1).U32(0).U32(0).Str("a.txt").Str("");
+    timedTable.EntryHeader(kFile, 0, k2006, k2006).U64(49).U64(1).U64(1).U32(0).U32(0).Str("b.txt").Str("");
+    const std::string timed = Volume("timed.pak", test::BuildVolume("AB", timedTable.Bytes()));
+    const auto extracted = [this, &timed](const std::filesystem::path& root) {
+        ASSERT_EQ(R3pak({"extract", "-q", timed, "-C", root.string()}).Status, 0);
+        test::WriteFile(root / "b.txt", "changed");
+    };
     const auto withLinks = [](const std::filesystem::path& root) {
         std::filesystem::create_directories(root / "sub");
         std::filesystem::create_directories(root.parent_path() / (root.filename().string() + "-elsewhere"));
@@ -618,49 +718,63 @@ TEST_F(CliTest, ADryRunPlansWhatTheRealRunDoes) {
         std::string Plan;
         std::string Err;
         std::string AfterA;  // a.txt after the real run; "" for none
+        std::string Kept;    // the real run's count line
     };
     const Case cases[] = {
         {"an empty root",
          nullptr,
          {plain},
-         "create a.txt\ncreate b.txt\ntotal: 2 create, 0 replace, 0 delete, 0 skip\n",
+         "create a.txt\ncreate b.txt\ntotal: 2 create, 0 replace, 0 unchanged, 0 delete, 0 skip\n",
          "",
-         "A"},
+         "A",
+         ""},
         {"an existing file",
          existingA,
          {plain},
-         "replace a.txt\ncreate b.txt\ntotal: 1 create, 1 replace, 0 delete, 0 skip\n",
+         "replace a.txt\ncreate b.txt\ntotal: 1 create, 1 replace, 0 unchanged, 0 delete, 0 skip\n",
          "",
-         "A"},
+         "A",
+         ""},
+        {"an earlier extraction, one file edited",
+         extracted,
+         {timed},
+         "unchanged a.txt\nreplace b.txt\ntotal: 0 create, 1 replace, 1 unchanged, 0 delete, 0 skip\n",
+         "",
+         "A",
+         ""},
         {"an existing file kept",
          existingA,
          {plain, "-k"},
-         "skip a.txt (exists)\ncreate b.txt\ntotal: 1 create, 0 replace, 0 delete, 1 skip\n",
-         "Warning: Target exists and is kept, entry skipped. (a.txt)\n",
-         "old"},
+         "skip a.txt (exists)\ncreate b.txt\ntotal: 1 create, 0 replace, 0 unchanged, 0 delete, 1 skip\n",
+         "",
+         "old",
+         "kept 1 existing file\n"},
         {"links inside and outside the root",
          withLinks,
          {links},
          "skip out/x.txt (outside the root)\ncreate alias/new.txt\ndelete sub/new.txt\ncreate in/y.txt\n"
-         "total: 2 create, 0 replace, 1 delete, 1 skip\n",
+         "total: 2 create, 0 replace, 0 unchanged, 1 delete, 1 skip\n",
          "Warning: Entry would be written outside the root folder, entry skipped. (out/x.txt)\n",
+         "",
          ""},
         {"written, then deleted in one volume",
          nullptr,
          {again},
          "create n.txt\ndelete n.txt\nskip gone.txt (nothing to delete)\nskip ../up.txt (outside the root)\n"
-         "skip bad\xEF\xBF\xBD.txt (undecodable name)\ntotal: 1 create, 0 replace, 1 delete, 3 skip\n",
+         "skip bad\xEF\xBF\xBD.txt (undecodable name)\ntotal: 1 create, 0 replace, 0 unchanged, 1 delete, 3 skip\n",
          "Warning: Entry is marked for deletion, but target file does not exist. (gone.txt)\n"
          "Warning: Entry would be written outside the root folder, entry skipped. (../up.txt)\n"
          "Warning: Entry name has bytes that windows-1252 does not define, entry skipped. (bad\xEF\xBF\xBD.txt)\n",
+         "",
          ""},
         {"a patch over its base, kept",
          nullptr,
          {plain, patch, "-k"},
          "create a.txt\ncreate b.txt\ndelete a.txt\nskip b.txt (exists)\ncreate e.txt\n"
-         "total: 3 create, 0 replace, 1 delete, 1 skip\n",
-         "Warning: Target exists and is kept, entry skipped. (b.txt)\n",
-         ""},
+         "total: 3 create, 0 replace, 0 unchanged, 1 delete, 1 skip\n",
+         "",
+         "",
+         "kept 1 existing file\n"},
     };
     int index = 0;
     for (const Case& c : cases) {
@@ -683,7 +797,7 @@ TEST_F(CliTest, ADryRunPlansWhatTheRealRunDoes) {
         real.push_back("-v");
         const RunResult done = R3pak(real);
         EXPECT_EQ(done.Out, Changes(plan.Out));
-        EXPECT_EQ(done.Err, plan.Err);
+        EXPECT_EQ(done.Err, plan.Err + c.Kept);
         EXPECT_EQ(done.Status, plan.Status);
         if (c.AfterA.empty()) {
             EXPECT_FALSE(std::filesystem::exists(root / "a.txt"));
@@ -691,9 +805,9 @@ TEST_F(CliTest, ADryRunPlansWhatTheRealRunDoes) {
             EXPECT_EQ(test::ReadFile(root / "a.txt"), c.AfterA);
         }
     }
-    EXPECT_FALSE(std::filesystem::exists(dir_ / "root3-elsewhere" / "x.txt"));
-    EXPECT_FALSE(std::filesystem::exists(dir_ / "root3" / "sub" / "new.txt"));
-    EXPECT_EQ(test::ReadFile(dir_ / "root3" / "in" / "y.txt"), "L");
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "root4-elsewhere" / "x.txt"));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "root4" / "sub" / "new.txt"));
+    EXPECT_EQ(test::ReadFile(dir_ / "root4" / "in" / "y.txt"), "L");
 }
 
 TEST_F(CliTest, ListOfSeveralVolumesIsTheirMergedTree) {
@@ -782,7 +896,8 @@ TEST_F(CliTest, ExtractErrorsExitWithTwo) {
     EXPECT_EQ(result.Status, 2);
     EXPECT_EQ(result.Err,
               "Error: Cannot extract \"beyond.txt\" to out/beyond.txt: the volume ends before 4 bytes "
-              "could be read\n");
+              "could be read\n"
+              "r3pak: 1 of 1 files not extracted\n");
     EXPECT_EQ(R3pak({"extract", "missing.pak"}).Status, 2);
 }
 

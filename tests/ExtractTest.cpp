@@ -301,7 +301,8 @@ TEST_F(ExtractTest, WorkersKeepTheOrderOfAWalkOneEntryAtATime) {
         std::filesystem::remove_all(root_);
         RecordingSink sink;
         EXPECT_EQ(ExtractionFailure(volume.Root(), threads, sink),
-                  "Cannot extract \"x/y\" to " + (root_ / "x" / "y").string() + ": cannot create: Not a directory");
+                  "Cannot extract \"x/y\" to " + (root_ / "x" / "y").string() + ": " + (root_ / "x").string() +
+                      ": cannot create the folder: Not a directory");
         EXPECT_EQ(test::ReadFile(root_ / "a.txt"), "second");
         EXPECT_EQ(test::ReadFile(root_ / "x"), "first");
         EXPECT_FALSE(std::filesystem::exists(root_ / "after.txt"));
@@ -414,9 +415,9 @@ TEST_F(ExtractTest, AReadOnlyFileTakesTheUmaskOfTheStartWithoutChangingIt) {
     EXPECT_EQ(Stat(root_ / "ro.txt").st_mode & 07777, 0666 & ~atStart & ~0222);
 }
 
-// A file that already is what the entry would write is kept, as if replaced;
-// any difference that shows (content, a second name, a deletion before it)
-// has it written anew.
+// A file that already is what the entry would write is kept, with the result
+// of a replacement, and said to be unchanged; any difference that shows
+// (content, a second name, a deletion before it) has it written anew.
 TEST_F(ExtractTest, AnEarlierFileThatIsAlreadyTheEntryIsKeptAsIfReplaced) {
     ByteWriter table;
     table.Directory("", 0).U32(6);
@@ -458,11 +459,12 @@ TEST_F(ExtractTest, AnEarlierFileThatIsAlreadyTheEntryIsKeptAsIfReplaced) {
         extractor.Extract(volume.Root());
 
         const int replace = static_cast<int>(ExtractAction::Replace);
+        const int unchanged = static_cast<int>(ExtractAction::Unchanged);
         const int remove = static_cast<int>(ExtractAction::Delete);
         const int create = static_cast<int>(ExtractAction::Create);
         EXPECT_EQ(actions,
-                  (std::vector<std::string>{fmt::format("{} same.txt", replace), fmt::format("{} edited.txt", replace),
-                                            fmt::format("{} ro.txt", replace), fmt::format("{} linked.txt", replace),
+                  (std::vector<std::string>{fmt::format("{} same.txt", unchanged), fmt::format("{} edited.txt", replace),
+                                            fmt::format("{} ro.txt", unchanged), fmt::format("{} linked.txt", replace),
                                             fmt::format("{} again.txt", remove), fmt::format("{} again.txt", create)}));
         const mode_t newFile = 0666 & ~ProcessUmask();
         for (const char* name : {"same.txt", "edited.txt", "linked.txt", "again.txt"}) {

@@ -75,7 +75,9 @@ TEST_F(FaultTest, AFullDiskDuringAnExtractionKeepsTheEarlierFiles) {
     test::WriteFile(dir_ / "out" / "big.bin", "old big");
     const RunResult result = R3pakWithFileLimit(16, "extract v.pak -C out");
     EXPECT_EQ(result.Status, 2);
-    EXPECT_EQ(result.Err, "Error: Cannot extract \"big.bin\" to out/big.bin: cannot write: File too large\n");
+    EXPECT_EQ(result.Err,
+              "Error: Cannot extract \"big.bin\" to out/big.bin: cannot write: File too large\n"
+              "r3pak: 1 of 2 files not extracted\n");
     EXPECT_EQ(test::ReadFile(dir_ / "out" / "small.txt"), "small");
     EXPECT_EQ(test::ReadFile(dir_ / "out" / "big.bin"), "old big");
     EXPECT_EQ(Leftovers(), std::vector<std::string>{});
@@ -165,8 +167,22 @@ TEST_F(FaultTest, AnExtractionIntoAPlaceItCannotWrite) {
     test::WriteFile(dir_ / "plain", "a file, not a folder");
     RunResult result = R3pakAsUser("extract v.pak -C plain");
     EXPECT_EQ(result.Status, 2);
-    EXPECT_EQ(result.Err, "Error: Cannot extract \"a/b.txt\" to plain/a/b.txt: cannot create: Not a directory\n");
+    EXPECT_EQ(result.Err,
+              "Error: Cannot extract \"a/b.txt\" to plain/a/b.txt: plain: cannot open the folder: Not a directory\n"
+              "r3pak: 1 of 1 files not extracted\n");
     EXPECT_EQ(test::ReadFile(dir_ / "plain"), "a file, not a folder");
+
+    // The folder that cannot be made is named, with its own reason.
+    std::filesystem::create_directories(dir_ / "locked");
+    ::chmod((dir_ / "locked").c_str(), 0755);
+    result = R3pakAsUser("extract v.pak -C locked/new/deeper");
+    if (::geteuid() == 0) {
+        EXPECT_EQ(result.Status, 2);
+        EXPECT_EQ(result.Err,
+                  "Error: Cannot extract \"a/b.txt\" to locked/new/deeper/a/b.txt: locked/new/deeper: cannot create "
+                  "the folder: Permission denied\n"
+                  "r3pak: 1 of 1 files not extracted\n");
+    }
 
     std::filesystem::create_directories(dir_ / "ro" / "a");
     ::chmod((dir_ / "ro" / "a").c_str(), 0755);
@@ -177,6 +193,27 @@ TEST_F(FaultTest, AnExtractionIntoAPlaceItCannotWrite) {
         EXPECT_EQ(test::ReadFile(dir_ / "ro" / "a" / "b.txt"), "kept");
     }
     EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+}
+
+// A fault that every later entry would meet as well ends the run at once.
+TEST_F(FaultTest, NoSpaceLeftEndsAnExtractionAtOnce) {
+    const auto onSmallDisk = [this](const std::string& shellCommand) {
+        return test::Run({"/usr/bin/unshare", "--mount", "/bin/sh", "-c",
+                          "mkdir -p out && mount -t tmpfs -o size=64k tmpfs out && " + shellCommand},
+                         dir_.Path());
+    };
+    if (!std::filesystem::exists("/usr/bin/unshare") || onSmallDisk("true").Status != 0)
+        GTEST_SKIP() << "cannot mount a small file system in a mount namespace here";
+    const std::string noise = RandomBytes(20000);
+    ByteWriter table;
+    table.Directory("", 0).U32(10);
+    for (int i = 0; i < 10; ++i) table.File(std::to_string(i) + ".bin", 48, noise.size(), noise.size());
+    test::WriteFile(dir_ / "v.pak", test::BuildVolume(noise, table.Bytes()));
+    const RunResult result = onSmallDisk("exec " R3PAK_BINARY " extract --threads 1 v.pak -C out");
+    EXPECT_EQ(result.Status, 2);
+    EXPECT_EQ(result.Err.find("Error: Cannot extract \""), result.Err.rfind("Error: Cannot extract \"")) << result.Err;
+    EXPECT_NE(result.Err.find(": No space left on device\nr3pak: "), std::string::npos) << result.Err;
+    EXPECT_TRUE(result.Err.ends_with(" of 10 files not extracted\n")) << result.Err;
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include <fmt/format.h>
 #include <zlib.h>
 
 extern char** environ;
@@ -157,6 +158,61 @@ std::string VolumeWithADamagedStream() {
     table.File("good.txt", 48, packed.size(), 3000, kCompressedFile, 2);
     table.File("bad.txt", 48 + packed.size(), corrupt.size(), 3000, kCompressedFile, 2);
     return BuildVolume(packed + corrupt, table.Bytes());
+}
+
+std::vector<DamagedBlock> DamagedBlocks() {
+    constexpr std::uint32_t kStored = AttrVirtual | AttrArchive;
+    constexpr std::uint32_t kCompressed = kStored | AttrCompressed;
+    const std::string twoThousand = ZlibCompress(std::string(2000, 'x'));
+    const std::string fiveHundred = ZlibCompress(std::string(500, 'x'));
+    const std::string huge = ZlibCompress(std::string(50 << 20, 'x'));
+    std::string corrupt = ZlibCompress(std::string(3000, 'c'));
+    corrupt[4] = static_cast<char>(corrupt[4] ^ 0x5A);
+    struct Block {
+        std::string Bytes;  // in the data area
+        std::uint64_t Offset;  // 0: where the bytes are
+        std::uint64_t StoredSize;
+        std::uint64_t Size;
+        std::uint32_t Attributes;
+    };
+    const auto volume = [](const Block& block) {
+        const std::uint64_t at = 48 + 4;
+        ByteWriter table;
+        table.Directory("", 0).U32(3).File("good.txt", 48, 4, 4);
+        table.File("bad.bin", block.Offset != 0 ? block.Offset : at, block.StoredSize, block.Size, block.Attributes,
+                   (block.Attributes & AttrCompressed) != 0 ? 2 : 0);
+        table.File("after.txt", at + block.Bytes.size(), 4, 4);
+        return BuildVolume("fine" + block.Bytes + "fine", table.Bytes());
+    };
+    const auto damaged = [](const std::string& reason) { return "Damaged data (" + reason; };
+    const std::string name = " - \"bad.bin\"";
+    return {
+        {"inflates to more than Size", volume({twoThousand, 0, twoThousand.size(), 1000, kCompressed}),
+         TR3PakMessageKind::mkError, damaged("the compressed data inflates to more than 1000 bytes" + name + ")"),
+         false},
+        {"50 MB declared as 10 bytes", volume({huge, 0, huge.size(), 10, kCompressed}), TR3PakMessageKind::mkError,
+         damaged("the compressed data inflates to more than 10 bytes" + name + ")"), false},
+        {"inflates to less than Size", volume({fiveHundred, 0, fiveHundred.size(), 1000, kCompressed}),
+         TR3PakMessageKind::mkError, damaged("the compressed data inflates to 500 of 1000 bytes" + name + ")"), true},
+        {"stream does not end within StoredSize", volume({twoThousand, 0, twoThousand.size() - 3, 2000, kCompressed}),
+         TR3PakMessageKind::mkError,
+         damaged(fmt::format("the compressed stream does not end within the block's {} bytes", twoThousand.size() - 3) +
+                 name + ")"),
+         false},
+        {"corrupt stream", volume({corrupt, 0, corrupt.size(), 3000, kCompressed}), TR3PakMessageKind::mkError,
+         damaged("corrupt compressed data ("), true},
+        {"block past the end of the file", volume({"", 1 << 20, twoThousand.size(), 2000, kCompressed}),
+         TR3PakMessageKind::mkError,
+         damaged(fmt::format("the block at 0x{:016X} of {} bytes runs past the end of the file", 1 << 20,
+                             twoThousand.size())),
+         true},
+        {"block over the header", volume({"", 8, 12, 100, kCompressed}), TR3PakMessageKind::mkError,
+         damaged("the block at 0x0000000000000008 begins inside the volume header" + name + ")"), true},
+        {"stored block shorter than Size", volume({"12345", 0, 5, 4, kStored}), TR3PakMessageKind::mkError,
+         damaged("a stored block of 5 bytes for a file of 4 bytes" + name + ")"), false},
+        {"bytes after a complete stream", volume({twoThousand + "junk", 0, twoThousand.size() + 4, 2000, kCompressed}),
+         TR3PakMessageKind::mkWarning, "Data block has 4 bytes after the end of its compressed stream" + name, false},
+    };
 }
 
 std::string ContentWhoseStreamIsAsLong() {

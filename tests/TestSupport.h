@@ -59,6 +59,16 @@ std::string ZlibCompress(const std::string& data, int level = 6);
 // A volume of two compressed 3000-byte files, "good.txt" and "bad.txt",
 // whose second stream has a byte flipped: its table reads well, its data not.
 std::string VolumeWithADamagedStream();
+// A volume of "good.txt", then "bad.bin" whose block is not what its record
+// says, then "after.txt"; each good file holds "fine".
+struct DamagedBlock {
+    const char* Title;
+    std::string Volume;
+    TR3PakMessageKind Kind;      // of the data check's message about bad.bin
+    std::string Message;         // how that message begins
+    bool ExtractionFails;        // whether extraction can give no Size bytes of it
+};
+std::vector<DamagedBlock> DamagedBlocks();
 // Content over 1 KiB whose zlib stream (level 6) is exactly as long as it:
 // random bytes, then zeros until the two lengths meet.
 std::string ContentWhoseStreamIsAsLong();

@@ -26,6 +26,7 @@ void ActionLines::Add(ExtractAction action, const std::string& name) {
     switch (action) {
         case ExtractAction::Create: ++created_; return fmt::print(stream_, "create {}\n", shown);
         case ExtractAction::Replace: ++replaced_; return fmt::print(stream_, "replace {}\n", shown);
+        case ExtractAction::Unchanged: ++unchanged_; return fmt::print(stream_, "unchanged {}\n", shown);
         case ExtractAction::Delete: ++deleted_; return fmt::print(stream_, "delete {}\n", shown);
         default:
             ++skipped_;
@@ -35,7 +36,8 @@ void ActionLines::Add(ExtractAction action, const std::string& name) {
 }
 
 void ActionLines::PrintTotals() const {
-    fmt::print(stream_, "total: {} create, {} replace, {} delete, {} skip\n", created_, replaced_, deleted_, skipped_);
+    fmt::print(stream_, "total: {} create, {} replace, {} unchanged, {} delete, {} skip\n", created_, replaced_,
+               unchanged_, deleted_, skipped_);
 }
 
 }  // namespace zendrel::cli

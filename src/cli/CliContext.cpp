@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include <fmt/format.h>
 
@@ -51,11 +50,8 @@ void CliContext::ReportUtf8(TR3PakMessageKind kind, const std::string& text, std
 
 bool CliContext::CheckOpened(const TR3PakVolume& volume, const std::string& path) {
     if (volume.IsOpen()) return true;
-    const int error = volume.OpenError();
-    const std::string reason = error == EAGAIN ? "file is in use"
-                               : error != 0    ? std::strerror(error)
-                                               : "the file is damaged";
-    ReportUtf8(TR3PakMessageKind::mkError, IoError(path, "cannot open the volume", reason).what(), stderr);
+    ReportUtf8(TR3PakMessageKind::mkError, IoError(path, "cannot open the volume", volume.OpenFailure()).what(),
+               stderr);
     return false;
 }
 

@@ -30,7 +30,7 @@ public:
         patternOptions_.Register(subcommand, "Only entries matching this pattern");
         subcommand.add_flag("-k,--keep-existing", keepExisting_,
                             "Never replace a file that exists, even one an earlier volume of this run wrote; "
-                            "each one kept is a warning");
+                            "the files kept are counted on stderr");
         subcommand.add_flag("--dry-run", dryRun_,
                             "Write and delete nothing; print what would be done, one line an entry, and totals");
         subcommand.add_flag("-v,--verbose", verbose_, "Print each file written or deleted");
@@ -38,13 +38,20 @@ public:
             "Lines of -v and --dry-run, in the order of the entries:\n"
             "  create NAME                    a new file\n"
             "  replace NAME                   a file, link or other entry in its place replaced\n"
+            "  unchanged NAME                 already the entry (size, time and content), kept\n"
             "  delete NAME                    deleted, as a patch volume marks it\n"
             "  skip NAME (exists)             kept with -k\n"
             "  skip NAME (outside the root)   the name, or a link on its way, leads outside the root\n"
             "  skip NAME (undecodable name)   the code page does not define the name\n"
             "  skip NAME (nothing to delete)  marked as deleted, but there is no such file\n"
-            "--dry-run shows every line and then \"total: N create, N replace, N delete, N skip\";\n"
-            "-v shows create, replace and delete only. Skips are also warnings on stderr.\n\n" +
+            "--dry-run shows every line and then\n"
+            "\"total: N create, N replace, N unchanged, N delete, N skip\";\n"
+            "-v shows create, replace, unchanged and delete only. Skips other than with -k are\n"
+            "also warnings on stderr.\n\n"
+            "An entry that cannot be extracted (damaged data, a target that cannot be made) is an\n"
+            "error naming it, and the next follows; no space left, a read-only file system or a\n"
+            "volume that cannot be read end the run. The last line then counts what is missing:\n"
+            "\"r3pak: N of M files not extracted\".\n\n" +
             subcommand.get_footer());
     }
 
@@ -88,14 +95,43 @@ public:
             }
         }
         if (finished) ReportUnmatched(*patterns_, context);
-        if (!dryRun_) return context.Status();
-        if (finished) lines_->PrintTotals();
-        return context.FinishOutput();
+        if (keepExisting_ && !dryRun_ && kept_ > 0 && !context.Quiet()) {
+            fmt::print(stderr, "kept {} existing file{}\n", kept_, kept_ == 1 ? "" : "s");
+        }
+        if (dryRun_ && finished) lines_->PrintTotals();
+        const int status = dryRun_ ? context.FinishOutput() : context.Status();
+        if (status == kExitError && placed_ < files_) {
+            fmt::print(stderr, "r3pak: {} of {} files not extracted\n", files_ - placed_, files_);
+        }
+        return status;
     }
 
 private:
     bool Matches(const TR3PakEntry& entry, const CodePage& codes) {
         return patterns_->Selects(codes.ToUtf8Lossy(entry.Name));
+    }
+
+    // Counts what each entry did, for the lines at the end, and passes it
+    // on to the lines of -v and --dry-run.
+    ExtractOptions Options() {
+        ExtractOptions options;
+        options.KeepExisting = keepExisting_;
+        options.ContinuePastFaults = true;
+        if (dryRun_) options.DryRun = &dryRunTree_;
+        options.OnAction = [this](ExtractAction action, const std::string& name) {
+            if (action == ExtractAction::Create || action == ExtractAction::Replace ||
+                action == ExtractAction::Unchanged || action == ExtractAction::SkipExisting) {
+                ++placed_;
+            }
+            if (action == ExtractAction::SkipExisting) ++kept_;
+            if (lines_) lines_->Add(action, name);
+        };
+        return options;
+    }
+
+    void Begin(CliSink& sink, const OperationTotals& totals) {
+        files_ += totals.Files;
+        sink.Begin(totals);
     }
 
     // The volumes as one chain: the result of extracting them one after
@@ -113,13 +149,9 @@ private:
         if (chain.Count() == 0) return false;
         const CodePage& codes = context.Codes();
         const auto filter = [this, &codes](const TR3PakEntry& entry) { return Matches(entry, codes); };
-        sink.Begin(CountChainExtraction(chain, filter));
+        Begin(sink, CountChainExtraction(chain, filter));
         try {
-            ExtractOptions options;
-            if (lines_) {
-                options.OnAction = [this](ExtractAction action, const std::string& name) { lines_->Add(action, name); };
-            }
-            ChainExtractor extractor(chain, root, codes, sink, context.Threads(), std::move(options));
+            ChainExtractor extractor(chain, root, codes, sink, context.Threads(), Options());
             extractor.Filter = filter;
             extractor.ExtractAll();
         } catch (const OperationStopped&) {
@@ -141,15 +173,9 @@ private:
 
         const CodePage& codes = context.Codes();
         const auto filter = [this, &codes](const TR3PakEntry& entry) { return Matches(entry, codes); };
-        sink.Begin(CountExtraction(volume.Root(), filter));
+        Begin(sink, CountExtraction(volume.Root(), filter));
         try {
-            ExtractOptions options;
-            options.KeepExisting = keepExisting_;
-            if (dryRun_) options.DryRun = &dryRunTree_;
-            if (lines_) {
-                options.OnAction = [this](ExtractAction action, const std::string& name) { lines_->Add(action, name); };
-            }
-            EntryExtractor extractor(volumePath, root, codes, sink, context.Threads(), std::move(options));
+            EntryExtractor extractor(volumePath, root, codes, sink, context.Threads(), Options());
             extractor.Filter = filter;
             extractor.Extract(volume.Root());
         } catch (const OperationStopped&) {
@@ -170,6 +196,9 @@ private:
     bool verbose_ = false;
     std::optional<ActionLines> lines_;
     DryRunTree dryRunTree_;  // one for every volume, as a real run's tree is
+    std::uint64_t files_ = 0;   // files the volumes would write
+    std::uint64_t placed_ = 0;  // of them written, kept unchanged or kept with -k
+    std::uint64_t kept_ = 0;    // kept with -k
 };
 
 }  // namespace

@@ -116,10 +116,13 @@ OperationTotals CountSteps(const Plan& plan, const std::function<bool(const TR3P
             const OperationTotals below = CountExtraction(*start, filter);
             totals.Items += below.Items;
             totals.Bytes += below.Bytes;
+            totals.Files += below.Files;
         }
     }
     for (const auto& [entry, action] : plan.Shared) {
-        if (action != Action::Skip || !MakesStep(*entry)) continue;
+        if (action != Action::Skip) continue;
+        if (!entry->IsDeleted()) --totals.Files;
+        if (!MakesStep(*entry)) continue;
         --totals.Items;
         if (!entry->IsDeleted()) totals.Bytes -= entry->Size;
     }

@@ -1,7 +1,6 @@
 #include "extract/DataCheck.h"
 
-#include "extract/VolumeData.h"
-#include "platform/IoError.h"
+#include "extract/BlockCheck.h"
 #include "volume/EntryWalk.h"
 
 namespace zendrel {
@@ -14,24 +13,19 @@ bool IsChecked(const TR3PakEntry& entry) { return !entry.IsDirectory() && !entry
 
 void CheckVolumeData(const std::string& volumePath, const TR3PakEntry& root, const CodePage& codes,
                      OperationSink& sink) {
-    VolumeData data(volumePath);
+    BlockCheck blocks(volumePath);
     StepCounter steps;
     sink.Begin(CountDataToCheck(root));
-    const VolumeData::Sink discard = [](const unsigned char*, std::size_t) {};
     WalkPreOrder(root, [&](const TR3PakEntry& entry) {
         if (!IsChecked(entry)) return;
         steps.PollStop(sink);
-        const std::string name = codes.ToUtf8Lossy(entry.Name);
-        try {
-            data.ReadContent(entry, discard);
-            if (data.IsStreamReadAsStored(entry)) {
-                sink.Message(
-                    TR3PakMessageKind::mkWarning,
-                    "Data block is a zlib stream of the file's size, but reads as stored data - \"" + name + "\"");
+        for (const BlockFinding& finding : blocks.Check(entry)) {
+            const std::string name = codes.ToUtf8Lossy(entry.Name);
+            if (finding.Kind == TR3PakMessageKind::mkError) {
+                sink.Message(finding.Kind, "Damaged data (" + finding.Reason + " - \"" + name + "\")");
+            } else {
+                sink.Message(finding.Kind, "Data block " + finding.Reason + " - \"" + name + "\"");
             }
-        } catch (const DataError& error) {
-            sink.Message(TR3PakMessageKind::mkError,
-                         std::string("Damaged data (") + error.what() + " - \"" + name + "\")");
         }
         steps.Step();
         sink.Advance(entry.Size);

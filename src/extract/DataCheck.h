@@ -9,9 +9,10 @@
 
 namespace zendrel {
 
-// A damaged block is an error naming its entry and the check goes on with
-// the next; a block that would extract as its zlib stream rather than the
-// file is a warning. Each file is a step for Sink, which may stop the check
+// A block that is not exactly what its record says is an error naming its
+// entry, and the check goes on with the next; bytes after a complete stream,
+// or a block that would extract as its zlib stream rather than the file,
+// are a warning. Each file is a step for Sink, which may stop the check
 // (OperationStopped). IoError when the volume cannot be read at all.
 void CheckVolumeData(const std::string& volumePath, const TR3PakEntry& root, const CodePage& codes,
                      OperationSink& sink);

@@ -46,10 +46,6 @@ std::string MissingWarning(const std::string& name) {
     return "Entry is marked for deletion, but target file does not exist. (" + name + ")";
 }
 
-std::string ExistingWarning(const std::string& name) {
-    return "Target exists and is kept, entry skipped. (" + name + ")";
-}
-
 bool IsFileOrLink(int folder, const std::string& name) {
     struct stat info {};
     return ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
@@ -187,7 +183,7 @@ std::shared_ptr<EntryExtractor::Job> EntryExtractor::MakeJob(const TR3PakEntry& 
 // earlier one.
 void EntryExtractor::Prepare(Job& job) {
     RemoveReplaced();
-    const RootFolder::Folder folder = root_->Open(job.Folder, true, job.Target);
+    const RootFolder::Folder folder = root_->Open(job.Folder, true);
     if (folder.What == RootFolder::Status::Outside) {
         job.Outside = true;
         return;
@@ -252,12 +248,13 @@ void EntryExtractor::Finish(Job& job) {
                 }
                 if (job.Unchanged) {
                     job.Unchanged->Settle(*job.Entry, job.Target);
-                    outcome = ReplacingFile::Outcome::Replaced;
                 } else if (!job.Outside) {
                     outcome = job.File->Commit(existing);
                 }
             } catch (const std::exception& error) {
-                throw ExtractError(ExtractFailure(job.Text, job.Target, error));
+                pendingTargets_.erase(pendingTargets_.find(job.Target));
+                job.File.reset();
+                return Fail(job, error);
             }
             pendingTargets_.erase(pendingTargets_.find(job.Target));
             if (outcome == ReplacingFile::Outcome::Replaced && job.File) {
@@ -265,8 +262,10 @@ void EntryExtractor::Finish(Job& job) {
                 replaced_.push_back(std::move(job.File));
             }
             if (job.Outside) return Report(ExtractAction::SkipOutside, job.Text, OutsideWarning(job.Text));
-            if (outcome == ReplacingFile::Outcome::KeptExisting) {
-                Report(ExtractAction::SkipExisting, job.Text, ExistingWarning(job.Text));
+            if (job.Unchanged) {
+                Report(ExtractAction::Unchanged, job.Text);
+            } else if (outcome == ReplacingFile::Outcome::KeptExisting) {
+                Report(ExtractAction::SkipExisting, job.Text);
             } else {
                 Report(outcome == ReplacingFile::Outcome::Created ? ExtractAction::Create : ExtractAction::Replace,
                        job.Text);
@@ -282,14 +281,42 @@ void EntryExtractor::Report(ExtractAction action, const std::string& name, const
     if (options_.OnAction) options_.OnAction(action, name);
 }
 
+// Nothing of the entry is left at its target: its file was never put in
+// place. It still counts as a step done.
+void EntryExtractor::Fail(const Job& job, const std::exception& error) {
+    const std::string text = ExtractFailure(job.Text, job.Target, error);
+    if (!options_.ContinuePastFaults || EndsTheWalk(error)) throw ExtractError(text);
+    sink_.Message(TR3PakMessageKind::mkError, text);
+    if (job.Entry->Size > 0) Step(job.Entry->Size);
+}
+
+// What would fail for every later entry as well: a volume that cannot be
+// read, a file system that takes nothing more, a root folder that is gone.
+// Damaged data and a target that cannot be made are the entry's own.
+bool EntryExtractor::EndsTheWalk(const std::exception& error) const {
+    if (dynamic_cast<const DataError*>(&error) != nullptr) return false;
+    const auto* io = dynamic_cast<const IoError*>(&error);
+    if (io == nullptr || io->FileName() == volumePath_) return true;
+    switch (io->Error()) {
+        case ENOSPC:
+        case EDQUOT:
+        case EROFS:
+        case EIO:
+        case EMFILE:
+        case ENFILE:
+        case ENOMEM: return true;
+        default: return root_->IsGone();
+    }
+}
+
 // A dry run's write, judged as the real one would be at its turn: the same
 // refusals of a folder or a file in use, the same skips.
 void EntryExtractor::PlanWrite(const Job& job) {
     RootFolder::Folder folder;
     try {
-        folder = root_->Open(job.Folder, false, job.Target);
+        folder = root_->Open(job.Folder, false);
     } catch (const std::exception& error) {
-        throw ExtractError(ExtractFailure(job.Text, job.Target, error));
+        return Fail(job, error);
     }
     if (folder.What == RootFolder::Status::Outside) {
         return Report(ExtractAction::SkipOutside, job.Text, OutsideWarning(job.Text));
@@ -301,19 +328,29 @@ void EntryExtractor::PlanWrite(const Job& job) {
                         ::fstatat(folder.Handle->Get(), job.Name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
     const bool present = planned.value_or(onDisk);
     if (present && options_.KeepExisting) {
-        Report(ExtractAction::SkipExisting, job.Text, ExistingWarning(job.Text));
+        Report(ExtractAction::SkipExisting, job.Text);
     } else {
+        ExtractAction action = present ? ExtractAction::Replace : ExtractAction::Create;
         if (onDisk) {
             try {
                 RefuseUnreplaceableTarget(folder.Handle->Get(), job.Name, job.Target);
+                if (IsUnchanged(job, folder.Handle->Get())) action = ExtractAction::Unchanged;
             } catch (const std::exception& error) {
-                throw ExtractError(ExtractFailure(job.Text, job.Target, error));
+                return Fail(job, error);
             }
         }
         options_.DryRun->Record(key, true);
-        Report(present ? ExtractAction::Replace : ExtractAction::Create, job.Text);
+        Report(action, job.Text);
     }
     if (job.Entry->Size > 0) Step(job.Entry->Size);
+}
+
+// The test the real run makes before it writes a file found at the target.
+bool EntryExtractor::IsUnchanged(const Job& job, int folder) {
+    std::unique_ptr<VolumeData> data = TakeData();
+    const bool unchanged = UnchangedTarget::Find(folder, job.Name, *job.Entry, *data).has_value();
+    ReturnData(std::move(data));
+    return unchanged;
 }
 
 void EntryExtractor::PlanDelete(const Job& job) {
@@ -332,7 +369,7 @@ void EntryExtractor::PlanDelete(const Job& job) {
 // A folder that cannot be opened holds nothing to delete.
 RootFolder::Folder EntryExtractor::DeletionFolder(const Job& job) {
     try {
-        return root_->Open(job.Folder, false, job.Target);
+        return root_->Open(job.Folder, false);
     } catch (const IoError&) {
         return {};
     }
@@ -387,6 +424,7 @@ OperationTotals CountExtraction(const TR3PakEntry& entry, const std::function<bo
     OperationTotals totals;
     WalkPreOrder(entry, [&](const TR3PakEntry& each) {
         if (each.IsDirectory() || (filter && !filter(each))) return;
+        if (!each.IsDeleted()) ++totals.Files;
         if (!each.IsDeleted() && each.Size == 0) return;
         ++totals.Items;
         if (!each.IsDeleted()) totals.Bytes += each.Size;

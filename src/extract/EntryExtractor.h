@@ -34,6 +34,7 @@ public:
 enum class ExtractAction {
     Create,
     Replace,
+    Unchanged,  // the target already is the entry, and is kept
     Delete,
     SkipExisting,     // kept, as asked
     SkipOutside,      // the name or a link on its way leads outside the root
@@ -42,8 +43,13 @@ enum class ExtractAction {
 };
 
 struct ExtractOptions {
-    // An existing target (file, link or folder) is left as it is, with a warning.
+    // An existing target (file, link or folder) is left as it is.
     bool KeepExisting = false;
+    // A fault of one entry (its data damaged, its target impossible to make)
+    // is an error naming it, and the walk goes on with the next; only a
+    // fault that would hit every later entry as well ends the walk (see
+    // EndsTheWalk). Otherwise the first fault ends it.
+    bool ContinuePastFaults = false;
     // When given, nothing is written or deleted: each entry's effect goes
     // here instead, where later entries, of this volume and of the volumes
     // extracted after it with the same tree, find it.
@@ -82,9 +88,9 @@ public:
     // volume of a chain would have written there was left out.
     std::function<bool(const TR3PakEntry& entry)> DeletesQuietly;
 
-    // Depth-first, pre-order. Throws ExtractError on the first failure and
-    // OperationStopped on a stop; what was finished before stays on disk,
-    // nothing after it is touched.
+    // Depth-first, pre-order. Throws ExtractError on a failure that ends the
+    // walk and OperationStopped on a stop; what was finished before stays
+    // on disk, nothing after it is touched.
     void Extract(const TR3PakEntry& entry);
 
 private:
@@ -99,6 +105,9 @@ private:
     void PlanDelete(const Job& job);
     RootFolder::Folder DeletionFolder(const Job& job);
     void Report(ExtractAction action, const std::string& name, const std::string& warning = {});
+    void Fail(const Job& job, const std::exception& error);
+    bool EndsTheWalk(const std::exception& error) const;
+    bool IsUnchanged(const Job& job, int folder);
     void Step(std::uint64_t bytes);
     std::unique_ptr<VolumeData> TakeData();
     void ReturnData(std::unique_ptr<VolumeData> data);
@@ -122,7 +131,7 @@ private:
 };
 
 // The steps extracting Entry makes, as Filter allows: its entries marked as
-// deleted and its non-empty files, with their bytes.
+// deleted and its non-empty files, with their bytes, and the files it writes.
 OperationTotals CountExtraction(const TR3PakEntry& entry,
                                 const std::function<bool(const TR3PakEntry&)>& filter = nullptr);
 

@@ -9,8 +9,7 @@
 
 #include <fmt/format.h>
 #include <libdeflate.h>
-#include <zlib.h>
-
+#include "extract/Inflater.h"
 #include "platform/IoError.h"
 
 namespace zendrel {
@@ -21,17 +20,6 @@ namespace {
 // through buffers of kChunkSize, so memory stays bounded whatever the volume holds.
 constexpr std::uint64_t kWholeBlockLimit = 16 << 20;
 constexpr std::size_t kChunkSize = 1 << 20;
-
-// A zlib inflate stream that is ended whatever way its user leaves.
-struct Inflater {
-    Inflater() {
-        if (inflateInit(&Stream) != Z_OK) throw std::bad_alloc();
-    }
-    ~Inflater() { inflateEnd(&Stream); }
-    Inflater(const Inflater&) = delete;
-    Inflater& operator=(const Inflater&) = delete;
-    z_stream Stream{};
-};
 
 [[noreturn]] void ThrowShortVolume(std::uint64_t size) {
     throw DataError(fmt::format("the volume ends before {} bytes could be read", size));
@@ -151,37 +139,6 @@ void VolumeData::InflateStreaming(std::uint64_t offset, std::uint64_t size, cons
         }
         if (produced < size && stream.avail_in == 0 && volumeEnded && got == 0) ThrowShortVolume(size);
     }
-}
-
-bool VolumeData::IsStreamReadAsStored(const TR3PakEntry& entry) {
-    if ((entry.Attributes & AttrCompressed) == 0 || entry.StoredSize != entry.Size || entry.Size == 0) return false;
-    Inflater inflater;
-    z_stream& stream = inflater.Stream;
-
-    input_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(entry.StoredSize, kChunkSize)));
-    output_.resize(kChunkSize);
-    std::uint64_t consumed = 0;
-    std::uint64_t produced = 0;
-    int status = Z_OK;
-    while (status != Z_STREAM_END) {
-        if (stream.avail_in == 0) {
-            if (consumed == entry.StoredSize) return false;
-            const auto want =
-                static_cast<std::size_t>(std::min<std::uint64_t>(entry.StoredSize - consumed, input_.size()));
-            const std::size_t got = ReadChunk(input_.data(), want, entry.Offset + consumed);
-            if (got < want) return false;
-            consumed += got;
-            stream.next_in = input_.data();
-            stream.avail_in = static_cast<uInt>(got);
-        }
-        stream.next_out = output_.data();
-        stream.avail_out = static_cast<uInt>(output_.size());
-        status = inflate(&stream, Z_NO_FLUSH);
-        produced += output_.size() - stream.avail_out;
-        if (status != Z_OK && status != Z_STREAM_END) return false;
-        if (produced > entry.Size) return false;
-    }
-    return produced == entry.Size && stream.avail_in == 0 && consumed == entry.StoredSize;
 }
 
 }  // namespace zendrel

@@ -35,12 +35,6 @@ public:
     // Write failures throw IoError naming TargetName.
     void WriteContent(const TR3PakEntry& entry, int fd, const std::string& targetName);
 
-    // Whether a block that reads as stored data because its StoredSize equals
-    // Size, though the compressed bit is set, is in fact one complete zlib
-    // stream inflating to exactly Size bytes: extracted, it gives the stream,
-    // not the file.
-    bool IsStreamReadAsStored(const TR3PakEntry& entry);
-
 private:
     void CopyStored(std::uint64_t offset, std::uint64_t size, const Sink& sink);
     bool InflateWhole(const TR3PakEntry& entry, const Sink& sink);

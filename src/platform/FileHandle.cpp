@@ -43,12 +43,17 @@ bool SetWholeFileLock(int fd, short type) {
 
 }  // namespace
 
+// Without blocking, so that a FIFO is refused instead of waiting for a
+// writer for ever; reading regular files and block devices ignores the flag.
 FileHandle OpenSharedRead(const std::string& path) {
-    FileHandle handle(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    FileHandle handle(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (!handle.IsValid()) throw IoError(path, "cannot open", errno);
     struct stat info {};
     if (::fstat(handle.Get(), &info) != 0) throw IoError(path, "cannot open", errno);
     if (S_ISDIR(info.st_mode)) throw IoError(path, "cannot open", EISDIR);
+    if (!S_ISREG(info.st_mode) && !S_ISBLK(info.st_mode)) {
+        throw IoError(path, "cannot open", ESPIPE, "not a regular file");
+    }
     if (!SetWholeFileLock(handle.Get(), F_RDLCK)) throw IoError(path, "cannot open", EAGAIN, "file is in use");
     return handle;
 }
@@ -91,10 +96,14 @@ void WriteAt(int fd, const void* data, std::size_t length, std::uint64_t offset,
     }
 }
 
+// A block device tells its size only by where it ends.
 std::uint64_t FileSizeOf(int fd, const std::string& fileName) {
     struct stat info {};
     if (::fstat(fd, &info) != 0) throw IoError(fileName, "cannot read", errno);
-    return static_cast<std::uint64_t>(info.st_size);
+    if (!S_ISBLK(info.st_mode)) return static_cast<std::uint64_t>(info.st_size);
+    const off_t end = ::lseek(fd, 0, SEEK_END);
+    if (end < 0) throw IoError(fileName, "cannot read", errno);
+    return static_cast<std::uint64_t>(end);
 }
 
 }  // namespace zendrel

@@ -29,9 +29,11 @@ private:
 // Every call below that can fail throws IoError naming the file, with the
 // system's errno in Error().
 
-// Opens an existing regular file for reading and holds a shared lock on it,
-// so that no writer honouring the locks can replace it while it is open.
-// A file locked for writing elsewhere fails with EAGAIN ("file is in use").
+// Opens an existing regular file (or block device) for reading and holds a
+// shared lock on it, so that no writer honouring the locks can replace it
+// while it is open. A file locked for writing elsewhere fails with EAGAIN
+// ("file is in use"); anything else that is not a regular file, at once,
+// with ESPIPE ("not a regular file").
 FileHandle OpenSharedRead(const std::string& path);
 
 // Whether another open file description holds a lock on the file, so that

@@ -10,7 +10,7 @@ IoError::IoError(const std::string& fileName, const std::string& what, int error
 }
 
 IoError::IoError(const std::string& fileName, const std::string& what, const std::string& reason)
-    : std::runtime_error(fileName + ": " + what + ": " + reason), fileName_(fileName) {}
+    : std::runtime_error(fileName + ": " + what + ": " + reason), fileName_(fileName), reason_(reason) {}
 
 IoError::IoError(const std::string& fileName, const std::string& what, int error, const std::string& reason)
     : IoError(fileName, what, reason) {

@@ -16,9 +16,11 @@ public:
 
     const std::string& FileName() const { return fileName_; }
     int Error() const { return error_; }
+    const std::string& Reason() const { return reason_; }
 
 private:
     std::string fileName_;
+    std::string reason_;
     int error_ = 0;
 };
 

@@ -42,19 +42,30 @@ std::string ParentOf(const std::string& relative) {
 
 RootFolder::RootFolder(std::string rootPath) : rootPath_(std::move(rootPath)) {}
 
-RootFolder::Folder RootFolder::Open(const std::string& relative, bool create, const std::string& fullPath) {
+std::string RootFolder::FolderPath(const std::string& relative) const {
+    if (rootPath_.empty()) return relative;
+    return rootPath_.back() == '/' ? rootPath_ + relative : rootPath_ + "/" + relative;
+}
+
+bool RootFolder::IsGone() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    struct stat info {};
+    return !root_ || ::fstat(root_->Get(), &info) != 0 || info.st_nlink == 0;
+}
+
+RootFolder::Folder RootFolder::Open(const std::string& relative, bool create) {
     std::string trimmed = relative;
     while (!trimmed.empty() && trimmed.back() == '/') trimmed.pop_back();
-    if (trimmed.empty()) return OpenRoot(create, fullPath);
+    if (trimmed.empty()) return OpenRoot(create);
     {
         std::lock_guard<std::mutex> lock(mutex_);
         const auto known = folders_.find(trimmed);
         if (known != folders_.end()) return {Status::Found, known->second, WasMade(trimmed)};
     }
-    return OpenBelow(trimmed, create, fullPath);
+    return OpenBelow(trimmed, create);
 }
 
-RootFolder::Folder RootFolder::OpenRoot(bool create, const std::string& fullPath) {
+RootFolder::Folder RootFolder::OpenRoot(bool create) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (root_) return {Status::Found, root_, WasMade("")};
     const std::string path = rootPath_.empty() ? "." : rootPath_;
@@ -62,38 +73,41 @@ RootFolder::Folder RootFolder::OpenRoot(bool create, const std::string& fullPath
     if (!handle.IsValid() && errno == ENOENT && create) {
         std::error_code error;
         if (std::filesystem::create_directories(path, error)) made_.insert("");
+        // The folder that could not be made, with its own reason: a parent
+        // without write permission is EACCES, not the ENOENT of the root.
+        if (error) throw IoError(path, "cannot create the folder", error.value());
         handle = FileHandle(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     }
     if (!handle.IsValid()) {
         if ((errno == ENOENT || errno == ENOTDIR) && !create) return {Status::Missing, nullptr};
-        throw IoError(fullPath, "cannot create", errno);
+        throw IoError(path, "cannot open the folder", errno);
     }
     root_ = std::make_shared<const FileHandle>(std::move(handle));
     return {Status::Found, root_, WasMade("")};
 }
 
-RootFolder::Folder RootFolder::OpenBelow(const std::string& relative, bool create, const std::string& fullPath) {
-    const Folder root = OpenRoot(create, fullPath);
+RootFolder::Folder RootFolder::OpenBelow(const std::string& relative, bool create) {
+    const Folder root = OpenRoot(create);
     if (root.What != Status::Found) return root;
     FileHandle handle(OpenFolderBeneath(root.Handle->Get(), relative));
     if (!handle.IsValid() && errno == ENOENT && create) {
         // The parent is made (or found) beneath the root first, so the new
         // folder appears where the checked way leads.
-        const Folder parent = Open(ParentOf(relative), true, fullPath);
+        const Folder parent = Open(ParentOf(relative), true);
         if (parent.What != Status::Found) return parent;
         const std::string name = relative.substr(relative.find_last_of('/') + 1);
         if (::mkdirat(parent.Handle->Get(), name.c_str(), 0777) == 0) {
             std::lock_guard<std::mutex> lock(mutex_);
             made_.insert(relative);
         } else if (errno != EEXIST) {
-            throw IoError(fullPath, "cannot create", errno);
+            throw IoError(FolderPath(relative), "cannot create the folder", errno);
         }
         handle = FileHandle(OpenFolderBeneath(root.Handle->Get(), relative));
     }
     if (!handle.IsValid()) {
         if (LeftTheRoot(errno)) return {Status::Outside, nullptr};
         if ((errno == ENOENT || errno == ENOTDIR) && !create) return {Status::Missing, nullptr};
-        throw IoError(fullPath, "cannot create", errno);
+        throw IoError(FolderPath(relative), "cannot create the folder", errno);
     }
     auto shared = std::make_shared<const FileHandle>(std::move(handle));
     Remember(relative, shared);

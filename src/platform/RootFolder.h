@@ -31,13 +31,18 @@ public:
 
     // The folder Relative ("a/b", "" for the root) below the root. With
     // Create, missing folders are made on the way (the root too); a folder
-    // that cannot be made throws IoError naming FullPath with the reason.
-    // Safe to call from several threads.
-    Folder Open(const std::string& relative, bool create, const std::string& fullPath);
+    // that cannot be made or opened throws IoError naming that folder with
+    // the reason. Safe to call from several threads.
+    Folder Open(const std::string& relative, bool create);
+
+    // Whether the root could not be opened or made, or was removed since:
+    // nothing more can be put there.
+    bool IsGone();
 
 private:
-    Folder OpenRoot(bool create, const std::string& fullPath);
-    Folder OpenBelow(const std::string& relative, bool create, const std::string& fullPath);
+    Folder OpenRoot(bool create);
+    std::string FolderPath(const std::string& relative) const;
+    Folder OpenBelow(const std::string& relative, bool create);
     void Remember(const std::string& relative, const std::shared_ptr<const FileHandle>& handle);
     bool WasMade(const std::string& relative) const;  // with mutex_ held
 

@@ -14,6 +14,7 @@ namespace zendrel {
 struct OperationTotals {
     std::uint64_t Items = 0;  // steps of progress to come
     std::uint64_t Bytes = 0;  // content they carry
+    std::uint64_t Files = 0;  // files an extraction writes, empty ones too
 };
 
 class OperationSink {

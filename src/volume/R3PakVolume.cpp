@@ -37,15 +37,19 @@ void TR3PakVolume::Open(const std::string& fileName) {
     try {
         handle_ = OpenSharedRead(fileName);
         fileSize = static_cast<std::int64_t>(FileSizeOf(handle_.Get(), fileName));
-        openError_ = 0;
     } catch (const IoError& failure) {
-        openError_ = failure.Error();
+        openFailure_ = failure.Reason();
         DoMessage(TR3PakMessageKind::mkError,
-                  fmt::format("Failed to open the volume for read access! (0x{:08X})", openError_));
+                  fmt::format("Failed to open the volume for read access! (0x{:08X})", failure.Error()));
         handle_.Reset();
         return;
     }
-    if (!ReadHeader(fileName, static_cast<std::uint64_t>(fileSize))) return Close();
+    // Every way out below without a volume is a fault of the file.
+    openFailure_ = "the file is damaged";
+    if (!ReadHeader(fileName, static_cast<std::uint64_t>(fileSize))) {
+        if (!BeginsAsVolume(fileName)) openFailure_ = "not a Ravnor III volume";
+        return Close();
+    }
 
     const auto fileTable = static_cast<std::int64_t>(header_.FileTable);
     const auto comment = static_cast<std::int64_t>(header_.Comment);
@@ -73,7 +77,20 @@ void TR3PakVolume::Open(const std::string& fileName) {
         DoMessage(TR3PakMessageKind::mkError, "Root entry is not a directory!");
         return Close();
     }
+    openFailure_.clear();
     ReadTree(source);
+}
+
+// A text file, say, is no damaged volume: its first bytes are not the
+// version and signature every volume starts with.
+bool TR3PakVolume::BeginsAsVolume(const std::string& fileName) const {
+    unsigned char start[8] = {};
+    try {
+        if (ReadAt(handle_.Get(), start, sizeof start, 0, fileName) < sizeof start) return false;
+    } catch (const IoError&) {
+        return true;
+    }
+    return std::memcmp(start, "\0\0\0\0", 4) == 0 && std::memcmp(start + 4, kVolumeSignature, 4) == 0;
 }
 
 bool TR3PakVolume::ReadHeader(const std::string& fileName, std::uint64_t fileSize) {

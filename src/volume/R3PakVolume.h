@@ -33,8 +33,10 @@ public:
     TR3PakEntry& Root() { return root_; }
     const TR3PakEntry& Root() const { return root_; }
     bool IsOpen() const { return handle_.IsValid(); }
-    // errno of the last Open when the file itself could not be opened, else 0.
-    int OpenError() const { return openError_; }
+    // Why the last Open has no volume, in words: the system's reason when the
+    // file could not be opened, "not a Ravnor III volume" when it does not
+    // begin as one, else "the file is damaged". Empty when it is open.
+    const std::string& OpenFailure() const { return openFailure_; }
     // The header as read by the last Open that got past its signature check.
     const TR3PakFileHeader& Header() const { return header_; }
 
@@ -44,6 +46,7 @@ public:
 private:
     void DoMessage(TR3PakMessageKind kind, const std::string& text) const;
     bool ReadHeader(const std::string& fileName, std::uint64_t fileSize);
+    bool BeginsAsVolume(const std::string& fileName) const;
     bool ReadBuffer(TableSource& source, void* buffer, std::uint32_t count) const;
     bool ReadString(TableSource& source, std::string& text) const;
     bool ReadEntryHeader(TableSource& source, TR3PakEntry& entry) const;
@@ -58,7 +61,7 @@ private:
     FileHandle handle_;
     TR3PakFileHeader header_{};
     mutable int lastError_ = 0;
-    int openError_ = 0;  // errno of the last ReadBuffer, for the header message
+    std::string openFailure_;
 };
 
 }  // namespace zendrel

@@ -1,5 +1,7 @@
-// Any bytes opened as a volume, every block read as r3pak check --data reads it.
+// Any bytes opened as a volume, every block checked as r3pak check --data
+// checks it and read as extraction reads it.
 #include "FuzzInput.h"
+#include "extract/BlockCheck.h"
 #include "extract/VolumeData.h"
 #include "platform/IoError.h"
 #include "volume/EntryWalk.h"
@@ -11,8 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     volume.Open(path);
     if (!volume.IsOpen()) return 0;
     VolumeData blocks(path);
-    WalkPreOrder(volume.Root(), [&blocks](const TR3PakEntry& entry) {
+    BlockCheck check(path);
+    WalkPreOrder(volume.Root(), [&blocks, &check](const TR3PakEntry& entry) {
         if (entry.IsDirectory() || entry.IsDeleted()) return;
+        static_cast<void>(check.Check(entry));
         std::uint64_t delivered = 0;
         try {
             blocks.ReadContent(entry, [&delivered](const unsigned char*, std::size_t length) { delivered += length; });
@@ -20,7 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             return;
         }
         if (delivered != entry.Size) __builtin_trap();
-        static_cast<void>(blocks.IsStreamReadAsStored(entry));
     });
     return 0;
 }

@@ -460,6 +460,24 @@ TEST_F(MainFormTest, VerifyDataReadsEveryBlockAndReportsInTheLog) {
               QStringList{QString::fromUtf8("Log|Подсказка: Every data block read without a fault (2 files).")});
 }
 
+TEST_F(MainFormTest, VerifyDataReportsEveryBlockThatIsNotWhatItsRecordSays) {
+    auto window = Start();
+    int index = 0;
+    for (const zendrel::test::DamagedBlock& block : zendrel::test::DamagedBlocks()) {
+        SCOPED_TRACE(block.Title);
+        const QString volume = Write("damaged" + std::to_string(index++) + ".pak", block.Volume);
+        window->SetChooseVolumeFile([&volume] { return volume; });
+        Trigger(*window, "mmiOpen");
+        modals_.Seen.clear();
+        Find<QAction>(*window, "mmiVerify")->trigger();
+        ASSERT_EQ(modals_.Seen.size(), 1);
+        const QString prefix = block.Kind == TR3PakMessageKind::mkError ? QString::fromUtf8("Ошибка: ")
+                                                                          : QString::fromUtf8("Предупреждение: ");
+        EXPECT_TRUE(modals_.Seen[0].startsWith("Log|" + prefix + QString::fromStdString(block.Message)))
+            << modals_.Seen[0].toStdString();
+    }
+}
+
 TEST_F(MainFormTest, EntriesDraggedOutAreExtractedForTheDrop) {
     auto window = Start({SampleVolume()});
     auto* tree = Find<QTreeView>(*window, "trvFileView");
