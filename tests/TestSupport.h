@@ -2,6 +2,8 @@
 // running the r3pak binary.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -120,6 +122,10 @@ public:
     int StopAfter = -1;
     std::function<void(const std::string& name)> OnEntry;
 };
+
+// The id of a process that has ended and been reaped, as one that was
+// killed leaves it.
+pid_t EndedProcessId();
 
 struct RunResult {
     int Status = -1;
