@@ -55,6 +55,15 @@ protected:
         EXPECT_EQ(LeftoverNames(), std::vector<std::string>{});
     }
 
+    // The entries of the built volume, root first.
+    std::vector<std::string> BuiltNames() const {
+        TR3PakVolume volume;
+        EXPECT_EQ(test::Render(test::OpenAndCollect(volume, target_.string())), "");
+        std::vector<std::string> names;
+        WalkPreOrder(volume.Root(), [&names](const TR3PakEntry& entry) { names.push_back(entry.Name); });
+        return names;
+    }
+
     test::TempDir dir_;
     std::filesystem::path source_ = dir_ / "src";
     std::filesystem::path target_ = dir_ / "out.pak";
@@ -218,11 +227,71 @@ TEST_F(BuilderTest, AVolumeInsideItsSourceIsLeftOut) {
     target_ = source_ / "self.pak";
     test::WriteFile(source_ / "a.txt", "a");
     Build();
+    EXPECT_EQ(sink_.Warnings, std::vector<std::string>{});
     Build();  // the second scan finds the first volume
-    TR3PakVolume volume;
-    EXPECT_EQ(test::Render(test::OpenAndCollect(volume, target_.string())), "");
-    ASSERT_EQ(volume.Root().Count(), 1);
-    EXPECT_EQ(volume.Root().Items(0).Name, "a.txt");
+    EXPECT_EQ(BuiltNames(), (std::vector<std::string>{"", "a.txt"}));
+    EXPECT_EQ(sink_.Warnings,
+              std::vector<std::string>{target_.string() + ": file is the volume being written; not packed"});
+}
+
+// Whatever process wrote them, they are halves of some other file.
+TEST_F(BuilderTest, TemporaryFilesOfRunsAreNotPacked) {
+    const pid_t ended = test::EndedProcessId();
+    const std::string leftover = fmt::format(".a.pak.zendrel-{}-0", ended);
+    const std::string deeper = fmt::format("d/.b.txt.zendrel-{}-17", ended);
+    const std::string running = ".c.txt.zendrel-1-2";  // init never ends
+    for (const std::string& name : {leftover, deeper, running}) test::WriteFile(source_ / name, "half");
+    test::WriteFile(source_ / "d" / "b.txt", "b");
+    test::WriteFile(source_ / ".a.pak.zendrel-x-0", "a name of the user's");
+    Build();
+    EXPECT_EQ(BuiltNames(), (std::vector<std::string>{"", "d/", "d/b.txt", ".a.pak.zendrel-x-0"}));
+    std::vector<std::string> warnings = sink_.Warnings;
+    std::sort(warnings.begin(), warnings.end());
+    const std::string gone = fmt::format("not packed: a temporary file left by an interrupted run (process {} is gone)",
+                                         ended);
+    EXPECT_EQ(warnings, (std::vector<std::string>{
+                            (source_ / leftover).string() + ": " + gone,
+                            (source_ / running).string() + ": not packed: a temporary file that process 1 is still writing",
+                            (source_ / deeper).string() + ": " + gone,
+                        }));
+}
+
+TEST_F(BuilderTest, LinksLeadingOutsideTheFolderArePackedWithAWarning) {
+    test::WriteFile(dir_ / "private.key", "secret");
+    test::WriteFile(dir_ / "elsewhere" / "x.txt", "x");
+    test::WriteFile(dir_ / "src2" / "y.txt", "y");  // beside, not inside
+    test::WriteFile(source_ / "a.txt", "a");
+    std::filesystem::create_directories(source_ / "d");
+    std::filesystem::create_symlink("../../private.key", source_ / "d" / "key");
+    std::filesystem::create_symlink(dir_ / "elsewhere", source_ / "far");
+    std::filesystem::create_symlink("../src2", source_ / "near");
+    std::filesystem::create_symlink("../a.txt", source_ / "d" / "same.txt");
+    Build();
+    EXPECT_EQ(BuiltNames(), (std::vector<std::string>{"", "d/", "d/key", "d/same.txt", "far/", "far/x.txt", "near/",
+                                                      "near/y.txt", "a.txt"}));
+    std::vector<std::string> warnings = sink_.Warnings;
+    std::sort(warnings.begin(), warnings.end());
+    const std::string outside = ": packed, though it is a link that leads outside the folder, to ";
+    const std::string real = std::filesystem::canonical(dir_.Path()).string();
+    EXPECT_EQ(warnings, (std::vector<std::string>{
+                            (source_ / "d" / "key").string() + outside + real + "/private.key",
+                            (source_ / "far").string() + outside + real + "/elsewhere",
+                            (source_ / "near").string() + outside + real + "/src2",
+                        }));
+}
+
+TEST_F(BuilderTest, NamesTheGameTakesForOneAreAllPackedWithAWarningEach) {
+    for (const char* name : {"Data/Boss.lua", "data/boss.lua", "data/BOSS.lua", "a.txt", "A.TXT", "b.txt"}) {
+        test::WriteFile(source_ / name, name);
+    }
+    Build();
+    EXPECT_EQ(BuiltNames(), (std::vector<std::string>{"", "Data/", "Data/Boss.lua", "data/", "data/BOSS.lua",
+                                                      "data/boss.lua", "A.TXT", "a.txt", "b.txt"}));
+    const std::string prefix = "the game takes these for one file, as it ignores letter case: ";
+    EXPECT_EQ(sink_.Warnings, (std::vector<std::string>{
+                                  prefix + "\"A.TXT\" \"a.txt\"",
+                                  prefix + "\"Data/Boss.lua\" \"data/BOSS.lua\" \"data/boss.lua\"",
+                              }));
 }
 
 TEST_F(BuilderTest, ASourceThatIsNoFolderIsAnErrorAndKeepsTheEarlierVolume) {
@@ -274,9 +343,21 @@ TEST_F(BuilderTest, AFileThatGrewGivesItsFirstBytes) {
     EXPECT_EQ(bytes.substr(48, 3), "abc");
 }
 
-TEST_F(BuilderTest, ANameTheCodePageCannotHoldStopsTheBuild) {
+TEST_F(BuilderTest, EveryNameTheCodePageCannotHoldIsReportedBeforeTheBuildFails) {
     test::WriteFile(source_ / "\xE6\x97\xA5.txt", "x");
-    ExpectFailureKeepsTarget("cannot be stored in the volume: its name has characters that windows-1252 cannot hold");
+    test::WriteFile(source_ / "\xE6\x9C\x88" / "inside.txt", "x");  // the folder's name alone is reported
+    test::WriteFile(source_ / "ok" / "\xE7\x81\xAB.txt", "x");
+    ExpectFailureKeepsTarget(source_.string() + ": cannot be packed: 3 names have characters that windows-1252 cannot hold");
+    std::vector<std::string> errors = sink_.Errors;
+    std::sort(errors.begin(), errors.end());
+    const std::string reason = ": cannot be stored in the volume: its name has characters that windows-1252 cannot hold";
+    EXPECT_EQ(errors, (std::vector<std::string>{
+                          (source_ / "ok" / "\xE7\x81\xAB.txt").string() + reason,
+                          (source_ / "\xE6\x97\xA5.txt").string() + reason,
+                          (source_ / "\xE6\x9C\x88").string() + reason,
+                      }));
+    std::filesystem::remove_all(source_ / "\xE6\x9C\x88");
+    std::filesystem::remove_all(source_ / "ok");
     std::filesystem::remove(target_);
     test::WriteFile(source_ / "\xE6\x97\xA5.txt", "");
     std::filesystem::remove(source_ / "\xE6\x97\xA5.txt");
@@ -397,8 +478,8 @@ TEST_F(BuilderTest, AStoppedBuildLeavesTheEarlierVolume) {
         } catch (const OperationStopped& stop) {
             EXPECT_EQ(stop.Done, static_cast<std::uint64_t>(stopAfter));
         }
-        EXPECT_EQ(sink_.Totals.Items, 5u);
-        EXPECT_EQ(sink_.Totals.Bytes, 15000u);
+        // A stop asked for at once ends the scan, before the totals are known.
+        EXPECT_EQ(sink_.Totals.Items, stopAfter == 0 ? 0u : 5u);
         EXPECT_EQ(test::ReadFile(target_), "earlier volume");
         EXPECT_EQ(LeftoverNames(), std::vector<std::string>{});
     }

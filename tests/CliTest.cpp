@@ -901,5 +901,94 @@ TEST_F(CliTest, ExtractErrorsExitWithTwo) {
     EXPECT_EQ(R3pak({"extract", "missing.pak"}).Status, 2);
 }
 
+TEST_F(CliTest, CreateReplacesOnlyAVolumeUnlessForced) {
+    test::WriteFile(dir_ / "src" / "a.txt", "a");
+    ASSERT_EQ(R3pak({"create", "-q", "src", "-o", "game.pak"}).Status, 0);
+    const struct {
+        std::string Name;
+        std::string Content;
+    } others[] = {{"notes.txt", "my notes"}, {"empty.pak", ""}, {"short.pak", std::string("\0\0\0\0R3V", 7)},
+                  {"v1.pak", std::string("\1\0\0\0R3V0", 8) + std::string(92, '\0')}};
+    for (const auto& other : others) {
+        SCOPED_TRACE(other.Name);
+        test::WriteFile(dir_ / other.Name, other.Content);
+        for (const auto& arguments : std::vector<std::vector<std::string>>{
+                 {"create", "src", "-o", other.Name}, {"create", "src", "--base", "game.pak", "-o", other.Name}}) {
+            const RunResult result = R3pak(arguments);
+            EXPECT_EQ(result.Status, 2);
+            EXPECT_EQ(result.Out, "");
+            EXPECT_EQ(result.Err, "Error: " + other.Name + ": not replaced: it is not a volume (--force replaces it)\n");
+            EXPECT_EQ(test::ReadFile(dir_ / other.Name), other.Content);
+        }
+        EXPECT_EQ(R3pak({"create", "-q", "--force", "src", "-o", other.Name}).Status, 0);
+        EXPECT_EQ(R3pak({"check", other.Name}).Status, 0);
+    }
+    EXPECT_EQ(R3pak({"create", "-q", "src", "-o", "game.pak"}).Status, 0);
+}
+
+// The lines of Text in byte order, for messages in the order of a folder listing.
+std::vector<std::string> SortedLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+// A run killed before it put its volume in place leaves a temporary file
+// beside it; the next build of that folder must not ship it.
+TEST_F(CliTest, CreateLeavesOutItsOwnVolumeAndTheTemporariesOfKilledRuns) {
+    test::WriteFile(dir_ / "src" / "a.txt", "a");
+    ASSERT_EQ(R3pak({"create", "-q", "src", "-o", "game.pak"}).Status, 0);
+    ASSERT_EQ(R3pak({"extract", "-q", "game.pak", "-C", "work"}).Status, 0);
+    const pid_t ended = test::EndedProcessId();
+    const std::vector<std::string> leftovers = {fmt::format(".mod.pak.zendrel-{}-0", ended),
+                                                fmt::format("d/.b.txt.zendrel-{}-3", ended)};
+    for (const std::string& name : leftovers) test::WriteFile(dir_ / "work" / name, "half");
+    const std::string gone = fmt::format(": not packed: a temporary file left by an interrupted run (process {} is gone)\n", ended);
+    const std::string warnings = "Warning: work/" + leftovers[0] + gone + "Warning: work/" + leftovers[1] + gone;
+
+    RunResult result = R3pak({"create", "work", "-o", "work/mod.pak"});
+    EXPECT_EQ(result.Status, 1);
+    EXPECT_EQ(result.Out, "\nd/\na.txt\n");
+    EXPECT_EQ(SortedLines(result.Err), SortedLines(warnings));
+    result = R3pak({"create", "work", "-o", "work/mod.pak"});
+    EXPECT_EQ(result.Out, "\nd/\na.txt\n");
+    EXPECT_EQ(SortedLines(result.Err),
+              SortedLines(warnings + "Warning: work/mod.pak: file is the volume being written; not packed\n"));
+    std::filesystem::remove(dir_ / "work" / "mod.pak");
+
+    result = R3pak({"create", "work", "--patch-of", "game.pak"});
+    EXPECT_EQ(result.Status, 1);
+    EXPECT_EQ(result.Out, "\n");
+    EXPECT_EQ(SortedLines(result.Err),
+              SortedLines(warnings + "game.p00: the folder matches the volumes; the patch is empty\n"));
+}
+
+TEST_F(CliTest, CreateNamesEveryUnstorableNameAndEveryGroupTheGameTakesForOne) {
+    test::WriteFile(dir_ / "src" / "Data" / "Boss.lua", "1");
+    test::WriteFile(dir_ / "src" / "data" / "boss.lua", "2");
+    RunResult result = R3pak({"create", "-q", "src", "-o", "out.pak"});
+    EXPECT_EQ(result.Status, 1);
+    EXPECT_EQ(result.Err, "Warning: the game takes these for one file, as it ignores letter case: \"Data/Boss.lua\" "
+                          "\"data/boss.lua\"\n");
+    EXPECT_EQ(R3pak({"list", "out.pak"}).Out, "\nData/\nData/Boss.lua\ndata/\ndata/boss.lua\n");
+
+    std::filesystem::remove_all(dir_ / "src" / "data");
+    const std::string earlier = test::ReadFile(dir_ / "out.pak");
+    test::WriteFile(dir_ / "src" / "\xE6\x97\xA5\x1b.txt", "x");
+    test::WriteFile(dir_ / "src" / "Data" / "\xE6\x9C\x88.txt", "x");
+    result = R3pak({"create", "src", "-o", "out.pak"});
+    EXPECT_EQ(result.Status, 2);
+    EXPECT_EQ(result.Out, "");
+    const std::string reason = ": cannot be stored in the volume: its name has characters that windows-1252 cannot hold";
+    EXPECT_NE(result.Err.find("Error: src/\xE6\x97\xA5\\x1b.txt" + reason), std::string::npos) << result.Err;
+    EXPECT_NE(result.Err.find("Error: src/Data/\xE6\x9C\x88.txt" + reason), std::string::npos) << result.Err;
+    EXPECT_NE(result.Err.find("Error: src: cannot be packed: 2 names have characters that windows-1252 cannot hold\n"),
+              std::string::npos)
+        << result.Err;
+    EXPECT_EQ(test::ReadFile(dir_ / "out.pak"), earlier);
+}
+
 }  // namespace
 }  // namespace zendrel

@@ -19,6 +19,17 @@ public:
     void Message(TR3PakMessageKind, const std::string& text) override { ADD_FAILURE() << text; }
 };
 
+// Asks for a stop from its Limit-th poll on, whatever stage polls.
+class StopAtPoll : public test::RecordingSink {
+public:
+    explicit StopAtPoll(int limit) : limit_(limit) {}
+    bool StopRequested() override { return polls_++ >= limit_; }
+
+private:
+    int limit_;
+    int polls_ = 0;
+};
+
 class PatchBuildTest : public ::testing::Test {
 protected:
     // Builds g.pak from the folder "src" and extracts it into "work", as a
@@ -224,6 +235,42 @@ TEST_F(PatchBuildTest, AVolumeOfTheChainThatCannotBeReadWholeIsAnError) {
         EXPECT_EQ(sink.Errors, c.Errors);
         EXPECT_FALSE(std::filesystem::exists(PatchPath()));
     }
+}
+
+// Polls come, in order, from reading the chain (one), scanning (one a
+// folder, three) and comparing (at least one a file, eight), and only then
+// from writing.
+TEST_F(PatchBuildTest, AStopEndsEveryStageBeforeAnythingIsWritten) {
+    std::map<std::string, std::string> files;
+    for (int i = 0; i < 8; ++i) files[fmt::format("d{}/f{}.txt", i % 2, i)] = std::string(3000, 'a' + i);
+    StartFrom(files);
+    PatchOptions options;
+    options.Checksum = true;
+    for (const int limit : {0, 1, 3, 4, 11}) {
+        SCOPED_TRACE(limit);
+        test::WriteFile(PatchPath(), "earlier");
+        StopAtPoll sink(limit);
+        EXPECT_THROW(BuildPatchFromFolder((dir_ / "work").string(), {Base()}, PatchPath(), options, codes_, sink),
+                     OperationStopped);
+        EXPECT_EQ(sink.Entries, std::vector<std::string>{});
+        EXPECT_EQ(test::ReadFile(PatchPath()), "earlier");
+    }
+}
+
+TEST_F(PatchBuildTest, ThePatchLeavesOutTemporariesAndWarnsOfNamesTakenForOne) {
+    StartFrom({{"a.txt", "a"}});
+    const std::string leftover = fmt::format(".a.txt.zendrel-{}-0", test::EndedProcessId());
+    test::WriteFile(dir_ / "work" / leftover, "half");
+    test::WriteFile(dir_ / "work" / "A.TXT", "A");
+    test::RecordingSink sink;
+    const PatchSummary summary =
+        BuildPatchFromFolder((dir_ / "work").string(), {Base()}, PatchPath(), {}, codes_, sink);
+    EXPECT_EQ(summary.Written, 1u);
+    EXPECT_EQ(PatchEntries(), " 00020010 0\nA.TXT 00020020 1\n");
+    EXPECT_EQ(sink.Warnings.size(), 2u);
+    EXPECT_NE(sink.Warnings.at(0).find(leftover + ": not packed: a temporary file left by an interrupted run"),
+              std::string::npos);
+    EXPECT_EQ(sink.Warnings.at(1), "the game takes these for one file, as it ignores letter case: \"A.TXT\" \"a.txt\"");
 }
 
 }  // namespace

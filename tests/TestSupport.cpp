@@ -367,4 +367,12 @@ RunResult RunAndSignal(const std::vector<std::string>& arguments, const std::fil
     return RunWithSignal(arguments, workingDir, signal, delayMs);
 }
 
+pid_t EndedProcessId() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
 }  // namespace zendrel::test

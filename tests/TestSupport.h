@@ -2,6 +2,8 @@
 // running the r3pak binary.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -130,6 +132,10 @@ public:
     int StopAfter = -1;
     std::function<void(const std::string& name)> OnEntry;
 };
+
+// The id of a process that has ended and been reaped, as one that was
+// killed leaves it.
+pid_t EndedProcessId();
 
 struct RunResult {
     int Status = -1;

@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "extract/VolumeData.h"
+#include "platform/Collation.h"
 #include "platform/FileHandle.h"
 #include "platform/IoError.h"
 #include "platform/WorkerPool.h"
@@ -118,31 +119,35 @@ std::vector<char> CompareContents(const std::vector<TR3PakDirEntry*>& files, con
     ContentReaders readers(chain);
     std::atomic<bool> failed{false};
     std::vector<std::future<void>> done;
-    {
-        WorkerPool pool(threads);
-        for (std::size_t i = 0; i < files.size(); ++i) {
-            if (verdicts[i] != Verdict::Compare) continue;
-            done.push_back(pool.Submit([&, i] {
-                if (failed) return;
-                try {
-                    const std::size_t volume = given[i]->Volume;
-                    std::unique_ptr<VolumeData> data = readers.Take(volume);
-                    differs[i] = SameContent(*data, *given[i], *files[i], chain.PathOf(volume)) ? 0 : 1;
-                    readers.Return(volume, std::move(data));
-                } catch (...) {
-                    failed = true;
-                    throw;
-                }
-            }));
-        }
+    // Results are awaited, and a stop polled for, while the pool stands:
+    // leaving its scope waits for every comparison queued.
+    WorkerPool pool(threads);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (verdicts[i] != Verdict::Compare) continue;
+        done.push_back(pool.Submit([&, i] {
+            if (failed) return;
+            try {
+                const std::size_t volume = given[i]->Volume;
+                std::unique_ptr<VolumeData> data = readers.Take(volume);
+                differs[i] = SameContent(*data, *given[i], *files[i], chain.PathOf(volume)) ? 0 : 1;
+                readers.Return(volume, std::move(data));
+            } catch (...) {
+                failed = true;
+                throw;
+            }
+        }));
     }
-    for (std::future<void>& each : done) {
-        while (each.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
-            if (!sink.StopRequested()) continue;
-            failed = true;
-            throw OperationStopped(0);
+    try {
+        for (std::future<void>& each : done) {
+            do {
+                if (sink.StopRequested()) throw OperationStopped(0);
+            } while (each.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready);
+            each.get();
         }
-        each.get();
+    } catch (...) {
+        // The comparisons still queued end at once.
+        failed = true;
+        throw;
     }
     return differs;
 }
@@ -192,21 +197,14 @@ bool HoldsAdditions(const TR3PakDirEntry& entry) {
            std::any_of(entry.Files.begin(), entry.Files.end(), holds);
 }
 
-std::string LowerAscii(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
-
 // In a sorted list, names equal but for case stand together; of those, the
 // ones that only delete come first.
 //   "A.txt" (added), "a.txt" (deleted) -> "a.txt", "A.txt"
 void DeletionsFirst(std::vector<std::unique_ptr<TR3PakDirEntry>>& list) {
     for (auto run = list.begin(); run != list.end();) {
-        const std::string lowered = LowerAscii((*run)->Name);
+        const std::string lowered = FoldCase((*run)->Name);
         auto end = std::next(run);
-        while (end != list.end() && LowerAscii((*end)->Name) == lowered) ++end;
+        while (end != list.end() && FoldCase((*end)->Name) == lowered) ++end;
         if (std::distance(run, end) > 1) {
             std::stable_partition(run, end, [](const auto& entry) { return !HoldsAdditions(*entry); });
         }

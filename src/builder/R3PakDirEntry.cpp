@@ -1,14 +1,20 @@
 #include "builder/R3PakDirEntry.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+
+#include <fmt/format.h>
 
 #include "platform/Collation.h"
 #include "builder/FileInfo.h"
 #include "platform/IoError.h"
+#include "platform/TemporaryName.h"
 
 namespace zendrel {
 
@@ -17,15 +23,6 @@ namespace {
 struct DirCloser {
     void operator()(DIR* dir) const { ::closedir(dir); }
 };
-
-std::string Encode(const std::string& text, const std::string& fileName, const CodePage& codes) {
-    std::optional<std::string> encoded = codes.FromUtf8(text);
-    if (!encoded) {
-        throw IoError(fileName, "cannot be stored in the volume",
-                      "its name has characters that " + codes.Name() + " cannot hold");
-    }
-    return *encoded;
-}
 
 // A child with its path on disk and the times of the listing.
 std::unique_ptr<TR3PakDirEntry> NewChild(TR3PakDirEntry* parent, const std::string& fileName, const FileInfo& info) {
@@ -38,24 +35,94 @@ std::unique_ptr<TR3PakDirEntry> NewChild(TR3PakDirEntry* parent, const std::stri
 }
 
 void Warn(const ScanContext& context, const std::string& text) {
-    if (context.OnWarning) context.OnWarning(text);
+    context.Sink.Message(TR3PakMessageKind::mkWarning, text);
+}
+
+std::string RealPath(const std::string& path) {
+    std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
+    return real ? std::string(real.get()) : std::string();
+}
+
+// Component by component: "/src2" is not inside "/src".
+bool Contains(const std::string& folder, const std::string& path) {
+    if (path.compare(0, folder.size(), folder) != 0) return false;
+    return path.size() == folder.size() || folder.back() == '/' || path[folder.size()] == '/';
+}
+
+bool IsLink(const dirent& item, const std::string& fileName) {
+    if (item.d_type != DT_UNKNOWN) return item.d_type == DT_LNK;
+    struct stat status {};
+    return ::lstat(fileName.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
+// Why a file is not packed, or nothing: the volume being written and the
+// temporary files that runs write beside their targets.
+std::optional<std::string> NotPacked(const std::string& name, const FileInfo& info, const FileIdentity& folder,
+                                     const BuildTarget& target) {
+    const bool isTarget = target.File == FileIdentity{info.Device, info.Inode} ||
+                          (target.Folder == folder && name == target.Name);
+    if (isTarget) return "file is the volume being written; not packed";
+    const std::optional<TemporaryName> temporary = ParseTemporaryName(name);
+    if (!temporary) return std::nullopt;
+    if (temporary->Pid == ::getpid()) return "file is the volume being written; not packed";
+    if (WriterIsGone(*temporary)) {
+        return fmt::format("not packed: a temporary file left by an interrupted run (process {} is gone)",
+                           temporary->Pid);
+    }
+    return fmt::format("not packed: a temporary file that process {} is still writing", temporary->Pid);
 }
 
 }  // namespace
 
+// What one scan carries from folder to folder.
+struct TR3PakDirEntry::Walk {
+    std::string RootPath;
+    std::string RealRoot;                  // the folder with its links resolved
+    std::vector<FileIdentity> Ancestors;   // the folders the current one lies in, itself included
+    std::size_t UnstorableNames = 0;       // names the code page cannot hold
+
+    // The name in the volume's code page, or an error for a file or folder
+    // whose own name it cannot hold: each is reported once, not again for
+    // everything below it.
+    std::string Encode(const std::string& volumeName, const std::string& name, const std::string& fileName,
+                       const ScanContext& context) {
+        if (!context.Codes.FromUtf8(name)) {
+            Unstorable(fileName, "its name", context);
+            return {};
+        }
+        return context.Codes.FromUtf8(volumeName).value_or(std::string());
+    }
+
+    void Unstorable(const std::string& fileName, const std::string& what, const ScanContext& context) {
+        ++UnstorableNames;
+        context.Sink.Message(TR3PakMessageKind::mkError,
+                             IoError(fileName, "cannot be stored in the volume",
+                                     what + " has characters that " + context.Codes.Name() + " cannot hold")
+                                 .what());
+    }
+};
+
 void TR3PakDirEntry::Scan(const std::string& rootPath, const std::string& subPath, const ScanContext& context) {
-    std::vector<FileIdentity> ancestors;
+    Walk walk{rootPath, {}, {}, 0};
     const std::string base = rootPath.empty() ? "." : rootPath;
+    walk.RealRoot = RealPath(base);
+    // The comments hold the paths on disk, this folder's among them.
+    if (!context.Options.NoComments && !context.Codes.FromUtf8(base)) walk.Unstorable(base, "its path", context);
     const FileInfo root = QueryFileInfo(subPath.empty() ? base : base + "/" + subPath, "");
-    if (root.Kind == FileKind::Directory) ancestors.push_back({root.Device, root.Inode});
-    ScanFolder(rootPath, subPath, context, ancestors);
+    if (root.Kind == FileKind::Directory) walk.Ancestors.push_back({root.Device, root.Inode});
+    ScanFolder(subPath, context, walk);
+    if (walk.UnstorableNames > 0) {
+        throw IoError(base, "cannot be packed",
+                      fmt::format("{} {} characters that {} cannot hold", walk.UnstorableNames,
+                                  walk.UnstorableNames == 1 ? "name has" : "names have", context.Codes.Name()));
+    }
 }
 
 // Paths are joined as they stand: a root given as "/src/" yields "/src//a.txt"
 // on disk and in comments, while names inside the volume are unaffected.
-void TR3PakDirEntry::ScanFolder(const std::string& rootPath, const std::string& subPath, const ScanContext& context,
-                                std::vector<FileIdentity>& ancestors) {
-    const std::string base = rootPath.empty() ? "." : rootPath;
+void TR3PakDirEntry::ScanFolder(const std::string& subPath, const ScanContext& context, Walk& walk) {
+    if (context.Sink.StopRequested()) throw OperationStopped(0);
+    const std::string base = walk.RootPath.empty() ? "." : walk.RootPath;
     const std::string dir = subPath.empty() ? base : base + "/" + subPath;
 
     std::unique_ptr<DIR, DirCloser> listing(::opendir(dir.c_str()));
@@ -64,34 +131,47 @@ void TR3PakDirEntry::ScanFolder(const std::string& rootPath, const std::string& 
         Warn(context, dir + ": cannot list the folder: " + std::strerror(errno));
         return;
     }
+    const FileIdentity folder = walk.Ancestors.empty() ? FileIdentity{} : walk.Ancestors.back();
     while (const dirent* item = ::readdir(listing.get())) {
         const std::string name = item->d_name;
         if (name == "." || name == "..") continue;
         const std::string fileName = dir + "/" + name;
         const FileInfo info = QueryFileInfo(fileName, name);
         const std::string volumeName = subPath.empty() ? name : subPath + "/" + name;
+        if (info.Kind == FileKind::Directory && name[0] == '.') continue;
+        if (info.Kind != FileKind::Missing && IsLink(*item, fileName)) {
+            const std::string leadsTo = RealPath(fileName);
+            if (!walk.RealRoot.empty() && !Contains(walk.RealRoot, leadsTo)) {
+                Warn(context, fileName + ": packed, though it is a link that leads outside the folder, to " + leadsTo);
+            }
+        }
 
         if (info.Kind == FileKind::Directory) {
-            if (name[0] == '.') continue;
             const FileIdentity identity{info.Device, info.Inode};
-            if (std::find(ancestors.begin(), ancestors.end(), identity) != ancestors.end()) {
+            if (std::find(walk.Ancestors.begin(), walk.Ancestors.end(), identity) != walk.Ancestors.end()) {
                 Warn(context, fileName + ": left out: it links back to a folder that contains it");
                 continue;
             }
             auto child = NewChild(this, fileName, info);
             child->Attributes = AttrDirectory;
-            child->Name = Encode(volumeName + "/", fileName, context.Codes);
+            // Walked even when its name cannot be held, so that every such
+            // name below it is reported in the same run.
+            child->Name = walk.Encode(volumeName + "/", name, fileName, context);
             TR3PakDirEntry& added = *Directories.emplace_back(std::move(child));
-            ancestors.push_back(identity);
-            added.ScanFolder(rootPath, volumeName, context, ancestors);
-            ancestors.pop_back();
+            walk.Ancestors.push_back(identity);
+            added.ScanFolder(volumeName, context, walk);
+            walk.Ancestors.pop_back();
         } else if (info.Kind == FileKind::Regular) {
-            if (context.Excluded == FileIdentity{info.Device, info.Inode}) continue;
+            if (const std::optional<std::string> reason = NotPacked(name, info, folder, context.Target)) {
+                Warn(context, fileName + ": " + *reason);
+                continue;
+            }
             auto child = NewChild(this, fileName, info);
             child->Attributes = info.Attributes & AttrFileMask;
-            child->Name = Encode(volumeName, fileName, context.Codes);
+            child->Name = walk.Encode(volumeName, name, fileName, context);
             child->Size = info.Size;
-            if (!context.Options.NoComments) child->Comment = Encode(fileName, fileName, context.Codes);
+            // A path the code page cannot hold was reported with its name or the folder's.
+            if (!context.Options.NoComments) child->Comment = context.Codes.FromUtf8(fileName).value_or(std::string());
             Files.push_back(std::move(child));
         } else if (info.Kind == FileKind::Other) {
             Warn(context, fileName + ": left out: not a regular file or folder");

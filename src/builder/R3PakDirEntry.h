@@ -2,13 +2,13 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/CodePage.h"
+#include "volume/Operation.h"
 #include "volume/R3PakDef.h"
 
 namespace zendrel {
@@ -25,14 +25,22 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 
+// The volume a build writes, which is never packed into itself.
+struct BuildTarget {
+    std::optional<FileIdentity> File;    // the file at its path before the build, if any
+    std::optional<FileIdentity> Folder;  // the folder it is written in
+    std::string Name;                    // its name in that folder
+};
+
 // What a scan needs besides the folder.
 struct ScanContext {
     const BuildOptions& Options;
     const CodePage& Codes;
-    // Folders that cannot be listed and items left out, with the reason.
-    std::function<void(const std::string& text)> OnWarning;
-    // The volume being built, which must not be packed into itself.
-    std::optional<FileIdentity> Excluded;
+    // Hears what the scan left out or found worth a look (warnings) and each
+    // name the code page cannot hold (errors); asked between folders whether
+    // to stop.
+    OperationSink& Sink;
+    BuildTarget Target;
 };
 
 class TR3PakDirEntry {
@@ -41,8 +49,11 @@ public:
     TR3PakDirEntry(const TR3PakDirEntry&) = delete;
     TR3PakDirEntry& operator=(const TR3PakDirEntry&) = delete;
 
-    // Fills both lists from the folder RootPath/SubPath, recursively.
-    // Throws IoError for a name the code page cannot hold.
+    // Fills both lists from the folder RootPath/SubPath, recursively. Leaves
+    // out the target and the temporary files of runs, and warns of links
+    // that lead outside the folder, whose content is packed all the same.
+    // Throws IoError once the whole folder is scanned when some name cannot
+    // be held by the code page, each of them reported; OperationStopped.
     void Scan(const std::string& rootPath, const std::string& subPath, const ScanContext& context);
     // Orders both lists by Name, case-insensitively; with Recursive, the whole subtree.
     void Sort(bool recursive);
@@ -65,8 +76,8 @@ public:
     std::vector<std::unique_ptr<TR3PakDirEntry>> Files;
 
 private:
-    void ScanFolder(const std::string& rootPath, const std::string& subPath, const ScanContext& context,
-                    std::vector<FileIdentity>& ancestors);
+    struct Walk;
+    void ScanFolder(const std::string& subPath, const ScanContext& context, Walk& walk);
 };
 
 }  // namespace zendrel

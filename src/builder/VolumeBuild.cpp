@@ -1,14 +1,18 @@
 #include "builder/VolumeBuild.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 
 #include "builder/R3PakDirVolume.h"
 #include "builder/FileInfo.h"
+#include "builder/NameClashes.h"
+#include "platform/FileHandle.h"
 #include "platform/IoError.h"
 #include "platform/ReplacingFile.h"
 
@@ -48,6 +52,27 @@ std::string ResolveVolumeTarget(const std::string& target) {
     throw IoError(target, "cannot create", ELOOP);
 }
 
+BuildTarget DescribeTarget(const std::string& volumePath) {
+    BuildTarget target;
+    const FileInfo existing = QueryFileInfo(volumePath, "");
+    if (existing.Kind == FileKind::Regular) target.File = FileIdentity{existing.Device, existing.Inode};
+    const std::filesystem::path path(volumePath);
+    const FileInfo folder = QueryFileInfo(path.has_parent_path() ? path.parent_path().string() : ".", "");
+    if (folder.Kind == FileKind::Directory) target.Folder = FileIdentity{folder.Device, folder.Inode};
+    target.Name = path.filename().string();
+    return target;
+}
+
+bool TargetIsNoVolume(const std::string& target) {
+    const std::string path = ResolveVolumeTarget(target);
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return false;
+    const FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    TR3PakFileHeader header{};
+    if (!file.IsValid() || ::pread(file.Get(), &header, 8, 0) != 8) return true;
+    return header.Version != 0 || std::memcmp(header.Signature, kVolumeSignature, sizeof header.Signature) != 0;
+}
+
 void BuildVolumeFromFolder(const std::string& source, const std::string& target, const BuildOptions& options,
                            const CodePage& codes, OperationSink& sink, unsigned threads) {
     const std::string volumePath = ResolveVolumeTarget(target);
@@ -55,13 +80,10 @@ void BuildVolumeFromFolder(const std::string& source, const std::string& target,
     RefuseUnreplaceableTarget(volumePath);
     RequireSourceFolder(source);
     TR3PakDirVolume volume(options, threads);
-    const auto warn = [&sink](const std::string& text) { sink.Message(TR3PakMessageKind::mkWarning, text); };
-    ScanContext context{options, codes, warn, std::nullopt};
-    const FileInfo existing = QueryFileInfo(volumePath, "");
-    if (existing.Kind == FileKind::Regular) context.Excluded = FileIdentity{existing.Device, existing.Inode};
-
+    const ScanContext context{options, codes, sink, DescribeTarget(volumePath)};
     volume.Root().Scan(source, "", context);
     volume.Root().Sort(true);
+    WarnOfNamesSeenAsOne(volume.Root(), codes, sink);
     volume.SaveToFile(volumePath, sink);
 }
 

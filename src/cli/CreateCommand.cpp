@@ -11,6 +11,7 @@
 #include "cli/Command.h"
 #include "cli/StopSignal.h"
 #include "platform/ControlEscape.h"
+#include "platform/IoError.h"
 #include "volume/PatchNames.h"
 
 namespace zendrel::cli {
@@ -35,6 +36,7 @@ public:
             ->excludes(base);
         subcommand.add_flag("--checksum", patch_.Checksum,
                             "For a patch: compare the content of every file, not only size and time");
+        subcommand.add_flag("--force", force_, "Replace the output even when it is not a volume");
     }
 
     // The name lines are for whoever watches: a reader that went away or a
@@ -57,6 +59,7 @@ public:
         }
         try {
             if (!patch) {
+                if (!MayReplace(context, volumePath_)) return context.Status();
                 BuildVolumeFromFolder(folder_, volumePath_, patch_.Build, context.Codes(), sink, context.Threads());
             } else {
                 RunPatch(context, sink);
@@ -71,6 +74,15 @@ private:
     static int Usage(const std::string& text) {
         fmt::print(stderr, "r3pak: {}\n", text);
         return kExitUsage;
+    }
+
+    // A file that is not a volume is more likely named by a slip than meant
+    // to go; --force says it is meant.
+    bool MayReplace(CliContext& context, const std::string& target) const {
+        if (force_ || !TargetIsNoVolume(target)) return true;
+        context.ReportUtf8(TR3PakMessageKind::mkError,
+                           IoError(target, "not replaced", "it is not a volume (--force replaces it)").what(), stderr);
+        return false;
     }
 
     // --patch-of takes BASE with the patches beside it and, without -o,
@@ -91,6 +103,7 @@ private:
                 target = *next;
             }
         }
+        if (!MayReplace(context, target)) return;
         const PatchSummary summary =
             BuildPatchFromFolder(folder_, chain, target, patch_, context.Codes(), sink, context.Threads());
         if (context.Quiet()) return;
@@ -107,6 +120,7 @@ private:
     std::vector<std::string> bases_;
     std::string patchOf_;
     PatchOptions patch_;
+    bool force_ = false;
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The order of names in a built volume: case-insensitive and deterministic.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace zendrel {
@@ -12,5 +13,10 @@ namespace zendrel {
 // differ only in letter case are ordered by their bytes, so the order never
 // depends on the order of a folder listing.
 int CompareNames(std::string_view a, std::string_view b);
+
+// The name as the game tells names apart: ASCII letters in lower case, so
+// two names with the same fold are one file to it.
+//   "Data/Boss.lua" -> "data/boss.lua"
+std::string FoldCase(std::string_view name);
 
 }  // namespace zendrel

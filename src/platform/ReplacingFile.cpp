@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "platform/IoError.h"
+#include "platform/TemporaryName.h"
 
 namespace zendrel {
 
@@ -126,7 +127,7 @@ bool ReplacingFile::LinkUnnamedAs(const std::string& name) const {
 void ReplacingFile::CreateNamedTemporary() {
     const bool unnamed = temporary_.IsValid();
     for (;;) {
-        std::string name = fmt::format(".{}.zendrel-{}-{}", name_, ::getpid(), nextTemporary.fetch_add(1));
+        std::string name = TemporaryNameFor(name_, ::getpid(), nextTemporary.fetch_add(1));
         if (!unnamed) {
             temporary_ = FileHandle(
                 ::openat(folder_->Get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));

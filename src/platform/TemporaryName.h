@@ -1,0 +1,31 @@
+// The name under which a file is written beside its target before it takes
+// the target's place: ".NAME.zendrel-PID-N". A run that was killed leaves
+// such files behind; the PID tells whether their writer still runs.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zendrel {
+
+//   "a.pak", 4711, 3 -> ".a.pak.zendrel-4711-3"
+std::string TemporaryNameFor(std::string_view target, pid_t pid, std::uint64_t number);
+
+struct TemporaryName {
+    std::string Target;  // the name it was to replace
+    pid_t Pid = 0;       // the process that wrote it
+};
+
+// The parts of a name that TemporaryNameFor gives; none for any other name.
+//   ".a.pak.zendrel-4711-3" -> "a.pak", 4711;  ".a.pak.zendrel-x-3" -> none
+std::optional<TemporaryName> ParseTemporaryName(std::string_view name);
+
+// Whether the process that wrote a temporary file has ended, so that the
+// file is a leftover nobody will finish or remove.
+bool WriterIsGone(const TemporaryName& name);
+
+}  // namespace zendrel
