@@ -488,6 +488,25 @@ TEST_F(ExtractTest, AnEarlierFileThatIsAlreadyTheEntryIsKeptAsIfReplaced) {
     }
 }
 
+// What a killed run left beside a file is taken away when the file is put in
+// place; a temporary file of a running process, or beside a name the
+// volume does not write, stays.
+TEST_F(ExtractTest, LeftoversOfKilledRunsBesideAPlacedFileAreRemoved) {
+    const pid_t ended = test::EndedProcessId();
+    const std::vector<std::string> leftovers = {fmt::format("d/.a.txt.zendrel-{}-0", ended),
+                                                fmt::format("d/.a.txt.zendrel-{}-7", ended)};
+    const std::vector<std::string> kept = {fmt::format("d/.other.txt.zendrel-{}-0", ended),
+                                           fmt::format("d/.a.txt.zendrel-{}-1", ::getpid()), "d/.a.txt.zendrel-x-1"};
+    for (const std::string& name : leftovers) test::WriteFile(root_ / name, "left by a killed run");
+    for (const std::string& name : kept) test::WriteFile(root_ / name, "not ours to remove");
+    ByteWriter table;
+    table.Directory("", 0).U32(1).File("d/a.txt", 48, 1, 1);
+    ExtractBytes(test::BuildVolume("a", table.Bytes()));
+    EXPECT_EQ(test::ReadFile(root_ / "d" / "a.txt"), "a");
+    for (const std::string& name : leftovers) EXPECT_FALSE(std::filesystem::exists(root_ / name)) << name;
+    for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::exists(root_ / name)) << name;
+}
+
 // Replacing an earlier tree: the earlier content goes once each file is in
 // place, a file in use stops the walk at its turn, and whatever the number
 // of workers nothing hidden is left beside the files.

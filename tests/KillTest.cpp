@@ -129,6 +129,17 @@ TEST_F(KillTest, AnExtractionKilledAtAnyMomentLeavesOnlyWholeFiles) {
                 return content == test::ReadFile(dir_ / "src" / relative) ||
                        content == test::ReadFile(dir_ / "old" / relative);
             });
+
+        // The next run takes away what the killed one left beside its
+        // files, and a build of the tree never packs such leftovers.
+        test::WriteFile(dir_ / "out" / ".own.txt.zendrel-1-1", "a file of the user's own");
+        ASSERT_EQ(test::Run({R3PAK_BINARY, "extract", "-q", "v.pak", "-C", "out"}, dir_.Path()).Status, 0);
+        std::vector<std::string> left;
+        for (const auto& item : std::filesystem::recursive_directory_iterator(dir_ / "out")) {
+            if (item.path().filename().string().find(".zendrel-") != std::string::npos) left.push_back(item.path());
+        }
+        EXPECT_EQ(left, std::vector<std::string>{(dir_ / "out" / ".own.txt.zendrel-1-1").string()});
+        std::filesystem::remove(dir_ / "out" / ".own.txt.zendrel-1-1");
     }
     EXPECT_GT(killed, 0);
 }

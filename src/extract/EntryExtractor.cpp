@@ -1,5 +1,6 @@
 #include "extract/EntryExtractor.h"
 
+#include <dirent.h>
 #include <sys/resource.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,6 +15,7 @@
 #include "platform/FileTime.h"
 #include "platform/IoError.h"
 #include "platform/ReplacingFile.h"
+#include "platform/TemporaryName.h"
 #include "volume/EntryWalk.h"
 
 namespace zendrel {
@@ -87,6 +89,7 @@ struct EntryExtractor::Job {
     std::string Folder;           // below the root
     std::string Name;             // in Folder
     bool Outside = false;         // its folder lies beyond a link that leaves the root
+    bool FolderMade = false;      // by this walk, so that nothing else can stand in it
     bool MayBeUnchanged = false;  // no earlier entry of the walk writes the target
     std::shared_ptr<const FileHandle> FolderHandle;
     std::optional<UnchangedTarget> Unchanged;  // found ahead, settled at its turn
@@ -189,6 +192,7 @@ void EntryExtractor::Prepare(Job& job) {
         return;
     }
     job.FolderHandle = folder.Handle;
+    job.FolderMade = folder.Made;
     // Only an earlier file of this walk can stand in a folder it made: the
     // commit finds that one out by itself.
     if (folder.Made) return WriteNew(job, false);
@@ -262,6 +266,7 @@ void EntryExtractor::Finish(Job& job) {
                 replaced_.push_back(std::move(job.File));
             }
             if (job.Outside) return Report(ExtractAction::SkipOutside, job.Text, OutsideWarning(job.Text));
+            if (!job.FolderMade && outcome != ReplacingFile::Outcome::KeptExisting) RemoveLeftovers(job);
             if (job.Unchanged) {
                 Report(ExtractAction::Unchanged, job.Text);
             } else if (outcome == ReplacingFile::Outcome::KeptExisting) {
@@ -418,6 +423,41 @@ void EntryExtractor::RemoveReplaced() {
         std::lock_guard<std::mutex> lock(mutex_);
         files.swap(replaced_);
     }
+}
+
+namespace {
+
+// The temporary files in Folder whose writer has ended, by target name.
+std::unordered_multimap<std::string, std::string> LeftoversIn(int folder) {
+    std::unordered_multimap<std::string, std::string> leftovers;
+    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0) return leftovers;
+    DIR* entries = ::fdopendir(listing);
+    if (entries == nullptr) {
+        ::close(listing);
+        return leftovers;
+    }
+    while (const struct dirent* entry = ::readdir(entries)) {
+        if (entry->d_name[0] != '.') continue;
+        const std::optional<TemporaryName> temporary = ParseTemporaryName(entry->d_name);
+        if (temporary && WriterIsGone(*temporary)) leftovers.emplace(temporary->Target, entry->d_name);
+    }
+    ::closedir(entries);
+    return leftovers;
+}
+
+}  // namespace
+
+// A run killed while it wrote a file, or between putting it in place and
+// removing the content it replaced, leaves a temporary file beside the
+// target that nobody will finish or remove; a file put in place takes them
+// away. Folders are listed once, when the first of their files is placed.
+void EntryExtractor::RemoveLeftovers(const Job& job) {
+    auto [folder, unseen] = leftovers_.try_emplace(job.Folder);
+    if (unseen) folder->second = LeftoversIn(job.FolderHandle->Get());
+    const auto [first, last] = folder->second.equal_range(job.Name);
+    for (auto each = first; each != last; ++each) ::unlinkat(job.FolderHandle->Get(), each->second.c_str(), 0);
+    folder->second.erase(first, last);
 }
 
 OperationTotals CountExtraction(const TR3PakEntry& entry, const std::function<bool(const TR3PakEntry&)>& filter) {

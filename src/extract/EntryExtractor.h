@@ -9,6 +9,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -112,6 +113,7 @@ private:
     std::unique_ptr<VolumeData> TakeData();
     void ReturnData(std::unique_ptr<VolumeData> data);
     void RemoveReplaced();
+    void RemoveLeftovers(const Job& job);
 
     std::string volumePath_;
     std::string rootPath_;
@@ -121,6 +123,9 @@ private:
     ExtractOptions options_;
     StepCounter steps_;
     std::unordered_multiset<std::string> pendingTargets_;  // targets of the writes not yet finished
+    // Per folder below the root that the walk found rather than made: the
+    // temporary files of killed runs in it, by the name of their target.
+    std::unordered_map<std::string, std::unordered_multimap<std::string, std::string>> leftovers_;
     std::mutex mutex_;                                     // guards the two below, shared with the workers
     std::vector<std::unique_ptr<VolumeData>> idleData_;
     // Files put in place whose earlier content, which they replaced, a worker
