@@ -602,6 +602,12 @@ void TfrmMain::mmiCreatePatchClick() {
     if (work_.IsRunning() || !mmiCreatePatch->isEnabled()) return;
     const std::optional<PatchRequest> request = choosePatch_(CreatePanel->SelectedFolder());
     if (!request) return;
+    // The target is proposed or typed rather than confirmed in a save dialog:
+    // a file that is no volume is asked about here.
+    if (QFileInfo(request->Target).isFile() && TargetIsNoVolume(LocalPath(request->Target)) &&
+        !MayReplace(request->Target)) {
+        return;
+    }
     PatchOptions options;
     options.Build = CreatePanel->Options();
     builderFlags_ = options.Build;

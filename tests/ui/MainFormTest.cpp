@@ -400,7 +400,7 @@ TEST_F(MainFormTest, TheQuestionBeforeReplacingNamesAFileThatIsNoVolume) {
             QWidget* modal = QApplication::activeModalWidget();
             if (auto* dialog = qobject_cast<QFileDialog*>(modal); dialog != nullptr && dialogs++ == 0) {
                 dialog->selectFile(target);
-                dialog->accept();
+                static_cast<QDialog*>(dialog)->accept();  // as its Save button does
             } else if (auto* box = qobject_cast<QMessageBox*>(modal); box != nullptr && c.Yes) {
                 box->button(QMessageBox::Yes)->click();
             }
