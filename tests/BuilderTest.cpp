@@ -17,6 +17,7 @@
 #include "builder/FileInfo.h"
 #include "platform/FileTime.h"
 #include "platform/IoError.h"
+#include "platform/TemporaryName.h"
 #include "volume/EntryWalk.h"
 
 namespace zendrel {
@@ -34,7 +35,7 @@ protected:
     std::vector<std::string> LeftoverNames() const {
         std::vector<std::string> names;
         for (const auto& item : std::filesystem::directory_iterator(dir_.Path())) {
-            if (item.path().filename().string().find(".zendrel-") != std::string::npos) {
+            if (ParseTemporaryName(item.path().filename().string())) {
                 names.push_back(item.path().filename());
             }
         }

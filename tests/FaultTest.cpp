@@ -58,11 +58,11 @@ protected:
 
 TEST_F(FaultTest, AFullDiskDuringABuildKeepsTheEarlierVolume) {
     test::WriteFile(dir_ / "src" / "noise.bin", RandomBytes(200000));
-    test::WriteFile(dir_ / "out.pak", "the earlier volume");
+    test::WriteFile(dir_ / "out.pak", test::EmptyVolume());
     const RunResult result = R3pakWithFileLimit(16, "create -q src -o out.pak");
     EXPECT_EQ(result.Status, 2);
     EXPECT_EQ(result.Err, "Error: out.pak: cannot write: File too large\n");
-    EXPECT_EQ(test::ReadFile(dir_ / "out.pak"), "the earlier volume");
+    EXPECT_EQ(test::ReadFile(dir_ / "out.pak"), test::EmptyVolume());
     EXPECT_EQ(Leftovers(), std::vector<std::string>{});
 }
 
@@ -109,7 +109,7 @@ TEST_F(FaultTest, WithoutProcFilesGoThroughTemporaryNames) {
         GTEST_SKIP() << "cannot unmount /proc in a mount namespace here";
 
     test::WriteFile(dir_ / "src" / "a.txt", std::string(3000, 'a'));
-    test::WriteFile(dir_ / "out.pak", "the earlier volume");
+    test::WriteFile(dir_ / "out.pak", test::EmptyVolume());
     RunResult result = withoutProc("exec " R3PAK_BINARY " create -q src -o out.pak");
     EXPECT_EQ(result.Status, 0) << result.Err;
     EXPECT_EQ(test::Run({R3PAK_BINARY, "list", (dir_ / "out.pak").string()}).Out, "\na.txt\n");

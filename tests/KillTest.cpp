@@ -170,7 +170,9 @@ TEST_F(KillTest, AnInterruptStopsAfterTheCurrentFile) {
             if (result.Status == 0) break;  // ended before the signal came
             EXPECT_EQ(result.Status, 130) << result.Err;
             const std::string prefix = "r3pak: stopped after ";
-            const std::string suffix = " of 400 files\n";
+            // A build stopped while it scans the folder has no total yet.
+            const bool scanning = c.Arguments.front() == "create" && result.Err.ends_with(" 0 of 0 files\n");
+            const std::string suffix = scanning ? " of 0 files\n" : " of 400 files\n";
             const std::size_t at = result.Err.rfind(prefix);
             ASSERT_NE(at, std::string::npos) << result.Err;
             ASSERT_TRUE(result.Err.ends_with(suffix)) << result.Err;

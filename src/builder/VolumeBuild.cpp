@@ -64,12 +64,10 @@ BuildTarget DescribeTarget(const std::string& volumePath) {
 }
 
 bool TargetIsNoVolume(const std::string& target) {
-    const std::string path = ResolveVolumeTarget(target);
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return false;
-    const FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    const FileHandle file(::open(ResolveVolumeTarget(target).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!file.IsValid()) return errno != ENOENT;
     TR3PakFileHeader header{};
-    if (!file.IsValid() || ::pread(file.Get(), &header, 8, 0) != 8) return true;
+    if (::pread(file.Get(), &header, 8, 0) != 8) return true;
     return header.Version != 0 || std::memcmp(header.Signature, kVolumeSignature, sizeof header.Signature) != 0;
 }
 

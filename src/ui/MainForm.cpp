@@ -192,8 +192,14 @@ void TfrmMain::BuildDialogs() {
     chooseVolumeFile_ = [this] {
         return dlgFileName->exec() == QDialog::Accepted ? dlgFileName->selectedFiles().value(0) : QString();
     };
+    // The dialog's own question cannot tell a volume from any other file.
+    SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
     chooseSaveFile_ = [this] {
-        return SaveDialog1->exec() == QDialog::Accepted ? SaveDialog1->selectedFiles().value(0) : QString();
+        while (SaveDialog1->exec() == QDialog::Accepted) {
+            const QString target = SaveDialog1->selectedFiles().value(0);
+            if (MayReplace(target)) return target;
+        }
+        return QString();
     };
     chooseFolder_ = [this](const QString& initialFolder) {
         return QFileDialog::getExistingDirectory(this, QString(), initialFolder);
@@ -572,6 +578,14 @@ void TfrmMain::N1Click() {
     CreatePanel->hide();
 }
 
+bool TfrmMain::MayReplace(const QString& target) {
+    if (!QFileInfo(target).isFile()) return true;
+    const bool isVolume = !TargetIsNoVolume(LocalPath(target));
+    QMessageBox question(QMessageBox::Question, kApplicationTitle, ReplaceQuestion(language_, target, isVolume),
+                         QMessageBox::Yes | QMessageBox::No, this);
+    return question.exec() == QMessageBox::Yes;
+}
+
 void TfrmMain::Button1Click() {
     if (work_.IsRunning() || !CtrlS1->isEnabled()) return;
     const QString folder = CreatePanel->SelectedFolder();
@@ -588,6 +602,12 @@ void TfrmMain::mmiCreatePatchClick() {
     if (work_.IsRunning() || !mmiCreatePatch->isEnabled()) return;
     const std::optional<PatchRequest> request = choosePatch_(CreatePanel->SelectedFolder());
     if (!request) return;
+    // The target is proposed or typed rather than confirmed in a save dialog:
+    // a file that is no volume is asked about here.
+    if (QFileInfo(request->Target).isFile() && TargetIsNoVolume(LocalPath(request->Target)) &&
+        !MayReplace(request->Target)) {
+        return;
+    }
     PatchOptions options;
     options.Build = CreatePanel->Options();
     builderFlags_ = options.Build;

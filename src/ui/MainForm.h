@@ -134,6 +134,9 @@ private:
     bool ExtractCommand(const std::function<void(const ExtractionRun::ExtractFn& extract)>& body,
                         const std::function<bool()>& check, const QString& rootPath);
     void BuildCommand(const std::function<void(OperationSink& sink)>& build);
+    // Asks before a build replaces an existing file, naming one that is no
+    // volume as such; true when nothing stands there.
+    bool MayReplace(const QString& target);
     void ShowMessage(const QString& text);
     void ShowError(const QString& text);
     bool RunGuarded(const std::function<void()>& body);

@@ -53,6 +53,19 @@ QString StopQuestion(Language language) {
                                          : "Остановить текущую операцию? Уже сделанное сохранится.";
 }
 
+QString ReplaceQuestion(Language language, const QString& path, bool isVolume) {
+    if (language == Language::English) {
+        return isVolume ? QString("%1 already exists. Replace it?").arg(path)
+                        : QString("%1 already exists and is not a Ravnor III volume: its content will be lost. "
+                                  "Replace it?")
+                              .arg(path);
+    }
+    return isVolume ? QString("%1 уже существует. Заменить его?").arg(path)
+                    : QString("%1 уже существует и не является архивом Ravnor III: его содержимое будет потеряно. "
+                              "Заменить его?")
+                          .arg(path);
+}
+
 const CaptionRow kCaptionTable[kCaptionRows] = {
     {"mmiFile", CaptionTarget::Text, 0, "Файл", "File"},
     {"mmiOpen", CaptionTarget::Text, 0, "Открыть", "Open"},

@@ -41,6 +41,10 @@ inline constexpr const char* kApplicationTitle = "Ravnor III - Zendrel";
 // The question the close box and Exit ask while an operation runs.
 QString StopQuestion(Language language);
 
+// The question before a build replaces the file Path; one that is no
+// volume is named as such, since its content is then lost for good.
+QString ReplaceQuestion(Language language, const QString& path, bool isVolume);
+
 // The About box's text in the current language, lines broken by CR LF; every
 // word but the program's name in that language.
 QString AboutText(const RunTimeStrings& strings);

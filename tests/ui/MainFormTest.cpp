@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -367,6 +368,50 @@ TEST_F(MainFormTest, CreateFollowsTheBoxesAndRefusesTheOpenVolume) {
     EXPECT_TRUE(modals_.Seen[0].endsWith("cannot create: file is in use")) << modals_.Seen[0].toStdString();
     EXPECT_EQ(zendrel::test::ReadFile(target.toStdString()), before);
     EXPECT_EQ(window->TreeModel().rowCount(), 1);
+}
+
+// The save dialog names a file that is no volume as such before it is
+// replaced; No returns to the dialog.
+TEST_F(MainFormTest, TheQuestionBeforeReplacingNamesAFileThatIsNoVolume) {
+    zendrel::test::WriteFile(dir_ / "src" / "a.txt", "a");
+    const struct {
+        const char* Language;
+        std::string Name;
+        std::string Content;
+        bool Yes;
+        const char* Fragment;
+    } cases[] = {
+        {"RU", "notes.txt", "my notes", false, "уже существует и не является архивом Ravnor III"},
+        {"EN", "notes.txt", "my notes", false, "already exists and is not a Ravnor III volume"},
+        {"EN", "old.pak", zendrel::test::EmptyVolume(), true, "old.pak already exists. Replace it?"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Fragment);
+        const QString target = Write(c.Name, c.Content);
+        QSettings("R3Zendrel", "Zendrel").setValue("Language", c.Language);
+        auto window = Start();
+        Trigger(*window, "N2");
+        auto* folders = Find<QTreeView>(*window, "STV");
+        folders->setCurrentIndex(
+            qobject_cast<QFileSystemModel*>(folders->model())->index(QString::fromStdString((dir_ / "src").string())));
+        int dialogs = 0;
+        modals_.Seen.clear();
+        modals_.OnModal = [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* dialog = qobject_cast<QFileDialog*>(modal); dialog != nullptr && dialogs++ == 0) {
+                dialog->selectFile(target);
+                static_cast<QDialog*>(dialog)->accept();  // as its Save button does
+            } else if (auto* box = qobject_cast<QMessageBox*>(modal); box != nullptr && c.Yes) {
+                box->button(QMessageBox::Yes)->click();
+            }
+        };
+        Click(*window, "Button1");
+        modals_.OnModal = nullptr;
+        ASSERT_EQ(modals_.Seen.size(), 1);
+        EXPECT_TRUE(modals_.Seen[0].contains(QString::fromUtf8(c.Fragment))) << modals_.Seen[0].toStdString();
+        EXPECT_EQ(dialogs, c.Yes ? 1 : 2);
+        EXPECT_EQ(zendrel::test::ReadFile(target.toStdString()) == c.Content, !c.Yes);
+    }
 }
 
 TEST_F(MainFormTest, TheWindowKeepsTheBoundariesOfTheCore) {

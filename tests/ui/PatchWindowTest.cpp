@@ -222,6 +222,18 @@ TEST_F(PatchWindowTest, CreatePatchBuildsAgainstTheBaseAndThePatchesBesideIt) {
     create->trigger();
     EXPECT_EQ(modals_.Seen, QStringList{"|" + Path("g.p01") + ": the folder matches the volumes; the patch is empty."});
 
+    // A target that is no volume is asked about first; No leaves it.
+    modals_.Seen.clear();
+    zendrel::test::WriteFile(dir_ / "notes.txt", "my notes");
+    window->SetChoosePatch([&](const QString&) -> std::optional<PatchRequest> {
+        return PatchRequest{Path("src"), Path("g.pak"), Path("notes.txt")};
+    });
+    create->trigger();
+    ASSERT_EQ(modals_.Seen.size(), 1);
+    EXPECT_TRUE(modals_.Seen[0].contains("notes.txt already exists and is not a Ravnor III volume"))
+        << modals_.Seen[0].toStdString();
+    EXPECT_EQ(zendrel::test::ReadFile(dir_ / "notes.txt"), "my notes");
+
     modals_.Seen.clear();
     window->SetChoosePatch([](const QString&) { return std::nullopt; });
     create->trigger();
