@@ -106,7 +106,7 @@ EntryExtractor::EntryExtractor(const std::string& volumePath, std::string rootPa
       codes_(codes),
       sink_(sink),
       options_(std::move(options)),
-      queue_(threads, {PendingLimit(), UINT64_MAX}, [this] { sink_.StopRequested(); }) {
+      queue_(threads, {PendingLimit(), UINT64_MAX}) {
     idleData_.push_back(std::make_unique<VolumeData>(volumePath_));
 }
 
@@ -470,14 +470,6 @@ OperationTotals CountExtraction(const TR3PakEntry& entry, const std::function<bo
         if (!each.IsDeleted()) totals.Bytes += each.Size;
     });
     return totals;
-}
-
-std::int64_t CountFilesToExtract(const TR3PakEntry& entry, const std::function<bool(const TR3PakEntry&)>& filter) {
-    std::int64_t count = 0;
-    WalkPreOrder(entry, [&](const TR3PakEntry& each) {
-        if (!each.IsDirectory() && (!filter || filter(each))) ++count;
-    });
-    return count;
 }
 
 }  // namespace zendrel

@@ -68,7 +68,7 @@ struct ExtractOptions {
 //
 // Sink hears warnings (UTF-8) and a step for each entry marked as deleted
 // and each non-empty file put in place; it is asked between entries whether
-// to stop, and kept company while the walk waits for a worker. The caller
+// to stop. The caller
 // announces the totals (CountExtraction), since it may extract several
 // entries as one operation.
 class EntryExtractor {
@@ -139,9 +139,5 @@ private:
 // deleted and its non-empty files, with their bytes, and the files it writes.
 OperationTotals CountExtraction(const TR3PakEntry& entry,
                                 const std::function<bool(const TR3PakEntry&)>& filter = nullptr);
-
-// How many files extracting Entry handles, deleted or not, as Filter allows.
-std::int64_t CountFilesToExtract(const TR3PakEntry& entry,
-                                 const std::function<bool(const TR3PakEntry&)>& filter = nullptr);
 
 }  // namespace zendrel

@@ -4,12 +4,7 @@
 
 namespace zendrel {
 
-namespace {
-constexpr auto kFrame = std::chrono::milliseconds(16);
-}
-
-OrderedPipeline::OrderedPipeline(unsigned threads, Limits limits, std::function<void()> whileWaiting)
-    : limits_(limits), whileWaiting_(std::move(whileWaiting)), pool_(threads) {}
+OrderedPipeline::OrderedPipeline(unsigned threads, Limits limits) : limits_(limits), pool_(threads) {}
 
 OrderedPipeline::~OrderedPipeline() { Abandon(); }
 
@@ -44,11 +39,6 @@ void OrderedPipeline::Abandon() {
     weight_ = 0;
 }
 
-void OrderedPipeline::WaitFor(std::future<void>& prepared) {
-    if (!whileWaiting_) return;
-    while (prepared.wait_for(kFrame) != std::future_status::ready) whileWaiting_();
-}
-
 bool OrderedPipeline::OverLimits() const {
     return !waiting_.empty() && (waiting_.size() > limits_.Items || weight_ > limits_.Weight);
 }
@@ -62,10 +52,7 @@ void OrderedPipeline::FinishReady(bool waitForFirst) {
             !front.Prepared.valid() || front.Prepared.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
         if (!ready && !waitForFirst) return;
         waitForFirst = false;
-        if (front.Prepared.valid()) {
-            WaitFor(front.Prepared);
-            front.Prepared.get();
-        }
+        if (front.Prepared.valid()) front.Prepared.get();
         front.Finish();
         weight_ -= front.Weight;
         waiting_.pop_front();

@@ -21,9 +21,7 @@ public:
         std::uint64_t Weight;  // and what they may hold together (bytes in memory, say)
     };
 
-    // WhileWaiting, when given, runs on this thread at least once a frame
-    // while it waits for a worker, so a window stays painted.
-    OrderedPipeline(unsigned threads, Limits limits, std::function<void()> whileWaiting = nullptr);
+    OrderedPipeline(unsigned threads, Limits limits);
     // Abandons what was not finished.
     ~OrderedPipeline();
     OrderedPipeline(const OrderedPipeline&) = delete;
@@ -48,11 +46,9 @@ private:
     };
 
     void FinishReady(bool waitForFirst);
-    void WaitFor(std::future<void>& prepared);
     bool OverLimits() const;
 
     Limits limits_;
-    std::function<void()> whileWaiting_;
     std::deque<Item> waiting_;
     std::uint64_t weight_ = 0;
     WorkerPool pool_;  // last, so its threads end before what they use

@@ -488,7 +488,7 @@ bool TfrmMain::btnExtractAllClick() {
                 ShowMessage(strings_.sNothingToDo);
                 return false;
             }
-            ViewPanel->Bar().setMaximum(static_cast<int>(std::max<std::int64_t>(1, CountFilesToExtract(root))));
+            ViewPanel->Bar().setMaximum(static_cast<int>(std::max<std::int64_t>(1, CountEntries(root).Files)));
             return true;
         },
         ViewPanel->RootPath());
@@ -503,7 +503,7 @@ bool TfrmMain::btnExtractDirClick() {
                 ShowMessage(strings_.sNoDirectorySelected);
                 return false;
             }
-            ViewPanel->Bar().setMaximum(static_cast<int>(std::max<std::int64_t>(1, CountFilesToExtract(*entry))));
+            ViewPanel->Bar().setMaximum(static_cast<int>(std::max<std::int64_t>(1, CountEntries(*entry).Files)));
             return true;
         },
         ViewPanel->RootPath());
@@ -528,7 +528,7 @@ bool TfrmMain::ExtractEntriesTo(const std::vector<const TR3PakEntry*>& selected,
                 return false;
             }
             std::int64_t total = 0;
-            for (const TR3PakEntry* entry : selected) total += CountFilesToExtract(*entry);
+            for (const TR3PakEntry* entry : selected) total += CountEntries(*entry).Files;
             if (total <= 0) {
                 ShowMessage(strings_.sNothingToDo);
                 return false;

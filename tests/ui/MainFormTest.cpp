@@ -505,6 +505,18 @@ TEST_F(MainFormTest, VerifyDataReadsEveryBlockAndReportsInTheLog) {
               QStringList{QString::fromUtf8("Log|Подсказка: Every data block read without a fault (2 files).")});
 }
 
+// A FIFO would block the open until some writer came: it is refused at once.
+TEST_F(MainFormTest, AFifoChosenAsVolumeIsRefusedAtOnce) {
+    auto window = Start();
+    ASSERT_EQ(::mkfifo((dir_ / "fifo.pak").c_str(), 0644), 0);
+    const QString fifo = QString::fromStdString((dir_ / "fifo.pak").string());
+    window->SetChooseVolumeFile([&fifo] { return fifo; });
+    Trigger(*window, "mmiOpen");
+    EXPECT_EQ(modals_.Seen,
+              QStringList{QString::fromUtf8("Log|Ошибка: Failed to open the volume for read access! (0x0000001D)")});
+    EXPECT_EQ(window->TreeModel().rowCount(), 0);
+}
+
 TEST_F(MainFormTest, VerifyDataReportsEveryBlockThatIsNotWhatItsRecordSays) {
     auto window = Start();
     int index = 0;
