@@ -11,25 +11,25 @@ CreationModePanel::CreationModePanel(QWidget* parent)
     ui_->setupUi(this);
     folderModel_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
     folderModel_->setRootPath("/");
-    ui_->STV->setModel(folderModel_);
-    for (int column = 1; column < folderModel_->columnCount(); ++column) ui_->STV->hideColumn(column);
+    ui_->trvFolders->setModel(folderModel_);
+    for (int column = 1; column < folderModel_->columnCount(); ++column) ui_->trvFolders->hideColumn(column);
     ui_->prbCreate->hide();
-    connect(ui_->Button1, &QPushButton::clicked, this, &CreationModePanel::CreateClicked);
+    connect(ui_->btnCreate, &QPushButton::clicked, this, &CreationModePanel::CreateClicked);
 }
 
 CreationModePanel::~CreationModePanel() = default;
 
-void CreationModePanel::SelectFolder(const QString& path) { ui_->STV->setCurrentIndex(folderModel_->index(path)); }
+void CreationModePanel::SelectFolder(const QString& path) { ui_->trvFolders->setCurrentIndex(folderModel_->index(path)); }
 
 QString CreationModePanel::SelectedFolder() const {
-    const QModelIndex selected = ui_->STV->currentIndex();
+    const QModelIndex selected = ui_->trvFolders->currentIndex();
     return selected.isValid() ? folderModel_->filePath(selected) : QString();
 }
 
 BuildOptions CreationModePanel::Options() const {
     BuildOptions options;
-    options.NoCompression = ui_->cb_Szat->isChecked();
-    options.NoComments = ui_->cb_Comment->isChecked();
+    options.NoCompression = ui_->cbNoCompression->isChecked();
+    options.NoComments = ui_->cbNoComments->isChecked();
     return options;
 }
 

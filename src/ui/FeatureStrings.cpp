@@ -122,11 +122,11 @@ const FeatureStrings& FeatureStringsOf(Language language) {
 
 const AccessKeyRow kAccessKeys[kAccessKeyRows] = {
     {"mmiFile", "&Файл", "&File"},          {"mmiOpen", "&Открыть", "&Open"},
-    {"mmiClose", "&Закрыть", "&Close"},     {"CtrlS1", "&Создать", "C&reate"},
-    {"mmiExit", "В&ыход", "E&xit"},         {"N1", "[&Просмотр]", "[&View]"},
-    {"N2", "[&Создание]", "[&Create]"},     {"mmiHelp", "П&омощь", "&Help"},
-    {"mmiAbout", "&О программе", "&About"}, {"Language1", "Язык [&Language]", "Язык [&Language]"},
-    {"N6", "&Русский", "&Русский"},         {"English1", "&English", "&English"},
+    {"mmiClose", "&Закрыть", "&Close"},     {"mmiCreate", "&Создать", "C&reate"},
+    {"mmiExit", "В&ыход", "E&xit"},         {"mmiViewMode", "[&Просмотр]", "[&View]"},
+    {"mmiCreateMode", "[&Создание]", "[&Create]"},     {"mmiHelp", "П&омощь", "&Help"},
+    {"mmiAbout", "&О программе", "&About"}, {"mmiLanguage", "Язык [&Language]", "Язык [&Language]"},
+    {"mmiRussian", "&Русский", "&Русский"},         {"mmiEnglish", "&English", "&English"},
 };
 
 void ApplyAccessKeys(QWidget& window, Language language) {

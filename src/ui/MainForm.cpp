@@ -67,7 +67,7 @@ TfrmMain::TfrmMain(const QStringList& arguments, QWidget* parent) : QMainWindow(
     auto* panels = new QVBoxLayout(central);
     panels->setContentsMargins(0, 0, 0, 0);
     ViewPanel = new ViewModePanel(*treeModel_, *listModel_, this);
-    connect(ViewPanel, &ViewModePanel::FileNameClicked, this, [this] { btnFileNameClick(ViewPanel); });
+    connect(ViewPanel, &ViewModePanel::FileNameClicked, this, &TfrmMain::btnFileNameClick);
     connect(ViewPanel, &ViewModePanel::RootPathClicked, this, &TfrmMain::btnRootPathClick);
     connect(ViewPanel, &ViewModePanel::ExtractAllClicked, this, &TfrmMain::btnExtractAllClick);
     connect(ViewPanel, &ViewModePanel::ExtractDirClicked, this, &TfrmMain::btnExtractDirClick);
@@ -75,7 +75,7 @@ TfrmMain::TfrmMain(const QStringList& arguments, QWidget* parent) : QMainWindow(
     connect(ViewPanel, &ViewModePanel::DirectoryChanged, this, &TfrmMain::trvFileViewChange);
     connect(ViewPanel, &ViewModePanel::ListDoubleClicked, this, &TfrmMain::livFileViewDblClick);
     CreatePanel = new CreationModePanel(this);
-    connect(CreatePanel, &CreationModePanel::CreateClicked, this, &TfrmMain::Button1Click);
+    connect(CreatePanel, &CreationModePanel::CreateClicked, this, &TfrmMain::btnCreateClick);
     browser_ = new BrowserActions(*this, ViewPanel->Tree(), ViewPanel->List());
     new DragOut(*this, ViewPanel->List());
     BuildMenu();
@@ -128,9 +128,9 @@ void TfrmMain::BuildMenu() {
     mmiOpenWithPatches = action("mmiOpenWithPatches", &TfrmMain::mmiOpenWithPatchesClick);
     mmiOpenWithPatches->setShortcut(QKeySequence("Ctrl+Shift+O"));
     mmiClose = action("mmiClose", &TfrmMain::mmiCloseClick);
-    CtrlS1 = action("CtrlS1", &TfrmMain::Button1Click);
-    CtrlS1->setShortcut(QKeySequence("Ctrl+S"));
-    CtrlS1->setEnabled(false);
+    mmiCreate = action("mmiCreate", &TfrmMain::btnCreateClick);
+    mmiCreate->setShortcut(QKeySequence("Ctrl+S"));
+    mmiCreate->setEnabled(false);
     mmiCreatePatch = action("mmiCreatePatch", &TfrmMain::mmiCreatePatchClick);
     mmiCreatePatch->setEnabled(false);
     file->addAction(mmiOpen);
@@ -141,14 +141,14 @@ void TfrmMain::BuildMenu() {
     mmiVerify = action("mmiVerify", &TfrmMain::mmiVerifyClick);
     file->addAction(mmiVerify);
     file->addSeparator();
-    file->addAction(CtrlS1);
+    file->addAction(mmiCreate);
     file->addAction(mmiCreatePatch);
     file->addSeparator();
     QMenu* language = file->addMenu("Язык [Language]");
-    language->setObjectName("Language1");
-    auto* russian = action("N6", &TfrmMain::N6Click);
+    language->setObjectName("mmiLanguage");
+    auto* russian = action("mmiRussian", &TfrmMain::mmiRussianClick);
     russian->setText("Русский");
-    auto* english = action("English1", &TfrmMain::English1Click);
+    auto* english = action("mmiEnglish", &TfrmMain::mmiEnglishClick);
     english->setText("English");
     language->addAction(russian);
     language->addAction(english);
@@ -162,11 +162,11 @@ void TfrmMain::BuildMenu() {
     mmiStop->setVisible(false);
     file->insertAction(file->actions().constFirst(), mmiStop);
 
-    N1 = action("N1", &TfrmMain::N1Click);
-    N1->setEnabled(false);
-    N2 = action("N2", &TfrmMain::N2Click);
-    menuBar()->addAction(N1);
-    menuBar()->addAction(N2);
+    mmiViewMode = action("mmiViewMode", &TfrmMain::mmiViewModeClick);
+    mmiViewMode->setEnabled(false);
+    mmiCreateMode = action("mmiCreateMode", &TfrmMain::mmiCreateModeClick);
+    menuBar()->addAction(mmiViewMode);
+    menuBar()->addAction(mmiCreateMode);
     QMenu* help = menuBar()->addMenu(QString());
     help->setObjectName("mmiHelp");
     help->addAction(action("mmiAbout", &TfrmMain::mmiAboutClick));
@@ -185,18 +185,18 @@ void TfrmMain::BuildDialogs() {
     dlgFileName->setDefaultSuffix("pak");
     // AllDirs: the name filter chooses files only, every folder stays listed.
     dlgFileName->setFilter(QDir::AllEntries | QDir::AllDirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    SaveDialog1 = new QFileDialog(this);
-    SaveDialog1->setObjectName("SaveDialog1");
-    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog1->setDefaultSuffix("pak");
+    dlgSaveVolume = new QFileDialog(this);
+    dlgSaveVolume->setObjectName("dlgSaveVolume");
+    dlgSaveVolume->setAcceptMode(QFileDialog::AcceptSave);
+    dlgSaveVolume->setDefaultSuffix("pak");
     chooseVolumeFile_ = [this] {
         return dlgFileName->exec() == QDialog::Accepted ? dlgFileName->selectedFiles().value(0) : QString();
     };
     // The dialog's own question cannot tell a volume from any other file.
-    SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
+    dlgSaveVolume->setOption(QFileDialog::DontConfirmOverwrite);
     chooseSaveFile_ = [this] {
-        while (SaveDialog1->exec() == QDialog::Accepted) {
-            const QString target = SaveDialog1->selectedFiles().value(0);
+        while (dlgSaveVolume->exec() == QDialog::Accepted) {
+            const QString target = dlgSaveVolume->selectedFiles().value(0);
             if (MayReplace(target)) return target;
         }
         return QString();
@@ -234,7 +234,7 @@ void TfrmMain::ApplyLanguage(Language language) {
                 break;
             case CaptionTarget::OpenFilter:
             case CaptionTarget::SaveFilter: {
-                QFileDialog* dialog = row.Target == CaptionTarget::OpenFilter ? dlgFileName : SaveDialog1;
+                QFileDialog* dialog = row.Target == CaptionTarget::OpenFilter ? dlgFileName : dlgSaveVolume;
                 dialog->setNameFilters(QtFilters(text));
                 dialog->setProperty("Filter", text);
                 break;
@@ -259,14 +259,14 @@ void TfrmMain::ApplyLanguage(Language language) {
 
 void TfrmMain::ApplyStoredLanguage() {
     if (StoredLanguage() == Language::English) {
-        English1Click();
+        mmiEnglishClick();
     } else {
-        N6Click();
+        mmiRussianClick();
     }
 }
 
-void TfrmMain::N6Click() { ApplyLanguage(Language::Russian); }
-void TfrmMain::English1Click() { ApplyLanguage(Language::English); }
+void TfrmMain::mmiRussianClick() { ApplyLanguage(Language::Russian); }
+void TfrmMain::mmiEnglishClick() { ApplyLanguage(Language::English); }
 
 void TfrmMain::ProposeRootFromInstallDir() {
     std::optional<QString> folder = GameInstallDir();
@@ -275,26 +275,22 @@ void TfrmMain::ProposeRootFromInstallDir() {
     ViewPanel->SetRootPath(*folder + "Data");
 }
 
-void TfrmMain::mmiOpenClick() { btnFileNameClick(this); }
+void TfrmMain::mmiOpenClick() { btnFileNameClick(); }
 
-void TfrmMain::mmiOpenWithPatchesClick() {
-    withPatches_ = true;
-    btnFileNameClick(this);
-    withPatches_ = false;
-}
+void TfrmMain::mmiOpenWithPatchesClick() { OpenCommand(OpenFrom::Chooser, chooseVolumeFile_, Patches::Beside); }
 
-void TfrmMain::btnFileNameClick(QObject* sender) { OpenCommand(sender, chooseVolumeFile_); }
+void TfrmMain::btnFileNameClick() { OpenCommand(OpenFrom::Chooser, chooseVolumeFile_, Patches::None); }
 
 void TfrmMain::OpenDroppedVolume(const QString& path) {
-    OpenCommand(this, [&path] { return path; });
+    OpenCommand(OpenFrom::Chooser, [&path] { return path; }, Patches::None);
 }
 
-void TfrmMain::OpenCommand(QObject* sender, const std::function<QString()>& choose) {
+void TfrmMain::OpenCommand(OpenFrom from, const std::function<QString()>& choose, Patches patches) {
     if (work_.IsRunning()) return;
     ViewPanel->EnableControls(false);
     const bool ok = RunGuarded([&] {
         QString path;
-        if (sender != nullptr) {
+        if (from == OpenFrom::Chooser) {
             path = choose();
             if (path.isEmpty()) return;
             ViewPanel->SetRootPath(RootPathAfterOpen(ViewPanel->RootPath(), ViewPanel->FileName(), path));
@@ -310,7 +306,7 @@ void TfrmMain::OpenCommand(QObject* sender, const std::function<QString()>& choo
         treeModel_->Clear();
         listModel_->Clear();
         log_.Reset();
-        LoadVolume(path);
+        LoadVolume(path, patches);
         // Qt paints a frozen view black behind a modal window, so the views
         // resume before the log rather than after it.
         ViewPanel->SetViewsUpdating(true);
@@ -341,9 +337,9 @@ void TfrmMain::mmiCloseClick() {
     ViewPanel->SetViewsUpdating(true);
 }
 
-void TfrmMain::LoadVolume(const QString& path) {
+void TfrmMain::LoadVolume(const QString& path, Patches patches) {
     LeaveChainMode();
-    if (!withPatches_) {
+    if (patches == Patches::None) {
         volume_.Open(LocalPath(path));
         FillTree();
         return;
@@ -546,15 +542,15 @@ void TfrmMain::btnRootPathClick() {
     ViewPanel->SetRootPath(folderPath_);
 }
 
-void TfrmMain::N2Click() {
+void TfrmMain::mmiCreateModeClick() {
     if (work_.IsRunning()) return;
     browser_->SetViewMode(false);
-    N1->setEnabled(true);
-    N2->setEnabled(false);
+    mmiViewMode->setEnabled(true);
+    mmiCreateMode->setEnabled(false);
     mmiOpen->setEnabled(false);
     mmiOpenWithPatches->setEnabled(false);
     mmiClose->setEnabled(false);
-    CtrlS1->setEnabled(true);
+    mmiCreate->setEnabled(true);
     mmiCreatePatch->setEnabled(true);
     ViewPanel->setEnabled(false);
     ViewPanel->hide();
@@ -562,15 +558,15 @@ void TfrmMain::N2Click() {
     CreatePanel->show();
 }
 
-void TfrmMain::N1Click() {
+void TfrmMain::mmiViewModeClick() {
     if (work_.IsRunning()) return;
     browser_->SetViewMode(true);
-    N2->setEnabled(true);
-    N1->setEnabled(false);
+    mmiCreateMode->setEnabled(true);
+    mmiViewMode->setEnabled(false);
     mmiOpen->setEnabled(true);
     mmiOpenWithPatches->setEnabled(true);
     mmiClose->setEnabled(true);
-    CtrlS1->setEnabled(false);
+    mmiCreate->setEnabled(false);
     mmiCreatePatch->setEnabled(false);
     ViewPanel->setEnabled(true);
     ViewPanel->show();
@@ -586,8 +582,8 @@ bool TfrmMain::MayReplace(const QString& target) {
     return question.exec() == QMessageBox::Yes;
 }
 
-void TfrmMain::Button1Click() {
-    if (work_.IsRunning() || !CtrlS1->isEnabled()) return;
+void TfrmMain::btnCreateClick() {
+    if (work_.IsRunning() || !mmiCreate->isEnabled()) return;
     const QString folder = CreatePanel->SelectedFolder();
     const QString target = chooseSaveFile_();
     if (target.isEmpty()) return;
@@ -660,7 +656,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 }
 
 void TfrmMain::OnWmDoLoad() {
-    btnFileNameClick(nullptr);
+    OpenCommand(OpenFrom::CommandLine, nullptr, Patches::None);
     if (options_.ExtractAll && btnExtractAllClick()) close();
 }
 

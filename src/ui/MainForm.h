@@ -92,7 +92,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private slots:
-    void btnFileNameClick(QObject* sender);
+    void btnFileNameClick();
     void mmiOpenClick();
     // Opens a base volume with the patches beside it, shown as one.
     void mmiOpenWithPatchesClick();
@@ -100,12 +100,12 @@ private slots:
     void trvFileViewChange(const QModelIndex& node);
     bool btnExtractAllClick();
     void btnRootPathClick();
-    void N1Click();
-    void N2Click();
-    void Button1Click();
+    void mmiViewModeClick();
+    void mmiCreateModeClick();
+    void btnCreateClick();
     void mmiCreatePatchClick();
-    void N6Click();
-    void English1Click();
+    void mmiRussianClick();
+    void mmiEnglishClick();
     void mmiAboutClick();
     void mmiExitClick();
     // Ends the running extraction or build after the current file.
@@ -119,11 +119,16 @@ private:
     void BuildDialogs();
     void ApplyLanguage(Language language);
     void ApplyStoredLanguage();
-    // Step 2 onwards of the open command, with Choose asking for the file.
-    void OpenCommand(QObject* sender, const std::function<QString()>& choose);
+    // Where the open command takes the volume's path from: Choose, or the
+    // command line (with its root folder, and only when it names a file).
+    enum class OpenFrom { Chooser, CommandLine };
+    // Whether the patches beside the volume are opened with it, shown as one.
+    enum class Patches { None, Beside };
+    // Step 2 onwards of the open command.
+    void OpenCommand(OpenFrom from, const std::function<QString()>& choose, Patches patches);
     void ProposeRootFromInstallDir();
     // The volume of an open command, alone or with its patches.
-    void LoadVolume(const QString& path);
+    void LoadVolume(const QString& path, Patches patches);
     void LeaveChainMode();
     void FillTree();
     void FillList(const TR3PakEntry& directory);
@@ -157,7 +162,6 @@ private:
     std::unique_ptr<CodePage> codes_;
     Language language_ = Language::Russian;
     RunningWork work_;
-    bool withPatches_ = false;            // the open command at work opens a chain
     std::unique_ptr<VolumeChain> chain_;  // the chain shown, if any
 
     DirectoryTreeModel* treeModel_ = nullptr;
@@ -167,14 +171,14 @@ private:
     CreationModePanel* CreatePanel = nullptr;
     QLabel* status_ = nullptr;
     QFileDialog* dlgFileName = nullptr;
-    QFileDialog* SaveDialog1 = nullptr;
+    QFileDialog* dlgSaveVolume = nullptr;
     QAction* mmiOpen = nullptr;
     QAction* mmiOpenWithPatches = nullptr;
     QAction* mmiCreatePatch = nullptr;
     QAction* mmiClose = nullptr;
-    QAction* CtrlS1 = nullptr;
-    QAction* N1 = nullptr;
-    QAction* N2 = nullptr;
+    QAction* mmiCreate = nullptr;
+    QAction* mmiViewMode = nullptr;
+    QAction* mmiCreateMode = nullptr;
     QAction* mmiStop = nullptr;
     QAction* mmiVerify = nullptr;
     BrowserActions* browser_ = nullptr;

@@ -113,7 +113,7 @@ TEST_F(BrowserFeaturesTest, TheOpenDialogListsEveryFolder) {
     ASSERT_EQ(filters.size(), 4);
     EXPECT_EQ(filters[1], QString::fromUtf8("Ravnor 3 архивы (*.pak)"));
     EXPECT_EQ(filters[3], QString::fromUtf8("Все файлы (*.*)"));
-    Trigger(*window, "English1");
+    Trigger(*window, "mmiEnglish");
     EXPECT_EQ(dialog->nameFilters()[3], "All Files (*.*)");
 }
 
@@ -139,7 +139,7 @@ TEST_F(BrowserFeaturesTest, TheKeyboardReachesTheMenuBar) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return help->isVisible(); }, 1000));
     QTest::keyClick(help, Qt::Key_Escape);
 
-    Trigger(*window, "N6");
+    Trigger(*window, "mmiRussian");
     EXPECT_EQ(file->title(), QString::fromUtf8("&Файл"));
     EXPECT_EQ(Find<QAction>(*window, "mmiExit")->text(), QString::fromUtf8("В&ыход"));
 }
@@ -246,11 +246,11 @@ TEST_F(BrowserFeaturesTest, QtsOwnDialogsSpeakTheInterfaceLanguage) {
     ASSERT_NE(lookIn, nullptr);
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf8("Отмена"));
     EXPECT_EQ(lookIn->text(), QString::fromUtf8("Перейти к:"));
-    Trigger(*window, "English1");
+    Trigger(*window, "mmiEnglish");
     QCoreApplication::processEvents();
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
     EXPECT_EQ(lookIn->text(), "Look in:");
-    Trigger(*window, "N6");
+    Trigger(*window, "mmiRussian");
     QCoreApplication::processEvents();
     EXPECT_EQ(lookIn->text(), QString::fromUtf8("Перейти к:"));
 }
@@ -258,7 +258,7 @@ TEST_F(BrowserFeaturesTest, QtsOwnDialogsSpeakTheInterfaceLanguage) {
 TEST_F(BrowserFeaturesTest, TheAboutBoxSpeaksOneLanguageAndHasNoPlaceholders) {
     auto window = Start();
     for (const Language language : {Language::Russian, Language::English}) {
-        Trigger(*window, language == Language::English ? "English1" : "N6");
+        Trigger(*window, language == Language::English ? "mmiEnglish" : "mmiRussian");
         modals_.Seen.clear();
         Trigger(*window, "mmiAbout");
         ASSERT_EQ(modals_.Seen.size(), 1);
@@ -352,9 +352,9 @@ TEST_F(BrowserFeaturesTest, FindListsMatchesAndShowsTheChosenOne) {
     find->Search();
     EXPECT_EQ(Find<QLabel>(*find, "lblFound")->text(), "Nothing found");
 
-    Trigger(*window, "N2");
+    Trigger(*window, "mmiCreateMode");
     EXPECT_FALSE(window->Browser().Find->isEnabled());
-    Trigger(*window, "N1");
+    Trigger(*window, "mmiViewMode");
     EXPECT_TRUE(window->Browser().Find->isEnabled());
 }
 
@@ -525,10 +525,10 @@ TEST_F(BrowserFeaturesTest, DroppingAVolumeOpensIt) {
         QCoreApplication::processEvents();
         return enter.isAccepted();
     };
-    Trigger(*window, "N2");
+    Trigger(*window, "mmiCreateMode");
     EXPECT_FALSE(drop(volume));  // the creation mode opens nothing
     EXPECT_EQ(Find<QLineEdit>(*window, "edtFileName")->text(), "");
-    Trigger(*window, "N1");
+    Trigger(*window, "mmiViewMode");
     EXPECT_FALSE(drop(QString::fromStdString(dir_.Path().string())));  // a folder
     EXPECT_TRUE(drop(volume));
     EXPECT_EQ(Find<QLineEdit>(*window, "edtFileName")->text(), volume);
@@ -626,11 +626,11 @@ TEST_F(BrowserFeaturesTest, TheLogCountsRepeatsAndCanBeCopiedAndSaved) {
         log->SaveAs();
     };
     // Taken in English, shown in Russian: each line keeps the prefix of its moment.
-    Trigger(*window, "English1");
+    Trigger(*window, "mmiEnglish");
     window->Log().Reset();
     for (int i = 0; i < 3; ++i) window->Log().Add(TR3PakMessageKind::mkError, "same");
     window->Log().Add(TR3PakMessageKind::mkWarning, "other");
-    Trigger(*window, "N6");
+    Trigger(*window, "mmiRussian");
     window->Log().Show();
     EXPECT_EQ(shown, QString::fromUtf8("Error: same (повторено раз: 3)\nWarning: other"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), shown);
@@ -640,7 +640,7 @@ TEST_F(BrowserFeaturesTest, TheLogCountsRepeatsAndCanBeCopiedAndSaved) {
                 menu.contains(QString::fromUtf8("&Сохранить как…")))
         << menu.join('|').toStdString();
 
-    Trigger(*window, "English1");
+    Trigger(*window, "mmiEnglish");
     window->Log().Show();
     EXPECT_EQ(shown, "Error: same (repeated 3 times)\nWarning: other");
 }

@@ -80,9 +80,9 @@ TEST_F(MainFormTest, ALanguageSwitchChangesEveryCaption) {
     auto window = Start();
     for (const Language language : {Language::English, Language::Russian}) {
         if (language == Language::English) {
-            Trigger(*window, "English1");
+            Trigger(*window, "mmiEnglish");
         } else {
-            Trigger(*window, "N6");
+            Trigger(*window, "mmiRussian");
         }
         std::vector<CaptionRow> rows(std::begin(kCaptionTable), std::end(kCaptionTable));
         rows.insert(rows.end(), std::begin(kPatchCaptionTable), std::end(kPatchCaptionTable));
@@ -209,7 +209,7 @@ TEST_F(MainFormTest, InteractiveOpenAndCloseFollowTheRootRules) {
 
 TEST_F(MainFormTest, ExtractionCommandsCheckTheirInput) {
     auto window = Start();
-    Trigger(*window, "English1");
+    Trigger(*window, "mmiEnglish");
     Click(*window, "btnExtractAll");
     Click(*window, "btnExtractDir");
     Click(*window, "btnExtractSel");
@@ -314,7 +314,7 @@ TEST_F(MainFormTest, ModeSwitchSetsMenuAndPanels) {
     auto window = Start();
     const auto state = [&] {
         std::string s;
-        for (const char* name : {"N1", "N2", "mmiOpen", "mmiClose", "CtrlS1"}) {
+        for (const char* name : {"mmiViewMode", "mmiCreateMode", "mmiOpen", "mmiClose", "mmiCreate"}) {
             s += Find<QAction>(*window, name)->isEnabled() ? '1' : '0';
         }
         s += Find<QWidget>(*window, "ViewPanel")->isVisible() ? 'V' : '-';
@@ -322,9 +322,9 @@ TEST_F(MainFormTest, ModeSwitchSetsMenuAndPanels) {
         return s;
     };
     EXPECT_EQ(state(), "01110V-");
-    Trigger(*window, "N2");
+    Trigger(*window, "mmiCreateMode");
     EXPECT_EQ(state(), "10001-C");
-    Trigger(*window, "N1");
+    Trigger(*window, "mmiViewMode");
     EXPECT_EQ(state(), "01110V-");
 }
 
@@ -332,15 +332,15 @@ TEST_F(MainFormTest, CreateFollowsTheBoxesAndRefusesTheOpenVolume) {
     zendrel::test::WriteFile(dir_ / "src" / "big.txt", std::string(5000, 'b'));
     const QString target = QString::fromStdString((dir_ / "new.pak").string());
     auto window = Start();
-    Trigger(*window, "N2");
-    Find<QTreeView>(*window, "STV")
-        ->setCurrentIndex(qobject_cast<QFileSystemModel*>(Find<QTreeView>(*window, "STV")->model())
+    Trigger(*window, "mmiCreateMode");
+    Find<QTreeView>(*window, "trvFolders")
+        ->setCurrentIndex(qobject_cast<QFileSystemModel*>(Find<QTreeView>(*window, "trvFolders")->model())
                               ->index(QString::fromStdString((dir_ / "src").string())));
     window->SetChooseSaveFile([&target] { return target; });
 
-    Find<QCheckBox>(*window, "cb_Szat")->setChecked(true);
-    Find<QCheckBox>(*window, "cb_Comment")->setChecked(true);
-    Click(*window, "Button1");
+    Find<QCheckBox>(*window, "cbNoCompression")->setChecked(true);
+    Find<QCheckBox>(*window, "cbNoComments")->setChecked(true);
+    Click(*window, "btnCreate");
     TR3PakVolume volume;
     zendrel::test::OpenAndCollect(volume, target.toStdString());
     ASSERT_EQ(volume.Root().Count(), 1);
@@ -348,9 +348,9 @@ TEST_F(MainFormTest, CreateFollowsTheBoxesAndRefusesTheOpenVolume) {
     EXPECT_EQ(volume.Root().Items(0).Comment, "");
     volume.Close();
 
-    Find<QCheckBox>(*window, "cb_Szat")->setChecked(false);
-    Find<QCheckBox>(*window, "cb_Comment")->setChecked(false);
-    Click(*window, "Button1");
+    Find<QCheckBox>(*window, "cbNoCompression")->setChecked(false);
+    Find<QCheckBox>(*window, "cbNoComments")->setChecked(false);
+    Click(*window, "btnCreate");
     zendrel::test::OpenAndCollect(volume, target.toStdString());
     EXPECT_TRUE(volume.Root().Items(0).IsCompressed());
     EXPECT_EQ(volume.Root().Items(0).Comment, (dir_ / "src" / "big.txt").string());
@@ -358,12 +358,12 @@ TEST_F(MainFormTest, CreateFollowsTheBoxesAndRefusesTheOpenVolume) {
     EXPECT_TRUE(modals_.Seen.isEmpty());
 
     // Building onto the volume open in the view mode fails and changes nothing.
-    Trigger(*window, "N1");
+    Trigger(*window, "mmiViewMode");
     window->SetChooseVolumeFile([&target] { return target; });
     Trigger(*window, "mmiOpen");
     const std::string before = zendrel::test::ReadFile(target.toStdString());
-    Trigger(*window, "N2");
-    Click(*window, "Button1");
+    Trigger(*window, "mmiCreateMode");
+    Click(*window, "btnCreate");
     ASSERT_EQ(modals_.Seen.size(), 1);
     EXPECT_TRUE(modals_.Seen[0].endsWith("cannot create: file is in use")) << modals_.Seen[0].toStdString();
     EXPECT_EQ(zendrel::test::ReadFile(target.toStdString()), before);
@@ -390,8 +390,8 @@ TEST_F(MainFormTest, TheQuestionBeforeReplacingNamesAFileThatIsNoVolume) {
         const QString target = Write(c.Name, c.Content);
         QSettings("R3Zendrel", "Zendrel").setValue("Language", c.Language);
         auto window = Start();
-        Trigger(*window, "N2");
-        auto* folders = Find<QTreeView>(*window, "STV");
+        Trigger(*window, "mmiCreateMode");
+        auto* folders = Find<QTreeView>(*window, "trvFolders");
         folders->setCurrentIndex(
             qobject_cast<QFileSystemModel*>(folders->model())->index(QString::fromStdString((dir_ / "src").string())));
         int dialogs = 0;
@@ -405,7 +405,7 @@ TEST_F(MainFormTest, TheQuestionBeforeReplacingNamesAFileThatIsNoVolume) {
                 box->button(QMessageBox::Yes)->click();
             }
         };
-        Click(*window, "Button1");
+        Click(*window, "btnCreate");
         modals_.OnModal = nullptr;
         ASSERT_EQ(modals_.Seen.size(), 1);
         EXPECT_TRUE(modals_.Seen[0].contains(QString::fromUtf8(c.Fragment))) << modals_.Seen[0].toStdString();
@@ -419,14 +419,14 @@ TEST_F(MainFormTest, TheWindowKeepsTheBoundariesOfTheCore) {
     // box and leaves every file as it was.
     const QString target = Write("kept.pak", "earlier volume");
     auto window = Start();
-    Trigger(*window, "N2");
-    auto* folders = Find<QTreeView>(*window, "STV");
+    Trigger(*window, "mmiCreateMode");
+    auto* folders = Find<QTreeView>(*window, "trvFolders");
     std::filesystem::create_directories(dir_ / "gone");
     folders->setCurrentIndex(
         qobject_cast<QFileSystemModel*>(folders->model())->index(QString::fromStdString((dir_ / "gone").string())));
     std::filesystem::remove(dir_ / "gone");
     window->SetChooseSaveFile([&target] { return target; });
-    Click(*window, "Button1");
+    Click(*window, "btnCreate");
     ASSERT_EQ(modals_.Seen.size(), 1);
     EXPECT_EQ(modals_.Seen[0].toStdString(), "Ravnor III - Zendrel|" + (dir_ / "gone").string() +
                                                  ": cannot read the folder: No such file or directory");
@@ -435,7 +435,7 @@ TEST_F(MainFormTest, TheWindowKeepsTheBoundariesOfTheCore) {
     ASSERT_EQ(::mkfifo((dir_ / "fifo.pak").c_str(), 0644), 0);
     const QString fifo = QString::fromStdString((dir_ / "fifo.pak").string());
     window->SetChooseSaveFile([&fifo] { return fifo; });
-    Click(*window, "Button1");
+    Click(*window, "btnCreate");
     ASSERT_EQ(modals_.Seen.size(), 2);
     EXPECT_TRUE(modals_.Seen[1].endsWith("fifo.pak: cannot create: not a regular file"))
         << modals_.Seen[1].toStdString();
@@ -448,7 +448,7 @@ TEST_F(MainFormTest, TheWindowKeepsTheBoundariesOfTheCore) {
     const auto out = dir_ / "out";
     std::filesystem::create_directories(out);
     std::filesystem::create_directory_symlink("..", out / "link");
-    Trigger(*window, "N1");
+    Trigger(*window, "mmiViewMode");
     const QString volume = Write("links.pak", zendrel::test::BuildVolume("a", table.Bytes()));
     window->SetChooseVolumeFile([&volume] { return volume; });
     Trigger(*window, "mmiOpen");

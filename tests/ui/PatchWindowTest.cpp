@@ -97,7 +97,7 @@ TEST_F(PatchWindowTest, OpenWithPatchesShowsTheMergedTreeWithAVolumeColumn) {
     EXPECT_FALSE(colour(1, 7).isValid());
     EXPECT_EQ(List(*window).model()->headerData(7, Qt::Horizontal, Qt::DisplayRole).toString(),
               QString::fromUtf8("Том"));
-    Trigger(*window, "English1");
+    Trigger(*window, "mmiEnglish");
     EXPECT_EQ(List(*window).model()->headerData(7, Qt::Horizontal, Qt::DisplayRole).toString(), "Volume");
     EXPECT_EQ(List(*window).model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "Name");
 
@@ -137,7 +137,7 @@ TEST_F(PatchWindowTest, TheChainModelKeepsItsContractThroughOpenBrowseAndClose) 
     tree->setCurrentIndex(window->TreeModel().index(0, 0, root));
     EXPECT_EQ(Column(*window, 7), QStringList{"g.pak"});
     tree->setCurrentIndex(root);
-    Trigger(*window, "English1");
+    Trigger(*window, "mmiEnglish");
     Trigger(*window, "mmiOpen");
     Trigger(*window, "mmiOpenWithPatches");
     Trigger(*window, "mmiClose");
@@ -204,10 +204,10 @@ TEST_F(PatchWindowTest, CreatePatchBuildsAgainstTheBaseAndThePatchesBesideIt) {
     create->trigger();
     EXPECT_EQ(asked, 0);
 
-    Trigger(*window, "N2");
+    Trigger(*window, "mmiCreateMode");
     EXPECT_TRUE(create->isEnabled());
     EXPECT_FALSE(window->findChild<QAction*>("mmiOpenWithPatches")->isEnabled());
-    window->findChild<QCheckBox*>("cb_Comment")->setChecked(true);
+    window->findChild<QCheckBox*>("cbNoComments")->setChecked(true);
     create->trigger();
     EXPECT_EQ(modals_.Seen,
               QStringList{"|" + Path("g.p00") + QString::fromUtf8(": добавлено или изменено: 1, удалено: 0.")});
@@ -218,7 +218,7 @@ TEST_F(PatchWindowTest, CreatePatchBuildsAgainstTheBaseAndThePatchesBesideIt) {
     EXPECT_EQ(patch.Root().Items(0).Comment, "");
 
     modals_.Seen.clear();
-    Trigger(*window, "English1");
+    Trigger(*window, "mmiEnglish");
     create->trigger();
     EXPECT_EQ(modals_.Seen, QStringList{"|" + Path("g.p01") + ": the folder matches the volumes; the patch is empty."});
 
@@ -238,7 +238,7 @@ TEST_F(PatchWindowTest, CreatePatchBuildsAgainstTheBaseAndThePatchesBesideIt) {
     window->SetChoosePatch([](const QString&) { return std::nullopt; });
     create->trigger();
     EXPECT_TRUE(modals_.Seen.isEmpty());
-    Trigger(*window, "N1");
+    Trigger(*window, "mmiViewMode");
     EXPECT_FALSE(create->isEnabled());
 }
 
