@@ -8,7 +8,8 @@ namespace zendrel::app {
 
 namespace {
 
-// The layout help2man reads: usage, description, then the options.
+// Usage, description, options, settings, then examples; zendrel(1) says the
+// same at length.
 constexpr const char* kHelp =
     "Usage: zendrel [--extract-all] [VOLUME [ROOT]]\n"
     "Browse, check, extract and build the archive volumes of Ravnor III (.pak, .p00-.p99).\n"
@@ -26,7 +27,13 @@ constexpr const char* kHelp =
     "  --version      show the version and exit\n"
     "\n"
     "Settings are kept in ~/.config/R3Zendrel/Zendrel.conf: Language (RU or EN)\n"
-    "and CodePage (of names in volumes, default windows-1252).\n";
+    "and CodePage (of names in volumes, default windows-1252).\n"
+    "\n"
+    "Examples:\n"
+    "  zendrel ~/Games/Ravnor3/Data/templates.pak\n"
+    "      look into a volume of the game\n"
+    "  zendrel --extract-all Data/scripts.pak ~/mod/scripts\n"
+    "      extract a whole volume into a folder, then quit\n";
 
 }  // namespace
 
