@@ -193,7 +193,7 @@ TEST_F(InstallTest, ManualPagesSayWhatHelpSays) {
     for (const std::string& option : LongOptions(test::Run({ZENDREL_BINARY, "--help"}).Out)) {
         EXPECT_NE(zendrel.find(option), std::string::npos) << option;
     }
-    for (const std::string& section : {"SYNOPSIS", "DESCRIPTION", "EXIT STATUS", "EXAMPLES", "FILES", "SEE ALSO"}) {
+    for (const std::string section : {"SYNOPSIS", "DESCRIPTION", "EXIT STATUS", "EXAMPLES", "FILES", "SEE ALSO"}) {
         EXPECT_NE(r3pak.find("\n.SH " + section + "\n"), std::string::npos) << section;
         EXPECT_NE(zendrel.find("\n.SH " + section + "\n"), std::string::npos) << section;
     }
@@ -344,7 +344,7 @@ TEST_F(PackageTest, DebHoldsBothProgramsWithTheirDependencies) {
     // What a Debian packager checks first: no error and no warning.
     const std::string lintian = Tool("/usr/bin/lintian");
     if (lintian.empty()) GTEST_SKIP() << "lintian is not installed";
-    const RunResult linted = test::Run({lintian, "-EviIL", "+pedantic", "--no-tag-display-limit", deb.string()});
+    const RunResult linted = test::Run({lintian, "-EviIL", "+pedantic", "--tag-display-limit", "0", deb.string()});
     EXPECT_EQ(linted.Status, 0) << linted.Out << linted.Err;
     std::istringstream lines(linted.Out);
     for (std::string line; std::getline(lines, line);) {
