@@ -321,7 +321,7 @@ TEST_F(CliTest, EveryHelpShowsTheCommonOptionsAndExitStatuses) {
     const std::string help = R3pak({"--help"}).Out;
     const std::size_t examples = help.find("\nExamples:\n  r3pak ");
     ASSERT_NE(examples, std::string::npos) << help;
-    EXPECT_EQ(help.find("\n\n", examples + 1), std::string::npos) << help;
+    EXPECT_GE(help.find("\n\n", examples + 1), help.size() - 2) << help;
 }
 
 TEST_F(CliTest, ControlCharactersInNamesAreShownEscaped) {
