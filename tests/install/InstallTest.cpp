@@ -117,13 +117,15 @@ TEST_F(InstallTest, PutsEveryFileWhereTheDesktopLooks) {
 
 TEST_F(InstallTest, DesktopEntryIsValidAndOpensVolumes) {
     const std::string entry = Installed("share/applications/" ZENDREL_APP_ID ".desktop").string();
-    const RunResult validated = test::Run({"/usr/bin/desktop-file-validate", entry});
-    EXPECT_EQ(validated.Status, 0);
-    EXPECT_EQ(validated.Out + validated.Err, "");
     const std::string text = test::ReadFile(entry);
     EXPECT_NE(text.find("\nExec=zendrel %f\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nIcon=zendrel\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nMimeType=application/x-ravnor3-volume;\n"), std::string::npos) << text;
+    const std::string validate = Tool("/usr/bin/desktop-file-validate");
+    if (validate.empty()) GTEST_SKIP() << "desktop-file-validate is not installed (Debian's desktop-file-utils)";
+    const RunResult validated = test::Run({validate, entry});
+    EXPECT_EQ(validated.Status, 0);
+    EXPECT_EQ(validated.Out + validated.Err, "");
 }
 
 // Software centres list the window by its metainfo; --no-net since the
@@ -341,14 +343,15 @@ TEST_F(PackageTest, DebHoldsBothProgramsWithTheirDependencies) {
     EXPECT_EQ(test::Run({(root / "usr/bin/zendrel").string(), "--version"}).Out,
               std::string("zendrel ") + kVersion + "\n");
 
-    // What a Debian packager checks first: no error and no warning.
+    // What a Debian packager checks first: no error, no warning, and no note
+    // either, since the notes name missing hardening and sections left in.
     const std::string lintian = Tool("/usr/bin/lintian");
     if (lintian.empty()) GTEST_SKIP() << "lintian is not installed";
     const RunResult linted = test::Run({lintian, "-EviIL", "+pedantic", "--tag-display-limit", "0", deb.string()});
     EXPECT_EQ(linted.Status, 0) << linted.Out << linted.Err;
     std::istringstream lines(linted.Out);
     for (std::string line; std::getline(lines, line);) {
-        EXPECT_FALSE(line.starts_with("E: ") || line.starts_with("W: ")) << line;
+        EXPECT_FALSE(line.starts_with("E: ") || line.starts_with("W: ") || line.starts_with("I: ")) << line;
     }
 }
 
