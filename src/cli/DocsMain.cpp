@@ -3,16 +3,15 @@
 // completions follow the commands and options as they are.
 //   r3pak-docs man|bash|zsh TEMPLATE OUTPUT
 #include <cstdio>
-#include <fstream>
 #include <map>
-#include <regex>
-#include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include <fmt/format.h>
 
 #include "cli/CommandLine.h"
 #include "cli/ManualPage.h"
+#include "cli/Roff.h"
 #include "cli/ShellCompletion.h"
 
 using namespace zendrel::cli;
@@ -34,27 +33,7 @@ int main(int argc, char** argv) {
         return 3;
     }
     try {
-        const std::map<std::string, std::string> parts = PartsFor(argv[1], *MakeCommandLine());
-        std::ifstream in(argv[2]);
-        std::stringstream text;
-        text << in.rdbuf();
-        if (!in) throw std::runtime_error(fmt::format("cannot read {}", argv[2]));
-
-        std::string filled;
-        const std::regex place("@([A-Z_]+)@");
-        const std::string source = text.str();
-        auto last = source.cbegin();
-        for (std::sregex_iterator at(source.begin(), source.end(), place), end; at != end; ++at) {
-            const auto part = parts.find((*at)[1].str());
-            if (part == parts.end()) throw std::runtime_error(fmt::format("{}: no part {}", argv[2], at->str()));
-            filled.append(last, (*at)[0].first).append(part->second);
-            last = (*at)[0].second;
-        }
-        filled.append(last, source.cend());
-
-        std::ofstream out(argv[3]);
-        out << filled;
-        if (!out.flush()) throw std::runtime_error(fmt::format("cannot write {}", argv[3]));
+        FillTemplate(argv[2], argv[3], PartsFor(argv[1], *MakeCommandLine()));
     } catch (const std::exception& error) {
         fmt::print(stderr, "r3pak-docs: {}\n", error.what());
         return 2;
