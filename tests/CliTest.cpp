@@ -407,6 +407,11 @@ TEST_F(CliTest, EveryHelpShowsTheCommonOptionsAndExitStatuses) {
         }
     }
     EXPECT_NE(R3pak({"list", "--help"}).Out.find("R read-only"), std::string::npos);
+    // The program's own help ends with its examples.
+    const std::string help = R3pak({"--help"}).Out;
+    const std::size_t examples = help.find("\nExamples:\n  r3pak ");
+    ASSERT_NE(examples, std::string::npos) << help;
+    EXPECT_GE(help.find("\n\n", examples + 1), help.size() - 2) << help;
 }
 
 TEST_F(CliTest, ControlCharactersInNamesAreShownEscaped) {

@@ -2,38 +2,58 @@
 
 #include <cstring>
 
+#include <fmt/format.h>
+
 #include "Version.h"
 
 namespace zendrel::app {
 
-namespace {
+std::span<const HelpEntry> HelpOptions() {
+    static constexpr HelpEntry kOptions[] = {
+        {"--extract-all", "extract VOLUME completely under ROOT, then quit"},
+        {"VOLUME", "the volume to open at start"},
+        {"ROOT", "the folder to extract into (default: VOLUME without extension)"},
+        {"--help", "show a short help and exit"},
+        {"--version", "show the version and exit"},
+    };
+    return kOptions;
+}
 
-// The layout help2man reads: usage, description, then the options.
-constexpr const char* kHelp =
-    "Usage: zendrel [--extract-all] [VOLUME [ROOT]]\n"
-    "Browse, check, extract and build the archive volumes of Ravnor III (.pak, .p00-.p99).\n"
-    "\n"
-    "Opens VOLUME and shows its directories as a tree and the selected directory's\n"
-    "entries; faults of the file appear in a log window. Without VOLUME the window\n"
-    "starts empty.\n"
-    "\n"
-    "Options:\n"
-    "  --extract-all  extract VOLUME completely under ROOT, then quit\n"
-    "  VOLUME         the volume to open at start\n"
-    "  ROOT           root folder for extraction (default: VOLUME's path without\n"
-    "                 its extension)\n"
-    "  --help         show this help and exit\n"
-    "  --version      show the version and exit\n"
-    "\n"
-    "Settings are kept in ~/.config/R3Zendrel/Zendrel.conf: Language (RU or EN)\n"
-    "and CodePage (of names in volumes, default windows-1252).\n";
+std::span<const HelpEntry> HelpExamples() {
+    static constexpr HelpEntry kExamples[] = {
+        {"zendrel ~/Games/Ravnor3/Data/templates.pak", "look into a volume of the game"},
+        {"zendrel --extract-all Data/scripts.pak ~/mod/scripts", "extract a whole volume into a folder, then quit"},
+    };
+    return kExamples;
+}
 
-}  // namespace
+// Usage, description, options, settings, then examples; zendrel(1) says the
+// same at length.
+std::string HelpText() {
+    std::string text =
+        "Usage: zendrel [--extract-all] [VOLUME [ROOT]]\n"
+        "Browse, check, extract and build the archive volumes of Ravnor III (.pak, .p00-.p99).\n"
+        "\n"
+        "Opens VOLUME and shows its directories as a tree and the selected directory's\n"
+        "entries; faults of the file appear in a log window. Without VOLUME the window\n"
+        "starts empty.\n"
+        "\n"
+        "Options:\n";
+    for (const HelpEntry& option : HelpOptions()) text += fmt::format("  {:<13}  {}\n", option.Term, option.What);
+    text +=
+        "\n"
+        "Settings are kept in ~/.config/R3Zendrel/Zendrel.conf: Language (RU or EN)\n"
+        "and CodePage (of names in volumes, default windows-1252).\n"
+        "\n"
+        "Examples:\n";
+    for (const HelpEntry& example : HelpExamples()) text += fmt::format("  {}\n      {}\n", example.Term, example.What);
+    return text;
+}
 
 std::optional<int> AnswerOnTerminal(int argc, const char* const* argv, std::FILE* out) {
     if (argc < 2) return std::nullopt;
     if (std::strcmp(argv[1], "--help") == 0) {
-        std::fputs(kHelp, out);
+        std::fputs(HelpText().c_str(), out);
     } else if (std::strcmp(argv[1], "--version") == 0) {
         std::fprintf(out, "zendrel %s\n", kVersion);
     } else {

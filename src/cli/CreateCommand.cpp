@@ -22,17 +22,22 @@ class CreateCommand : public Command {
 public:
     void Register(CLI::App& subcommand) override {
         subcommand.add_option("FOLDER", folder_, "The folder to pack")->required();
-        subcommand.add_option("-o,--output", volumePath_, "The volume to write (with --patch-of: the next patch)");
+        subcommand.add_option("-o,--output", volumePath_, "The volume to write (with --patch-of: the next patch)")
+            ->type_name("VOLUME");
         auto* noCompression =
             subcommand.add_flag("--no-compression", patch_.Build.NoCompression, "Store every file raw");
         subcommand.add_option("--level", patch_.Build.Level, "zlib compression level; 0 stores every file raw")
+            ->type_name("N")
             ->check(CLI::Range(0, 9))
             ->capture_default_str()
             ->excludes(noCompression);
         subcommand.add_flag("--no-comments", patch_.Build.NoComments, "Leave out each file's path on disk");
-        auto* base = subcommand.add_option(
-            "--base", bases_, "Write a patch against this volume; repeated: a chain, applied in the order given");
+        auto* base = subcommand
+                         .add_option("--base", bases_,
+                                     "Write a patch against this volume; repeated: a chain, applied in the order given")
+                         ->type_name("VOLUME");
         subcommand.add_option("--patch-of", patchOf_, "Write a patch against BASE and the patches beside it")
+            ->type_name("BASE")
             ->excludes(base);
         subcommand.add_flag("--checksum", patch_.Checksum,
                             "For a patch: compare the content of every file, not only size and time");

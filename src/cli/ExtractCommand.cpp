@@ -24,9 +24,11 @@ public:
     void Register(CLI::App& subcommand) override {
         subcommand.add_option("VOLUME", volumePaths_, "Volumes, extracted in this order (a base, then its patches)")
             ->required();
-        subcommand.add_option("-C,--directory", rootPath_,
-                              "Root folder (default: the first volume's path without its extension; \"\" is the "
-                              "current folder)");
+        subcommand
+            .add_option("-C,--directory", rootPath_,
+                        "Root folder (default: the first volume's path without its extension; \"\" is the "
+                        "current folder)")
+            ->type_name("DIR");
         patternOptions_.Register(subcommand, "Only entries matching this pattern");
         subcommand.add_flag("-k,--keep-existing", keepExisting_,
                             "Never replace a file that exists, even one an earlier volume of this run wrote; "

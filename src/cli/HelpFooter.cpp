@@ -28,4 +28,22 @@ std::string PatternHelp() {
            "takes one pattern and may be given again.\n";
 }
 
+std::span<const Example> Examples() {
+    static constexpr Example kExamples[] = {
+        {"r3pak extract Data/templates.pak Data/templates.p00 -C ~/mod/templates",
+         "a base and its patch into one folder, the patch's files over the base's"},
+        {"r3pak cat Data/scripts.pak scripts/ai/boss.lua | less", "read one file without extracting anything"},
+        {"r3pak create ~/mod/templates --patch-of Data/templates.pak",
+         "what changed in the folder, as the next patch beside the base"},
+    };
+    return kExamples;
+}
+
+std::string ExamplesHelp() {
+    std::string text = "Examples:\n";
+    for (const Example& example : Examples())
+        text += std::string("  ") + example.CommandLine + "\n      " + example.What + "\n";
+    return text;
+}
+
 }  // namespace zendrel::cli

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <set>
+#include <sstream>
+#include <utility>
 
 #include "TestSupport.h"
 #include "Version.h"
@@ -43,6 +45,28 @@ std::vector<std::string> Subcommands() {
     return names;
 }
 
+// The text of a gzipped file.
+std::string Gunzipped(const fs::path& file) {
+    const RunResult result = test::Run({"/bin/gzip", "-dc", file.string()});
+    EXPECT_EQ(result.Status, 0) << file << result.Err;
+    return result.Out;
+}
+
+// Width and height from a PNG's header.
+std::pair<int, int> PngSize(const fs::path& file) {
+    const std::string bytes = test::ReadFile(file);
+    if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return {0, 0};
+    const auto number = [&](std::size_t at) {
+        int value = 0;
+        for (std::size_t i = at; i < at + 4; ++i) value = value * 256 + static_cast<unsigned char>(bytes[i]);
+        return value;
+    };
+    return {number(16), number(20)};
+}
+
+// A checking tool's path, or empty with the reason the test is skipped.
+std::string Tool(const std::string& path) { return fs::exists(path) ? path : std::string(); }
+
 class InstallTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -61,12 +85,16 @@ TEST_F(InstallTest, PutsEveryFileWhereTheDesktopLooks) {
     const char* const files[] = {
         "bin/r3pak",
         "bin/zendrel",
-        "share/man/man1/r3pak.1",
-        "share/man/man1/zendrel.1",
+        "share/man/man1/r3pak.1.gz",
+        "share/man/man1/zendrel.1.gz",
         "share/bash-completion/completions/r3pak",
-        "share/applications/zendrel.desktop",
+        "share/zsh/vendor-completions/_r3pak",
+        "share/applications/" ZENDREL_APP_ID ".desktop",
+        "share/metainfo/" ZENDREL_APP_ID ".metainfo.xml",
         "share/mime/packages/zendrel.xml",
         "share/icons/hicolor/scalable/apps/zendrel.svg",
+        "share/doc/zendrel/copyright",
+        "share/doc/zendrel/changelog.Debian.gz",
     };
     for (const char* file : files) {
         EXPECT_TRUE(fs::is_regular_file(Installed(file))) << file;
@@ -76,17 +104,47 @@ TEST_F(InstallTest, PutsEveryFileWhereTheDesktopLooks) {
     EXPECT_NE(test::ReadFile(Installed("share/icons/hicolor/scalable/apps/zendrel.svg"))
                   .find("<svg xmlns=\"http://www.w3.org/2000/svg\""),
               std::string::npos);
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const std::string folder = std::to_string(size) + "x" + std::to_string(size);
+        EXPECT_EQ(PngSize(Installed("share/icons/hicolor/" + folder + "/apps/zendrel.png")), std::pair(size, size))
+            << folder;
+    }
+    EXPECT_NE(Gunzipped(Installed("share/doc/zendrel/changelog.Debian.gz")).find(ZENDREL_DEBIAN_VERSION),
+              std::string::npos);
+    EXPECT_NE(test::ReadFile(Installed("share/doc/zendrel/copyright")).find("\nLicense: Expat\n Permission is"),
+              std::string::npos);
 }
 
 TEST_F(InstallTest, DesktopEntryIsValidAndOpensVolumes) {
-    const std::string entry = Installed("share/applications/zendrel.desktop").string();
-    const RunResult validated = test::Run({"/usr/bin/desktop-file-validate", entry});
-    EXPECT_EQ(validated.Status, 0);
-    EXPECT_EQ(validated.Out + validated.Err, "");
+    const std::string entry = Installed("share/applications/" ZENDREL_APP_ID ".desktop").string();
     const std::string text = test::ReadFile(entry);
     EXPECT_NE(text.find("\nExec=zendrel %f\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nIcon=zendrel\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nMimeType=application/x-ravnor3-volume;\n"), std::string::npos) << text;
+    const std::string validate = Tool("/usr/bin/desktop-file-validate");
+    if (validate.empty()) GTEST_SKIP() << "desktop-file-validate is not installed (Debian's desktop-file-utils)";
+    const RunResult validated = test::Run({validate, entry});
+    EXPECT_EQ(validated.Status, 0);
+    EXPECT_EQ(validated.Out + validated.Err, "");
+}
+
+// Software centres list the window by its metainfo; --no-net since the
+// screenshot's address is the packager's to make real.
+TEST_F(InstallTest, AppStreamMetadataIsValid) {
+    const std::string validate = Tool("/usr/bin/appstreamcli");
+    if (validate.empty()) GTEST_SKIP() << "appstreamcli is not installed (Debian's appstream)";
+    const fs::path metainfo = Installed("share/metainfo/" ZENDREL_APP_ID ".metainfo.xml");
+    const RunResult validated = test::Run({validate, "validate", "--pedantic", "--no-net", metainfo.string()});
+    EXPECT_EQ(validated.Status, 0) << validated.Out << validated.Err;
+    EXPECT_EQ(validated.Out.find("\n"), validated.Out.rfind("\n")) << "only the verdict: " << validated.Out;
+    const std::string text = test::ReadFile(metainfo);
+    for (const char* wanted :
+         {"<id>" ZENDREL_APP_ID "</id>", "<launchable type=\"desktop-id\">" ZENDREL_APP_ID ".desktop<",
+          "<mediatype>application/x-ravnor3-volume</mediatype>", "<project_license>MIT<",
+          "/docs/screenshots/main-window.png</image>"}) {
+        EXPECT_NE(text.find(wanted), std::string::npos) << wanted;
+    }
+    EXPECT_TRUE(fs::is_regular_file(fs::path(SOURCE_DIR) / "docs/screenshots/main-window.png"));
 }
 
 // The generic desktop asks shared-mime-info through xdg-mime; a volume is
@@ -116,44 +174,134 @@ TEST_F(InstallTest, FileManagersKnowAVolume) {
     EXPECT_EQ(fileType("quake.pak"), "application/x-pak\n");
 }
 
-// The pages are made from --help at build time; each command and option
-// the programs name must be in them.
+// r3pak(1) is made from the command line at build time: each command and
+// option --help names is in it, in words a person reads.
 TEST_F(InstallTest, ManualPagesSayWhatHelpSays) {
     const auto page = [&](const std::string& name) {
-        std::string text = test::ReadFile(Installed("share/man/man1/" + name));
+        std::string text = Gunzipped(Installed("share/man/man1/" + name + ".1.gz"));
         for (std::size_t at = text.find("\\-"); at != std::string::npos; at = text.find("\\-", at)) text.erase(at, 1);
         return text;
     };
-    const std::string r3pak = page("r3pak.1");
+    const std::string r3pak = page("r3pak");
     EXPECT_NE(r3pak.find(std::string("r3pak ") + kVersion), std::string::npos);
     for (const std::string& command : Subcommands()) {
         EXPECT_NE(r3pak.find("\n.SS " + command + "\n"), std::string::npos) << command;
+        EXPECT_NE(r3pak.find("\n.B r3pak " + command + "\n"), std::string::npos) << command;
         for (const std::string& option : LongOptions(test::Run({R3PAK_BINARY, command, "--help"}).Out)) {
             EXPECT_NE(r3pak.find(option), std::string::npos) << command << " " << option;
         }
     }
-    const std::string zendrel = page("zendrel.1");
+    const std::string zendrel = page("zendrel");
     for (const std::string& option : LongOptions(test::Run({ZENDREL_BINARY, "--help"}).Out)) {
         EXPECT_NE(zendrel.find(option), std::string::npos) << option;
     }
+    for (const std::string section : {"SYNOPSIS", "DESCRIPTION", "EXIT STATUS", "EXAMPLES", "FILES", "SEE ALSO"}) {
+        EXPECT_NE(r3pak.find("\n.SH " + section + "\n"), std::string::npos) << section;
+        EXPECT_NE(zendrel.find("\n.SH " + section + "\n"), std::string::npos) << section;
+    }
+    EXPECT_NE(zendrel.find("\n.SH KEYS\n"), std::string::npos);
+    EXPECT_NE(zendrel.find("Zendrel.conf"), std::string::npos);
+    for (const char* noise : {"INT in [", "TEXT", "UINT", "[Option Group"}) {
+        EXPECT_EQ(r3pak.find(noise), std::string::npos) << noise;
+    }
+    EXPECT_NE(r3pak.find("\\fIN\\fR\nzlib compression level; 0 stores every file raw (0 to 9); default 6"),
+              std::string::npos);
 }
 
-TEST_F(InstallTest, CompletionOffersEveryCommandAndOption) {
-    const auto complete = [&](const std::string& words) {
+// man formats both pages without a complaint from groff.
+TEST_F(InstallTest, ManualPagesFormatWithoutWarnings) {
+    const std::string man = Tool("/usr/bin/man");
+    if (man.empty()) GTEST_SKIP() << "man is not installed (Debian's man-db)";
+    for (const char* name : {"r3pak", "zendrel"}) {
+        const std::string page = Installed(std::string("share/man/man1/") + name + ".1.gz").string();
+        const RunResult shown =
+            test::Run({"/usr/bin/env", "MANWIDTH=80", "LC_ALL=C.UTF-8", man, "--warnings", "-E", "UTF-8", "-l", page});
+        EXPECT_EQ(shown.Status, 0) << name << shown.Err;
+        EXPECT_EQ(shown.Err, "") << name;
+        EXPECT_NE(shown.Out.find("EXAMPLES"), std::string::npos) << name;
+    }
+}
+
+class CompletionTest : public InstallTest {
+protected:
+    void SetUp() override {
+        InstallTest::SetUp();
+        fs::create_directories(work_ / "mod/scripts/ai");
+        test::WriteFile(work_ / "mod/scripts/ai/boss.lua", "boss");
+        test::WriteFile(work_ / "mod/scripts/main.lua", "main");
+        test::WriteFile(work_ / "mod/readme.txt", "readme");
+        const RunResult made =
+            test::Run({R3PAK_BINARY, "create", "-q", (work_ / "mod").string(), "-o", (work_ / "mod.pak").string()});
+        ASSERT_EQ(made.Status, 0) << made.Err;
+    }
+
+    // What bash offers for the words, the last one being completed, with
+    // the installed r3pak on the PATH for the entry names.
+    std::set<std::string> Complete(const std::string& words) {
         const std::string script = "source '" + Installed("share/bash-completion/completions/r3pak").string() +
                                    "'; COMP_WORDS=(" + words +
                                    "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); "
                                    "_r3pak; printf '%s\\n' \"${COMPREPLY[@]}\"";
-        return test::Run({"/bin/bash", "-c", script}).Out;
-    };
-    const std::string commands = complete("r3pak ''");
+        const RunResult result = test::Run(
+            {"/usr/bin/env", "PATH=" + Installed("bin").string() + ":/usr/bin:/bin", "/bin/bash", "-c", script},
+            work_.Path());
+        EXPECT_EQ(result.Err, "") << words;
+        std::set<std::string> offered;
+        std::istringstream lines(result.Out);
+        for (std::string line; std::getline(lines, line);) {
+            if (!line.empty()) offered.insert(line);
+        }
+        return offered;
+    }
+};
+
+TEST_F(CompletionTest, OffersEveryCommandAndOption) {
+    const std::set<std::string> commands = Complete("r3pak ''");
     for (const std::string& command : Subcommands()) {
-        EXPECT_NE(commands.find(command + "\n"), std::string::npos) << command;
-        const std::string offered = complete("r3pak " + command + " --");
+        EXPECT_TRUE(commands.contains(command)) << command;
+        const std::set<std::string> offered = Complete("r3pak " + command + " --");
         for (const std::string& option : LongOptions(test::Run({R3PAK_BINARY, command, "--help"}).Out)) {
-            EXPECT_NE(offered.find(option + "\n"), std::string::npos) << command << " " << option;
+            EXPECT_TRUE(offered.contains(option)) << command << " " << option;
         }
     }
+}
+
+// The names of the volume given, one folder level at a time.
+TEST_F(CompletionTest, OffersEntryNamesOfTheVolume) {
+    using Names = std::set<std::string>;
+    EXPECT_EQ(Complete("r3pak cat mod.pak ''"), (Names{"readme.txt", "scripts/"}));
+    EXPECT_EQ(Complete("r3pak cat mod.pak scripts/"), (Names{"scripts/ai/", "scripts/main.lua"}));
+    EXPECT_EQ(Complete("r3pak cat mod.pak readme.txt scripts/ai/"), (Names{"scripts/ai/boss.lua"}));
+    EXPECT_EQ(Complete("r3pak extract mod.pak -x scr"), (Names{"scripts/"}));
+    EXPECT_EQ(Complete("r3pak --codepage windows-1251 list -q mod.pak -i scripts/m"), (Names{"scripts/main.lua"}));
+    EXPECT_EQ(Complete("r3pak cat missing.pak ''"), Names{});
+    EXPECT_EQ(Complete("r3pak cat mo"), (Names{"mod", "mod.pak"}));
+}
+
+TEST_F(CompletionTest, OffersLevelsAndCodePages) {
+    EXPECT_EQ(Complete("r3pak create mod -o new.pak --level ''"),
+              (std::set<std::string>{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}));
+    const std::set<std::string> pages = Complete("r3pak list --codepage WINDOWS-125");
+    EXPECT_TRUE(pages.contains("windows-1251")) << pages.size();
+    EXPECT_TRUE(pages.contains("windows-1252")) << pages.size();
+    EXPECT_TRUE(Complete("r3pak --codepage k").contains("koi8-r"));
+}
+
+// The zsh completion is made from the same table: every command has its
+// specs, and zsh reads the file without a syntax error.
+TEST_F(CompletionTest, ZshCompletionCoversEveryCommand) {
+    const std::string zsh = Tool("/usr/bin/zsh");
+    if (zsh.empty()) GTEST_SKIP() << "zsh is not installed";
+    const fs::path file = Installed("share/zsh/vendor-completions/_r3pak");
+    const RunResult checked = test::Run({zsh, "-n", file.string()});
+    EXPECT_EQ(checked.Status, 0) << checked.Err;
+    const std::string text = test::ReadFile(file);
+    EXPECT_EQ(text.rfind("#compdef r3pak\n", 0), 0u);
+    for (const std::string& command : Subcommands()) {
+        EXPECT_NE(text.find("\n_r3pak_specs_" + command + "=(\n"), std::string::npos) << command;
+    }
+    EXPECT_NE(text.find("'--level=[zlib compression level; 0 stores every file raw]:n:(0 1 2 3 4 5 6 7 8 9)'"),
+              std::string::npos);
 }
 
 class PackageTest : public ::testing::Test {
@@ -171,9 +319,11 @@ TEST_F(PackageTest, DebHoldsBothProgramsWithTheirDependencies) {
     }
     ASSERT_FALSE(deb.empty()) << packed.Out;
 
-    const RunResult fields = test::Run({"/usr/bin/dpkg-deb", "-f", deb.string(), "Package", "Version", "Depends"});
+    const RunResult fields =
+        test::Run({"/usr/bin/dpkg-deb", "-f", deb.string(), "Package", "Version", "Depends", "Homepage"});
     EXPECT_NE(fields.Out.find("Package: zendrel\n"), std::string::npos) << fields.Out;
-    EXPECT_NE(fields.Out.find(std::string("Version: ") + kVersion + "\n"), std::string::npos) << fields.Out;
+    EXPECT_NE(fields.Out.find("Version: " ZENDREL_DEBIAN_VERSION "\n"), std::string::npos) << fields.Out;
+    EXPECT_NE(fields.Out.find("Homepage: https://"), std::string::npos) << fields.Out;
     for (const char* library : {"libc6", "libqt6widgets6", "libdeflate0", "zlib1g"}) {
         EXPECT_NE(fields.Out.find(library), std::string::npos) << library << " in " << fields.Out;
     }
@@ -181,14 +331,28 @@ TEST_F(PackageTest, DebHoldsBothProgramsWithTheirDependencies) {
     const fs::path root = work_ / "root";
     ASSERT_EQ(test::Run({"/usr/bin/dpkg", "-x", deb.string(), root.string()}).Status, 0);
     for (const char* file :
-         {"usr/share/man/man1/r3pak.1", "usr/share/man/man1/zendrel.1", "usr/share/bash-completion/completions/r3pak",
-          "usr/share/applications/zendrel.desktop", "usr/share/mime/packages/zendrel.xml",
-          "usr/share/icons/hicolor/scalable/apps/zendrel.svg"}) {
+         {"usr/share/man/man1/r3pak.1.gz", "usr/share/man/man1/zendrel.1.gz",
+          "usr/share/bash-completion/completions/r3pak", "usr/share/zsh/vendor-completions/_r3pak",
+          "usr/share/applications/" ZENDREL_APP_ID ".desktop", "usr/share/metainfo/" ZENDREL_APP_ID ".metainfo.xml",
+          "usr/share/mime/packages/zendrel.xml", "usr/share/icons/hicolor/scalable/apps/zendrel.svg",
+          "usr/share/icons/hicolor/48x48/apps/zendrel.png", "usr/share/doc/zendrel/copyright",
+          "usr/share/doc/zendrel/changelog.Debian.gz"}) {
         EXPECT_TRUE(fs::is_regular_file(root / file)) << file;
     }
     EXPECT_EQ(test::Run({(root / "usr/bin/r3pak").string(), "--version"}).Out, std::string("r3pak ") + kVersion + "\n");
     EXPECT_EQ(test::Run({(root / "usr/bin/zendrel").string(), "--version"}).Out,
               std::string("zendrel ") + kVersion + "\n");
+
+    // What a Debian packager checks first: no error, no warning, and no note
+    // either, since the notes name missing hardening and sections left in.
+    const std::string lintian = Tool("/usr/bin/lintian");
+    if (lintian.empty()) GTEST_SKIP() << "lintian is not installed";
+    const RunResult linted = test::Run({lintian, "-EviIL", "+pedantic", "--tag-display-limit", "0", deb.string()});
+    EXPECT_EQ(linted.Status, 0) << linted.Out << linted.Err;
+    std::istringstream lines(linted.Out);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_FALSE(line.starts_with("E: ") || line.starts_with("W: ") || line.starts_with("I: ")) << line;
+    }
 }
 
 // Without a display the window cannot start; help and version must not need it.
@@ -200,6 +364,7 @@ TEST(ZendrelCommandLineTest, HelpAndVersionNeedNoDisplay) {
     const RunResult help = run("--help");
     EXPECT_EQ(help.Status, 0) << help.Err;
     EXPECT_EQ(help.Out.rfind("Usage: zendrel [--extract-all] [VOLUME [ROOT]]\n", 0), 0u) << help.Out;
+    EXPECT_NE(help.Out.find("\nExamples:\n  zendrel "), std::string::npos) << help.Out;
     const RunResult version = run("--version");
     EXPECT_EQ(version.Status, 0) << version.Err;
     EXPECT_EQ(version.Out, std::string("zendrel ") + kVersion + "\n");

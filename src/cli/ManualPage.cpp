@@ -1,0 +1,69 @@
+#include "cli/ManualPage.h"
+
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "Version.h"
+#include "cli/HelpFooter.h"
+#include "cli/OptionFacts.h"
+#include "cli/Roff.h"
+
+namespace zendrel::cli {
+
+namespace {
+
+// "-i, --include PATTERN" with fonts; an operand: "VOLUME ..."
+std::string Term(const OptionFacts& option) {
+    if (option.Operand) return fmt::format("\\fI{}\\fR{}", option.Value, option.Repeats ? " ..." : "");
+    std::string term;
+    for (const std::string& name : option.Names) term += (term.empty() ? "" : ", ") + ("\\fB" + Roff(name) + "\\fR");
+    if (!option.Value.empty()) term += " \\fI" + option.Value + "\\fR";
+    return term;
+}
+
+std::string Definition(const OptionFacts& option) {
+    std::string text = option.Description;
+    if (option.Range) text += fmt::format(" ({} to {})", option.Range->first, option.Range->second);
+    if (!option.Default.empty()) text += fmt::format("; default {}", option.Default);
+    return Roff(text);
+}
+
+std::string OptionList(const std::vector<OptionFacts>& options) {
+    std::string text;
+    for (const OptionFacts& option : options) text += ".TP\n" + Term(option) + "\n" + Definition(option) + "\n";
+    return text;
+}
+
+// "r3pak cat VOLUME [NAME ...] [OPTION ...]"
+std::string SynopsisOf(const std::string& command, const std::vector<OptionFacts>& options) {
+    std::string text = ".B r3pak " + command + "\n";
+    for (const OptionFacts& option : options) {
+        if (option.Operand) text += (option.Required ? Term(option) : "[" + Term(option) + "]") + "\n";
+    }
+    return text + "[\\fIOPTION\\fR ...]\n.br\n";
+}
+
+}  // namespace
+
+std::map<std::string, std::string> ManualPageParts(const CommandLine& line) {
+    std::map<std::string, std::string> parts;
+    const std::string shared = line.SharedFooter();
+    for (const auto& [subcommand, handler] : line.Registered) {
+        const std::string name = subcommand->get_name();
+        const std::vector<OptionFacts> options = OptionsOf(*subcommand);
+        parts["SYNOPSIS"] += SynopsisOf(name, options);
+        std::string footer = subcommand->get_footer();
+        if (footer.ends_with(shared)) footer.resize(footer.size() - shared.size());
+        parts["COMMANDS"] += ".SS " + name + "\n" + Roff(subcommand->get_description()) + ".\n" + OptionList(options) +
+                             RoffFromHelp(footer);
+    }
+    parts["COMMON_OPTIONS"] = OptionList(OptionsOf(line.App));
+    std::string exitStatus = ExitStatusHelp();
+    parts["EXIT_STATUS"] = RoffFromHelp(exitStatus.substr(exitStatus.find('\n') + 1));
+    for (const Example& example : Examples()) parts["EXAMPLES"] += RoffExample(example.What, example.CommandLine);
+    parts["VERSION"] = kVersion;
+    return parts;
+}
+
+}  // namespace zendrel::cli
