@@ -451,6 +451,17 @@ TEST_F(CliTest, AFailingStandardOutputIsAnError) {
         EXPECT_EQ(result.Err.substr(result.Err.size() - failure.size()), failure);
         EXPECT_EQ(result.Err.find("cannot write to file"), std::string::npos) << result.Err;
     }
+
+    // A plan is the command's result; the lines of -v are for whoever
+    // watches and never stop the work.
+    RunResult result =
+        test::Run({"/bin/sh", "-c", std::string(R3PAK_BINARY) + " extract --dry-run " + large + " -C plan >/dev/full"});
+    EXPECT_EQ(result.Status, 2);
+    EXPECT_TRUE(result.Err.ends_with("Error: standard output: cannot write: No space left on device\n")) << result.Err;
+    result = test::Run({"/bin/sh", "-c", std::string(R3PAK_BINARY) + " extract -v " + large + " -C done >/dev/full"},
+                       dir_.Path());
+    EXPECT_EQ(result.Status, 0) << result.Err;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_ / "done"), {}), 2000);
 }
 
 TEST_F(CliTest, TheNameLinesOfABuildNeverStopIt) {

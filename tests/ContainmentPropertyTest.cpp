@@ -8,7 +8,7 @@
 
 #include "TestSupport.h"
 #include "extract/EntryExtractor.h"
-#include "extract/TargetPath.h"
+#include "volume/TargetPath.h"
 
 namespace zendrel {
 namespace {

@@ -151,12 +151,21 @@ TEST_F(KillTest, AnInterruptStopsAfterTheCurrentFile) {
         const char* Title;
         std::vector<std::string> Arguments;
         int Signal;
-        bool MayEndFirst;  // too quick to be caught reliably
     };
+    // Reading every block of the volume is too quick to be caught; 400
+    // entries that each inflate the same 1 MiB stream take long enough.
+    const std::string stream = test::ZlibCompress(std::string(1 << 20, 'z'));
+    test::ByteWriter table;
+    table.Directory("", 0).U32(400);
+    for (int i = 0; i < 400; ++i) {
+        table.File(fmt::format("z{}.bin", i), 48, stream.size(), 1 << 20,
+                   AttrVirtual | AttrArchive | AttrCompressed, 2);
+    }
+    test::WriteFile(dir_ / "slow.pak", test::BuildVolume(stream, table.Bytes()));
     const Case cases[] = {
-        {"extract, SIGINT", {"extract", "v.pak", "-C", "out"}, SIGINT, false},
-        {"create, SIGTERM", {"create", "-q", "src", "-o", "v.pak"}, SIGTERM, false},
-        {"check --data, SIGINT", {"check", "--data", "v.pak"}, SIGINT, true},
+        {"extract, SIGINT", {"extract", "v.pak", "-C", "out"}, SIGINT},
+        {"create, SIGTERM", {"create", "-q", "src", "-o", "v.pak"}, SIGTERM},
+        {"check --data, SIGINT", {"check", "--data", "slow.pak"}, SIGINT},
     };
     const std::string earlier = test::ReadFile(dir_ / "v.pak");
     for (const Case& c : cases) {
@@ -189,7 +198,7 @@ TEST_F(KillTest, AnInterruptStopsAfterTheCurrentFile) {
                 EXPECT_EQ(std::to_string(files), done);
             }
         }
-        EXPECT_TRUE(stopped || c.MayEndFirst);
+        EXPECT_TRUE(stopped);
     }
 }
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "extract/TargetPath.h"
+#include "volume/TargetPath.h"
 
 namespace zendrel {
 namespace {

@@ -168,6 +168,8 @@ std::vector<DamagedBlock> DamagedBlocks() {
     const std::string huge = ZlibCompress(std::string(50 << 20, 'x'));
     std::string corrupt = ZlibCompress(std::string(3000, 'c'));
     corrupt[4] = static_cast<char>(corrupt[4] ^ 0x5A);
+    std::string checksum = ZlibCompress(std::string(3000, 'c'));
+    checksum.back() = static_cast<char>(checksum.back() ^ 0x01);
     struct Block {
         std::string Bytes;  // in the data area
         std::uint64_t Offset;  // 0: where the bytes are
@@ -201,6 +203,8 @@ std::vector<DamagedBlock> DamagedBlocks() {
          false},
         {"corrupt stream", volume({corrupt, 0, corrupt.size(), 3000, kCompressed}), TR3PakMessageKind::mkError,
          damaged("corrupt compressed data ("), true},
+        {"wrong checksum", volume({checksum, 0, checksum.size(), 3000, kCompressed}), TR3PakMessageKind::mkError,
+         damaged("corrupt compressed data (incorrect data check)" + name + ")"), true},
         {"block past the end of the file", volume({"", 1 << 20, twoThousand.size(), 2000, kCompressed}),
          TR3PakMessageKind::mkError,
          damaged(fmt::format("the block at 0x{:016X} of {} bytes runs past the end of the file", 1 << 20,

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "extract/VolumeData.h"
+#include "volume/VolumeData.h"
 #include "platform/Collation.h"
 #include "platform/FileHandle.h"
 #include "platform/IoError.h"

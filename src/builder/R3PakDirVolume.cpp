@@ -61,11 +61,6 @@ void TR3PakDirVolume::WriteString(std::string& stream, const std::string& text) 
     stream += '\0';
 }
 
-void TR3PakDirVolume::SaveToFile(const std::string& fileName) {
-    SilentSink silent;
-    SaveToFile(fileName, silent);
-}
-
 void TR3PakDirVolume::SaveToFile(const std::string& fileName, OperationSink& sink) {
     sink.Begin(CountFiles(root_));
     ReplacingFile file(fileName, ReplacingFile::Flush::BeforeRename, ReplacingFile::Permissions::KeepExisting);

@@ -27,7 +27,6 @@ public:
     // stop, an earlier file of that name is left as it was. Sink hears each
     // entry's Name as its record is written and a step for every file.
     void SaveToFile(const std::string& fileName, OperationSink& sink);
-    void SaveToFile(const std::string& fileName);
 
     // One string of the format: length, bytes, and a 0 unless empty.
     static void WriteString(std::string& stream, const std::string& text);

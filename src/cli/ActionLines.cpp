@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "cli/CliContext.h"
 #include "platform/ControlEscape.h"
 
 namespace zendrel::cli {
@@ -24,20 +25,20 @@ ActionLines::ActionLines(Show show, std::FILE* stream) : show_(show), stream_(st
 void ActionLines::Add(ExtractAction action, const std::string& name) {
     const std::string shown = EscapeControls(name);
     switch (action) {
-        case ExtractAction::Create: ++created_; return fmt::print(stream_, "create {}\n", shown);
-        case ExtractAction::Replace: ++replaced_; return fmt::print(stream_, "replace {}\n", shown);
-        case ExtractAction::Unchanged: ++unchanged_; return fmt::print(stream_, "unchanged {}\n", shown);
-        case ExtractAction::Delete: ++deleted_; return fmt::print(stream_, "delete {}\n", shown);
+        case ExtractAction::Create: ++created_; return PrintTo(stream_, fmt::format("create {}\n", shown));
+        case ExtractAction::Replace: ++replaced_; return PrintTo(stream_, fmt::format("replace {}\n", shown));
+        case ExtractAction::Unchanged: ++unchanged_; return PrintTo(stream_, fmt::format("unchanged {}\n", shown));
+        case ExtractAction::Delete: ++deleted_; return PrintTo(stream_, fmt::format("delete {}\n", shown));
         default:
             ++skipped_;
-            if (show_ == Show::Everything) fmt::print(stream_, "skip {} ({})\n", shown, SkipReason(action));
+            if (show_ == Show::Everything) PrintTo(stream_, fmt::format("skip {} ({})\n", shown, SkipReason(action)));
             return;
     }
 }
 
 void ActionLines::PrintTotals() const {
-    fmt::print(stream_, "total: {} create, {} replace, {} unchanged, {} delete, {} skip\n", created_, replaced_,
-               unchanged_, deleted_, skipped_);
+    PrintTo(stream_, fmt::format("total: {} create, {} replace, {} unchanged, {} delete, {} skip\n", created_,
+                                 replaced_, unchanged_, deleted_, skipped_));
 }
 
 }  // namespace zendrel::cli

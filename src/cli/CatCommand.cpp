@@ -8,7 +8,7 @@
 #include "cli/CheckReport.h"
 #include "cli/Command.h"
 #include "cli/PatternOptions.h"
-#include "extract/VolumeData.h"
+#include "volume/VolumeData.h"
 #include "platform/IoError.h"
 #include "volume/EntryWalk.h"
 

@@ -5,7 +5,7 @@
 #include "cli/Command.h"
 #include "cli/EntryJson.h"
 #include "cli/StopSignal.h"
-#include "extract/DataCheck.h"
+#include "volume/DataCheck.h"
 
 namespace zendrel::cli {
 

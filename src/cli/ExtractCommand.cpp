@@ -12,7 +12,7 @@
 #include "cli/StopSignal.h"
 #include "extract/ChainExtractor.h"
 #include "extract/EntryExtractor.h"
-#include "extract/TargetPath.h"
+#include "volume/TargetPath.h"
 #include "platform/ControlEscape.h"
 
 namespace zendrel::cli {

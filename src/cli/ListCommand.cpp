@@ -8,7 +8,7 @@
 
 #include "cli/Command.h"
 #include "cli/EntryJson.h"
-#include "cli/LeftToExit.h"
+#include "cli/KeptUntilExit.h"
 #include "cli/LongListing.h"
 #include "cli/PatternOptions.h"
 #include "platform/ControlEscape.h"
@@ -43,7 +43,7 @@ public:
             volume->Open(volumePaths_.front());
             opened = context.CheckOpened(*volume, volumePaths_.front());
             Print(opened ? &volume->Root() : nullptr, context.Codes(), patterns, nullptr);
-            LeaveToExit(std::move(volume));
+            KeepUntilExit(std::move(volume));
         } else {
             auto chain = std::make_unique<VolumeChain>();
             chain->OnMessage = [&context](TR3PakMessageKind kind, const std::string& text) {
@@ -53,7 +53,7 @@ public:
             if (chain->Unopened() != nullptr) context.CheckOpened(*chain->Unopened(), volumePaths_[chain->Count()]);
             opened = chain->Count() > 0;
             Print(opened ? &chain->Root() : nullptr, context.Codes(), patterns, chain.get());
-            LeaveToExit(std::move(chain));
+            KeepUntilExit(std::move(chain));
         }
         if (opened) ReportUnmatched(patterns, context);
         return context.FinishOutput();

@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "extract/TargetPath.h"
+#include "volume/TargetPath.h"
 #include "extract/UnchangedTarget.h"
 #include "platform/FileTime.h"
 #include "platform/IoError.h"

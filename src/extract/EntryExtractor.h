@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "extract/DryRunTree.h"
-#include "extract/VolumeData.h"
+#include "volume/VolumeData.h"
 #include "platform/CodePage.h"
 #include "platform/OrderedPipeline.h"
 #include "platform/ReplacingFile.h"

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "extract/VolumeData.h"
+#include "volume/VolumeData.h"
 #include "platform/FileHandle.h"
 #include "volume/R3PakCls.h"
 

@@ -47,7 +47,15 @@ bool SetWholeFileLock(int fd, short type) {
 // writer for ever; reading regular files and block devices ignores the flag.
 FileHandle OpenSharedRead(const std::string& path) {
     FileHandle handle(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (!handle.IsValid()) throw IoError(path, "cannot open", errno);
+    if (!handle.IsValid()) {
+        const int error = errno;
+        // A socket cannot even be opened; it is no more a volume than a FIFO.
+        struct stat info {};
+        if (error == ENXIO && ::stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode)) {
+            throw IoError(path, "cannot open", ESPIPE, "not a regular file");
+        }
+        throw IoError(path, "cannot open", error);
+    }
     struct stat info {};
     if (::fstat(handle.Get(), &info) != 0) throw IoError(path, "cannot open", errno);
     if (S_ISDIR(info.st_mode)) throw IoError(path, "cannot open", EISDIR);

@@ -10,7 +10,7 @@
 #include <QUrl>
 #include <algorithm>
 
-#include "extract/TargetPath.h"
+#include "volume/TargetPath.h"
 #include "ui/MainForm.h"
 
 namespace zendrel::ui {

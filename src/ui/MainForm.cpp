@@ -13,23 +13,25 @@
 #include <QStatusBar>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <atomic>
 #include <optional>
+
+#include <fmt/format.h>
 
 #include "builder/PatchBuild.h"
 #include "builder/VolumeBuild.h"
+#include "extract/ChainExtractor.h"
+#include "volume/DataCheck.h"
 #include "extract/EntryExtractor.h"
 #include "platform/ControlEscape.h"
 #include "ui/BrowserActions.h"
-#include "ui/BuildRun.h"
 #include "ui/CodePageMenu.h"
 #include "ui/CreationModePanel.h"
 #include "ui/DragOut.h"
 #include "ui/FeatureStrings.h"
 #include "ui/LocalPath.h"
 #include "ui/NumberFormat.h"
-#include "ui/ProgressSinks.h"
 #include "ui/QtTranslations.h"
-#include "ui/VerifyRun.h"
 #include "ui/ViewModePanel.h"
 #include "ui/VolumeDrop.h"
 #include "ui/WindowSettings.h"
@@ -41,6 +43,7 @@ namespace zendrel::ui {
 namespace {
 
 constexpr int kListProgressThreshold = 1000;
+constexpr int kDoneShownMs = 15000;
 
 // Placed before it is shown, so that dialogs centred over it at start-up,
 // before a window manager has placed it, are centred over where it appears.
@@ -85,6 +88,12 @@ TfrmMain::TfrmMain(const QStringList& arguments, QWidget* parent) : QMainWindow(
     statusBar()->setObjectName("stbStatus");
     status_ = new QLabel(this);
     statusBar()->addWidget(status_, 1);
+    done_ = new QLabel(this);
+    done_->setObjectName("lblDone");
+    statusBar()->addPermanentWidget(done_);
+    doneShown_.setSingleShot(true);
+    doneShown_.setInterval(kDoneShownMs);
+    connect(&doneShown_, &QTimer::timeout, done_, &QLabel::clear);
     statusBar()->setSizeGripEnabled(true);
     BuildDialogs();
 
@@ -92,9 +101,10 @@ TfrmMain::TfrmMain(const QStringList& arguments, QWidget* parent) : QMainWindow(
     setMinimumSize(640, 480);
     CentreOnScreen(*this);
     new VolumeDrop(
-        *this, [this] { return !work_.IsRunning() && mmiOpen->isEnabled(); },
+        *this, [this] { return !jobs_.IsRunning() && mmiOpen->isEnabled(); },
         [this](const QString& path) { OpenDroppedVolume(path); });
-    connect(&work_, &RunningWork::RunningChanged, mmiStop, &QAction::setVisible);
+    connect(&jobs_, &JobRunner::RunningChanged, mmiStop, &QAction::setVisible);
+    connect(&jobs_, &JobRunner::RunningChanged, this, &TfrmMain::HoldCommands);
 
     ApplyStoredLanguage();
     CreatePanel->setEnabled(false);
@@ -286,7 +296,7 @@ void TfrmMain::OpenDroppedVolume(const QString& path) {
 }
 
 void TfrmMain::OpenCommand(OpenFrom from, const std::function<QString()>& choose, Patches patches) {
-    if (work_.IsRunning()) return;
+    if (jobs_.IsRunning()) return;
     ViewPanel->EnableControls(false);
     const bool ok = RunGuarded([&] {
         QString path;
@@ -325,7 +335,7 @@ void TfrmMain::SelectFirstNode() {
 }
 
 void TfrmMain::mmiCloseClick() {
-    if (work_.IsRunning()) return;
+    if (jobs_.IsRunning()) return;
     ViewPanel->SetViewsUpdating(false);
     treeModel_->Clear();
     trvFileViewChange(QModelIndex());
@@ -370,8 +380,7 @@ void TfrmMain::LeaveChainMode() {
 const TR3PakEntry& TfrmMain::ShownRoot() const { return chain_ ? chain_->Root() : volume_.Root(); }
 
 QString TfrmMain::VolumePathOf(const TR3PakEntry& entry) const {
-    if (!chain_) return ViewPanel->FileName();
-    return QFile::decodeName(QByteArray::fromStdString(chain_->PathOf(chain_->VolumeOf(entry))));
+    return WindowPath(chain_ ? chain_->PathOf(chain_->VolumeOf(entry)) : volume_.FileName());
 }
 
 void TfrmMain::FillTree() { treeModel_->Fill(ShownRoot(), strings_, *codes_); }
@@ -431,7 +440,7 @@ void TfrmMain::livFileViewDblClick() {
 }
 
 void TfrmMain::ShowEntry(const TR3PakEntry& entry, const TR3PakEntry& directory) {
-    if (work_.IsRunning()) return;
+    if (jobs_.IsRunning()) return;
     const QModelIndex node = treeModel_->IndexOf(&directory);
     if (!node.isValid()) return;
     QTreeView& tree = ViewPanel->Tree();
@@ -447,7 +456,7 @@ void TfrmMain::ShowEntry(const TR3PakEntry& entry, const TR3PakEntry& directory)
 }
 
 bool TfrmMain::SetCodePage(const QString& name) {
-    if (work_.IsRunning()) return false;
+    if (jobs_.IsRunning()) return false;
     try {
         codes_ = std::make_unique<CodePage>(name.toStdString());
     } catch (const std::invalid_argument&) {
@@ -466,19 +475,72 @@ void TfrmMain::LogMessage(TR3PakMessageKind kind, const std::string& text) {
     log_.Add(kind, codes_->ToUtf8Lossy(text));
 }
 
-bool TfrmMain::ExtractCommand(const std::function<void(const ExtractionRun::ExtractFn& extract)>& body,
+TfrmMain::JobOutcome TfrmMain::RunJob(const std::function<void(OperationSink& sink)>& work, QProgressBar& bar,
+                                      bool sizeBar, const char* stoppedText) {
+    log_.Reset();
+    JobOutcome outcome;
+    try {
+        outcome.Steps = jobs_.Run(work, log_, bar, sizeBar);
+    } catch (const OperationStopped& stop) {
+        outcome.Stopped = true;
+        log_.Add(TR3PakMessageKind::mkHint, fmt::format(fmt::runtime(stoppedText), stop.Done));
+    } catch (const std::exception& failure) {
+        outcome.Error = QString::fromStdString(EscapeControls(failure.what()));
+    }
+    return outcome;
+}
+
+// The frame of the three extraction commands: the view panel held still, the
+// bar sized by the command's check, the entries extracted from the volume
+// file or from the chain shown, the log shown, and the panel freed again with
+// the bar at 0, also after an error, which is shown then.
+bool TfrmMain::ExtractCommand(const std::function<void(const ExtractFn& extract)>& body,
                               const std::function<bool()>& check, const QString& rootPath) {
-    const std::optional<QString> error =
-        ExtractionRun(*ViewPanel, log_, work_).Run(check, body, rootPath, chain_.get(), *codes_);
-    if (error) ShowError(*error);
-    if (work_.CloseWanted()) close();
-    return !error;
+    QProgressBar& bar = ViewPanel->Bar();
+    ViewPanel->EnableControls(false);
+    bar.setValue(0);
+    JobOutcome outcome;
+    std::optional<std::uint64_t> extracted;
+    if (check()) {
+        std::vector<const TR3PakEntry*> entries;
+        body([&entries](const TR3PakEntry& entry) { entries.push_back(&entry); });
+        const std::string root = LocalPath(rootPath);
+        const std::string volumePath = volume_.FileName();
+        const VolumeChain* chain = chain_.get();
+        const CodePage& codes = *codes_;
+        std::atomic<std::uint64_t> placed = 0;
+        outcome = RunJob(
+            [&](OperationSink& sink) {
+                ExtractOptions options;
+                options.OnAction = [&placed](ExtractAction action, const std::string&) {
+                    if (action == ExtractAction::Create || action == ExtractAction::Replace ||
+                        action == ExtractAction::Unchanged) {
+                        ++placed;
+                    }
+                };
+                if (chain != nullptr) {
+                    ChainExtractor(*chain, root, codes, sink, WorkerPool::DefaultThreads(), options).Extract(entries);
+                    return;
+                }
+                EntryExtractor extractor(volumePath, root, codes, sink, WorkerPool::DefaultThreads(), options);
+                for (const TR3PakEntry* entry : entries) extractor.Extract(*entry);
+            },
+            bar, false, "Stopped after {} files; the files extracted so far stay.");
+        if (!outcome.Error) log_.Show();
+        if (outcome.Finished()) extracted = placed.load();
+    }
+    ViewPanel->EnableControls(true);
+    bar.setValue(0);
+    if (outcome.Error) ShowError(*outcome.Error);
+    if (extracted) ShowDone(ExtractedText(*extracted, rootPath));
+    if (jobs_.CloseWanted()) close();
+    return !outcome.Error;
 }
 
 bool TfrmMain::btnExtractAllClick() {
     const TR3PakEntry& root = ShownRoot();
     return ExtractCommand(
-        [&](const ExtractionRun::ExtractFn& extract) { extract(root); },
+        [&](const ExtractFn& extract) { extract(root); },
         [&] {
             if (root.Count() == 0) {
                 ShowMessage(strings_.sNothingToDo);
@@ -493,7 +555,7 @@ bool TfrmMain::btnExtractAllClick() {
 bool TfrmMain::btnExtractDirClick() {
     const TR3PakEntry* entry = treeModel_->EntryAt(ViewPanel->Tree().selectionModel()->currentIndex());
     return ExtractCommand(
-        [&](const ExtractionRun::ExtractFn& extract) { extract(*entry); },
+        [&](const ExtractFn& extract) { extract(*entry); },
         [&] {
             if (entry == nullptr) {
                 ShowMessage(strings_.sNoDirectorySelected);
@@ -515,7 +577,7 @@ bool TfrmMain::btnExtractSelClick() {
 
 bool TfrmMain::ExtractEntriesTo(const std::vector<const TR3PakEntry*>& selected, const QString& rootPath) {
     return ExtractCommand(
-        [&](const ExtractionRun::ExtractFn& extract) {
+        [&](const ExtractFn& extract) {
             for (const TR3PakEntry* entry : selected) extract(*entry);
         },
         [&] {
@@ -543,7 +605,7 @@ void TfrmMain::btnRootPathClick() {
 }
 
 void TfrmMain::mmiCreateModeClick() {
-    if (work_.IsRunning()) return;
+    if (jobs_.IsRunning()) return;
     browser_->SetViewMode(false);
     mmiViewMode->setEnabled(true);
     mmiCreateMode->setEnabled(false);
@@ -559,7 +621,7 @@ void TfrmMain::mmiCreateModeClick() {
 }
 
 void TfrmMain::mmiViewModeClick() {
-    if (work_.IsRunning()) return;
+    if (jobs_.IsRunning()) return;
     browser_->SetViewMode(true);
     mmiCreateMode->setEnabled(true);
     mmiViewMode->setEnabled(false);
@@ -583,20 +645,27 @@ bool TfrmMain::MayReplace(const QString& target) {
 }
 
 void TfrmMain::btnCreateClick() {
-    if (work_.IsRunning() || !mmiCreate->isEnabled()) return;
+    if (jobs_.IsRunning() || !mmiCreate->isEnabled()) return;
     const QString folder = CreatePanel->SelectedFolder();
     const QString target = chooseSaveFile_();
+    // Escape reaches Stop however the dialogs left the focus.
+    activateWindow();
     if (target.isEmpty()) return;
     builderFlags_ = CreatePanel->Options();
-    BuildCommand([&](OperationSink& sink) {
-        BuildVolumeFromFolder(LocalPath(folder), LocalPath(target), builderFlags_, *codes_, sink);
-    });
+    const std::string source = LocalPath(folder);
+    const std::string volume = LocalPath(target);
+    const BuildOptions options = builderFlags_;
+    const CodePage& codes = *codes_;
+    const JobOutcome outcome =
+        BuildCommand([&](OperationSink& sink) { BuildVolumeFromFolder(source, volume, options, codes, sink); });
+    if (outcome.Finished()) ShowDone(BuiltText(target, outcome.Steps));
 }
 
 // A patch of the folder chosen in the panel, with the panel's two boxes.
 void TfrmMain::mmiCreatePatchClick() {
-    if (work_.IsRunning() || !mmiCreatePatch->isEnabled()) return;
+    if (jobs_.IsRunning() || !mmiCreatePatch->isEnabled()) return;
     const std::optional<PatchRequest> request = choosePatch_(CreatePanel->SelectedFolder());
+    activateWindow();
     if (!request) return;
     // The target is proposed or typed rather than confirmed in a save dialog:
     // a file that is no volume is asked about here.
@@ -607,21 +676,35 @@ void TfrmMain::mmiCreatePatchClick() {
     PatchOptions options;
     options.Build = CreatePanel->Options();
     builderFlags_ = options.Build;
-    std::optional<PatchSummary> summary;
-    BuildCommand([&](OperationSink& sink) {
-        std::vector<std::string> volumes{LocalPath(request->Base)};
-        for (std::string& patch : PatchesBeside(volumes.front())) volumes.push_back(std::move(patch));
-        summary = BuildPatchFromFolder(LocalPath(request->Folder), volumes, LocalPath(request->Target), options,
-                                       *codes_, sink);
+    std::vector<std::string> volumes{LocalPath(request->Base)};
+    for (std::string& patch : PatchesBeside(volumes.front())) volumes.push_back(std::move(patch));
+    const std::string folder = LocalPath(request->Folder);
+    const std::string target = LocalPath(request->Target);
+    const CodePage& codes = *codes_;
+    PatchSummary summary;
+    const JobOutcome outcome = BuildCommand([&](OperationSink& sink) {
+        summary = BuildPatchFromFolder(folder, volumes, target, options, codes, sink);
     });
-    if (summary && !work_.CloseWanted()) {
-        ShowMessage(PatchSummaryText(PatchStringsOf(language_), request->Target, *summary));
-    }
+    if (!outcome.Finished() || jobs_.CloseWanted()) return;
+    ShowMessage(PatchSummaryText(PatchStringsOf(language_), request->Target, summary));
+    ShowDone(BuiltPatchText(request->Target, summary));
 }
 
-void TfrmMain::BuildCommand(const std::function<void(OperationSink& sink)>& build) {
-    BuildRun(*CreatePanel, log_, work_).Run(build, [this](const QString& error) { ShowError(error); });
-    if (work_.CloseWanted()) close();
+// The frame of both builds: the creation panel held still, its bar shown
+// only while the build runs, the log shown after a build that ended without
+// an error, which is shown while the bar still tells how far it got.
+TfrmMain::JobOutcome TfrmMain::BuildCommand(const std::function<void(OperationSink& sink)>& build) {
+    QProgressBar& bar = CreatePanel->Bar();
+    CreatePanel->setEnabled(false);
+    bar.setValue(0);
+    bar.show();
+    const JobOutcome outcome = RunJob(build, bar, true, "Stopped after {} files; nothing was written.");
+    if (outcome.Error) ShowError(*outcome.Error);
+    bar.hide();
+    CreatePanel->setEnabled(true);
+    if (!outcome.Error) log_.Show();
+    if (jobs_.CloseWanted()) close();
+    return outcome;
 }
 
 void TfrmMain::mmiAboutClick() {
@@ -632,24 +715,40 @@ void TfrmMain::mmiAboutClick() {
 void TfrmMain::mmiExitClick() { close(); }
 
 void TfrmMain::mmiVerifyClick() {
-    if (work_.IsRunning() || !volume_.IsOpen() || !ViewPanel->isVisible()) return;
-    const std::optional<QString> error = VerifyRun(*ViewPanel, log_, work_).Run(volume_.Root(), *codes_);
-    if (error) ShowError(*error);
-    if (work_.CloseWanted()) close();
+    if (jobs_.IsRunning() || !volume_.IsOpen() || !ViewPanel->isVisible()) return;
+    QProgressBar& bar = ViewPanel->Bar();
+    ViewPanel->EnableControls(false);
+    bar.setValue(0);
+    const std::string volumePath = volume_.FileName();
+    const TR3PakEntry& root = volume_.Root();
+    const CodePage& codes = *codes_;
+    const JobOutcome outcome =
+        RunJob([&](OperationSink& sink) { CheckVolumeData(volumePath, root, codes, sink); }, bar, true,
+               "Stopped after {} files.");
+    if (outcome.Finished() && log_.Lines().isEmpty()) {
+        log_.Add(TR3PakMessageKind::mkHint,
+                 fmt::format("Every data block read without a fault ({} files).", CountDataToCheck(root).Items));
+    }
+    if (!outcome.Error) log_.Show();
+    ViewPanel->EnableControls(true);
+    bar.setFormat("%p%");
+    bar.setValue(0);
+    if (outcome.Error) ShowError(*outcome.Error);
+    if (jobs_.CloseWanted()) close();
 }
 
-void TfrmMain::mmiStopClick() { work_.RequestStop(); }
+void TfrmMain::mmiStopClick() { jobs_.RequestStop(); }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
     // The running operation holds on to the tree and the window: the close
     // asks to stop it and happens once it has ended.
-    if (work_.IsRunning()) {
+    if (jobs_.IsRunning()) {
         event->ignore();
-        if (work_.CloseWanted()) return;
+        if (jobs_.CloseWanted()) return;
         QMessageBox question(QMessageBox::Question, kApplicationTitle, StopQuestion(language_),
                              QMessageBox::Yes | QMessageBox::No, this);
         if (question.exec() != QMessageBox::Yes) return;
-        work_.RequestStopAndClose();
+        jobs_.RequestStopAndClose();
         return;
     }
     event->accept();
@@ -658,6 +757,46 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 void TfrmMain::OnWmDoLoad() {
     OpenCommand(OpenFrom::CommandLine, nullptr, Patches::None);
     if (options_.ExtractAll && btnExtractAllClick()) close();
+}
+
+// While a job runs no second command can start: their items are disabled,
+// and come back as they were once it has ended.
+void TfrmMain::HoldCommands(bool running) {
+    if (!running) {
+        for (QAction* command : heldCommands_) command->setEnabled(true);
+        heldCommands_.clear();
+        return;
+    }
+    for (QAction* command : {mmiOpen, mmiOpenWithPatches, mmiClose, mmiVerify, mmiCreate, mmiCreatePatch, mmiViewMode,
+                             mmiCreateMode, browser_->CodePages->menuAction()}) {
+        if (!command->isEnabled()) continue;
+        command->setEnabled(false);
+        heldCommands_.push_back(command);
+    }
+}
+
+// Beside the totals, for a while: what the command did and where.
+void TfrmMain::ShowDone(const QString& text) {
+    done_->setText(text);
+    doneShown_.start();
+}
+
+QString TfrmMain::ExtractedText(std::uint64_t files, const QString& rootPath) const {
+    const QString folder = QDir::cleanPath(QDir::current().absoluteFilePath(rootPath));
+    if (files == 1) return tr("Extracted 1 file to %1").arg(folder);
+    return tr("Extracted %1 files to %2").arg(QString::fromStdString(FormatNumber(files)), folder);
+}
+
+QString TfrmMain::BuiltText(const QString& volume, std::uint64_t files) const {
+    const QString path = QFileInfo(volume).absoluteFilePath();
+    if (files == 1) return tr("Built %1: 1 file").arg(path);
+    return tr("Built %1: %2 files").arg(path, QString::fromStdString(FormatNumber(files)));
+}
+
+QString TfrmMain::BuiltPatchText(const QString& patch, const PatchSummary& summary) const {
+    return tr("Built %1: %2 added or changed, %3 deleted")
+        .arg(QFileInfo(patch).absoluteFilePath(), QString::fromStdString(FormatNumber(summary.Written)),
+             QString::fromStdString(FormatNumber(summary.Deleted)));
 }
 
 void TfrmMain::ShowMessage(const QString& text) {

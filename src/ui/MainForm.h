@@ -6,24 +6,27 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QStringList>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
+#include "builder/PatchBuild.h"
 #include "builder/R3PakDirEntry.h"
 #include "platform/CodePage.h"
 #include "ui/ChainListModel.h"
 #include "ui/EntryModels.h"
-#include "ui/ExtractionRun.h"
+#include "ui/JobRunner.h"
 #include "ui/MessageLog.h"
 #include "ui/PatchDlg.h"
 #include "ui/RootPathRules.h"
-#include "ui/RunningWork.h"
 #include "ui/RunTimeStrings.h"
 #include "volume/Operation.h"
 #include "volume/R3PakCls.h"
 
 class QFileDialog;
+class QProgressBar;
 
 namespace zendrel::ui {
 
@@ -65,7 +68,7 @@ public:
     BrowserActions& Browser() { return *browser_; }
 
     const CodePage& Codes() const { return *codes_; }
-    bool IsRunning() const { return work_.IsRunning(); }
+    bool IsRunning() const { return jobs_.IsRunning(); }
     // Decodes the names anew in the code page and keeps it in the CodePage
     // setting; the same directory and row stay selected. False, and nothing
     // changed, for a code page the system does not know or during an extraction.
@@ -134,11 +137,28 @@ private:
     void FillList(const TR3PakEntry& directory);
     void SelectFirstNode();
     void LogMessage(TR3PakMessageKind kind, const std::string& text);
-    // One extraction command's run; then its error, if any, and the close
-    // that waited for its end.
-    bool ExtractCommand(const std::function<void(const ExtractionRun::ExtractFn& extract)>& body,
-                        const std::function<bool()>& check, const QString& rootPath);
-    void BuildCommand(const std::function<void(OperationSink& sink)>& build);
+    struct JobOutcome {
+        std::uint64_t Steps = 0;
+        bool Stopped = false;
+        std::optional<QString> Error;
+        bool Finished() const { return !Stopped && !Error; }
+    };
+    // Work as the window's one job, the log emptied first and a stop noted
+    // in it with StoppedText ("Stopped after {} files.").
+    JobOutcome RunJob(const std::function<void(OperationSink& sink)>& work, QProgressBar& bar, bool sizeBar,
+                      const char* stoppedText);
+    using ExtractFn = std::function<void(const TR3PakEntry& entry)>;
+    // One extraction command: Check sizes the bar and answers whether there
+    // is anything to do; Body hands each entry to extract to its argument.
+    // Then its error, if any, and the close that waited for its end.
+    bool ExtractCommand(const std::function<void(const ExtractFn& extract)>& body, const std::function<bool()>& check,
+                        const QString& rootPath);
+    JobOutcome BuildCommand(const std::function<void(OperationSink& sink)>& build);
+    void HoldCommands(bool running);
+    void ShowDone(const QString& text);
+    QString ExtractedText(std::uint64_t files, const QString& rootPath) const;
+    QString BuiltText(const QString& volume, std::uint64_t files) const;
+    QString BuiltPatchText(const QString& patch, const PatchSummary& summary) const;
     // Asks before a build replaces an existing file, naming one that is no
     // volume as such; true when nothing stands there.
     bool MayReplace(const QString& target);
@@ -161,7 +181,8 @@ private:
 
     std::unique_ptr<CodePage> codes_;
     Language language_ = Language::Russian;
-    RunningWork work_;
+    JobRunner jobs_;
+    std::vector<QAction*> heldCommands_;  // disabled while a job runs
     std::unique_ptr<VolumeChain> chain_;  // the chain shown, if any
 
     DirectoryTreeModel* treeModel_ = nullptr;
@@ -170,6 +191,8 @@ private:
     ViewModePanel* ViewPanel = nullptr;
     CreationModePanel* CreatePanel = nullptr;
     QLabel* status_ = nullptr;
+    QLabel* done_ = nullptr;  // what the last command did, for a while
+    QTimer doneShown_;
     QFileDialog* dlgFileName = nullptr;
     QFileDialog* dlgSaveVolume = nullptr;
     QAction* mmiOpen = nullptr;

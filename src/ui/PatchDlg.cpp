@@ -7,16 +7,10 @@
 #include <QStringList>
 #include <functional>
 
+#include "ui/LocalPath.h"
 #include "volume/PatchNames.h"
 
 namespace zendrel::ui {
-
-namespace {
-
-std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
-QString FromLocal(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
-
-}  // namespace
 
 TdlgPatch::TdlgPatch(const PatchStrings& strings, const QString& folder, QWidget* parent)
     : QDialog(parent), strings_(strings) {
@@ -75,12 +69,12 @@ void TdlgPatch::BaseChanged() {
     QStringList chain;
     if (QFileInfo(edtBase->text()).isFile()) {
         chain << QFileInfo(edtBase->text()).fileName();
-        for (const std::string& patch : PatchesBeside(base)) chain << QFileInfo(FromLocal(patch)).fileName();
+        for (const std::string& patch : PatchesBeside(base)) chain << QFileInfo(WindowPath(patch)).fileName();
     }
     const std::optional<std::string> next = edtBase->text().isEmpty() ? std::nullopt : NextPatchPath(base);
     lblChain->setText(chain.isEmpty() ? QString() : strings_.sPatchChain + chain.join(", "));
     if (!edtBase->text().isEmpty() && !next) lblChain->setText(lblChain->text() + "\n" + strings_.sNoPatchNumber);
-    if (!targetEdited_) edtTarget->setText(next ? FromLocal(*next) : QString());
+    if (!targetEdited_) edtTarget->setText(next ? WindowPath(*next) : QString());
     UpdateOk();
 }
 

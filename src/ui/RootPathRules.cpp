@@ -1,6 +1,6 @@
 #include "ui/RootPathRules.h"
 
-#include "extract/TargetPath.h"
+#include "volume/TargetPath.h"
 
 namespace zendrel::ui {
 

@@ -32,6 +32,7 @@ void TR3PakVolume::Close() {
 void TR3PakVolume::Open(const std::string& fileName) {
     Close();
     header_ = {};
+    fileName_ = fileName;
 
     std::int64_t fileSize = 0;
     try {

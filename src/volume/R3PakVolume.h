@@ -33,6 +33,8 @@ public:
     TR3PakEntry& Root() { return root_; }
     const TR3PakEntry& Root() const { return root_; }
     bool IsOpen() const { return handle_.IsValid(); }
+    // The file of the last Open, as it was named there.
+    const std::string& FileName() const { return fileName_; }
     // Why the last Open has no volume, in words: the system's reason when the
     // file could not be opened, "not a Ravnor III volume" when it does not
     // begin as one, else "the file is damaged". Empty when it is open.
@@ -58,6 +60,7 @@ private:
     void CommonChecks(const TR3PakEntry& entry) const;
 
     TR3PakEntry root_;
+    std::string fileName_;
     FileHandle handle_;
     TR3PakFileHeader header_{};
     mutable int lastError_ = 0;

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <utility>
 
-#include "extract/TargetPath.h"
+#include "volume/TargetPath.h"
 #include "platform/Collation.h"
 #include "volume/EntryWalk.h"
 

@@ -1,8 +1,8 @@
 // Any bytes opened as a volume, every block checked as r3pak check --data
 // checks it and read as extraction reads it.
 #include "FuzzInput.h"
-#include "extract/BlockCheck.h"
-#include "extract/VolumeData.h"
+#include "volume/BlockCheck.h"
+#include "volume/VolumeData.h"
 #include "platform/IoError.h"
 #include "volume/EntryWalk.h"
 

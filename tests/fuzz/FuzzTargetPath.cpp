@@ -2,7 +2,7 @@
 #include <filesystem>
 #include <string>
 
-#include "extract/TargetPath.h"
+#include "volume/TargetPath.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;

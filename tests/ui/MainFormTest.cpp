@@ -603,5 +603,75 @@ TEST_F(MainFormTest, EscapeStopsAnExtractionAfterTheCurrentFile) {
     ExpectPanelIdle(*window);
 }
 
+// Every long command runs as a job off the GUI thread: while it runs, no
+// second command can start (their items are disabled), Stop ends it after
+// the current file at any point, and the items come back afterwards.
+TEST_F(MainFormTest, OneJobAtATimeStoppedAtAnyPoint) {
+    const QString volume = ManyFilesVolume(400);
+    auto window = Start({volume, QString::fromStdString((dir_ / "out").string())});
+    const char* commands[] = {"mmiOpen", "mmiOpenWithPatches", "mmiClose", "mmiVerify", "mmiViewMode", "mmiCreateMode"};
+    std::map<std::string, bool> before;
+    for (const char* name : commands) before[name] = Find<QAction>(*window, name)->isEnabled();
+    for (const int stopAfterMs : {0, 5, 50}) {
+        SCOPED_TRACE(stopAfterMs);
+        std::vector<std::string> enabledWhileRunning;
+        bool asked = false;
+        window->SetChooseVolumeFile([&asked] {
+            asked = true;
+            return QString();
+        });
+        QTimer::singleShot(0, window.get(), [&] {
+            for (const char* name : commands) {
+                if (Find<QAction>(*window, name)->isEnabled()) enabledWhileRunning.push_back(name);
+            }
+            Trigger(*window, "mmiOpen");
+            Trigger(*window, "mmiVerify");
+        });
+        QTimer::singleShot(stopAfterMs, window.get(), [&] { Trigger(*window, "mmiStop"); });
+        modals_.Seen.clear();
+        Click(*window, "btnExtractAll");
+        EXPECT_EQ(enabledWhileRunning, std::vector<std::string>{});
+        EXPECT_FALSE(asked);
+        ASSERT_EQ(modals_.Seen.size(), 1);
+        EXPECT_TRUE(modals_.Seen[0].startsWith("Log|")) << modals_.Seen[0].toStdString();
+        for (const char* name : commands) EXPECT_EQ(Find<QAction>(*window, name)->isEnabled(), before[name]) << name;
+        ExpectPanelIdle(*window);
+    }
+
+    // Verify data stopped the same way.
+    QTimer::singleShot(0, window.get(), [&] { Trigger(*window, "mmiStop"); });
+    modals_.Seen.clear();
+    Trigger(*window, "mmiVerify");
+    ASSERT_EQ(modals_.Seen.size(), 1);
+    EXPECT_TRUE(modals_.Seen[0].contains("Stopped after ")) << modals_.Seen[0].toStdString();
+    ExpectPanelIdle(*window);
+}
+
+// When a command ends, the status bar says what was done and where, beside
+// the totals, with the folder as an absolute path.
+TEST_F(MainFormTest, TheStatusBarSaysWhatACommandDidAndWhere) {
+    auto window = Start({SampleVolume()});
+    const QString totals = window->StatusText();
+    const QString working = QDir::currentPath();
+    QDir::setCurrent(QString::fromStdString(dir_.Path().string()));
+    Find<QLineEdit>(*window, "edtRootPath")->setText("");
+    Trigger(*window, "mmiEnglish");
+    Click(*window, "btnExtractAll");
+    EXPECT_EQ(Find<QLabel>(*window, "lblDone")->text(),
+              "Extracted 2 files to " + QDir::cleanPath(QString::fromStdString(dir_.Path().string())));
+    EXPECT_EQ(window->StatusText(), totals);
+    QDir::setCurrent(working);
+
+    const QString target = QString::fromStdString((dir_ / "built.pak").string());
+    zendrel::test::WriteFile(dir_ / "src" / "a.txt", "a");
+    Trigger(*window, "mmiCreateMode");
+    Find<QTreeView>(*window, "trvFolders")
+        ->setCurrentIndex(qobject_cast<QFileSystemModel*>(Find<QTreeView>(*window, "trvFolders")->model())
+                              ->index(QString::fromStdString((dir_ / "src").string())));
+    window->SetChooseSaveFile([&target] { return target; });
+    Click(*window, "btnCreate");
+    EXPECT_EQ(Find<QLabel>(*window, "lblDone")->text(), "Built " + target + ": 1 file");
+}
+
 }  // namespace
 }  // namespace zendrel::ui

@@ -1,6 +1,6 @@
-#include "extract/DataCheck.h"
+#include "volume/DataCheck.h"
 
-#include "extract/BlockCheck.h"
+#include "volume/BlockCheck.h"
 #include "volume/EntryWalk.h"
 
 namespace zendrel {

@@ -1,6 +1,7 @@
-#include "app/QuitWhenPainted.h"
+#include "QuitWhenPainted.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include <QAbstractItemModel>
 #include <QCoreApplication>
@@ -11,7 +12,7 @@
 #include <QTimer>
 #include <QTreeView>
 
-namespace zendrel::app {
+namespace zendrel::bench {
 
 namespace {
 
@@ -82,12 +83,11 @@ private:
 
 }  // namespace
 
-void QuitWhenPaintedIfAsked(QMainWindow& window) {
-    if (qEnvironmentVariableIsEmpty("ZENDREL_QUIT_WHEN_PAINTED")) return;
+void QuitWhenPainted(QMainWindow& window) {
     auto* tree = window.findChild<QTreeView*>("trvFileView");
     auto* list = window.findChild<QTreeView*>("livFileView");
-    if (tree == nullptr || list == nullptr) qFatal("ZENDREL_QUIT_WHEN_PAINTED: the window has no tree and list");
+    if (tree == nullptr || list == nullptr) qFatal("the window has no tree and list to watch");
     new PaintWatcher(*tree, *list, qEnvironmentVariable("ZENDREL_SELECT_WHEN_PAINTED"));
 }
 
-}  // namespace zendrel::app
+}  // namespace zendrel::bench

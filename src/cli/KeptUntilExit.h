@@ -8,11 +8,11 @@
 namespace zendrel::cli {
 
 // Keeps Object alive, still reachable, until the process ends.
-void LeaveToExit(std::shared_ptr<void> object);
+void KeepUntilExit(std::shared_ptr<void> object);
 
 template <typename T>
-void LeaveToExit(std::unique_ptr<T> object) {
-    LeaveToExit(std::shared_ptr<void>(std::move(object)));
+void KeepUntilExit(std::unique_ptr<T> object) {
+    KeepUntilExit(std::shared_ptr<void>(std::move(object)));
 }
 
 }  // namespace zendrel::cli

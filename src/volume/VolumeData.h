@@ -25,10 +25,11 @@ public:
     VolumeData(const VolumeData&) = delete;
     VolumeData& operator=(const VolumeData&) = delete;
 
-    // Hands the entry's Size bytes of content to Sink in consecutive pieces.
-    // Throws DataError when the volume cannot deliver them, IoError when
-    // reading fails. Inflated output beyond Size is never produced.
-    void ReadContent(const TR3PakEntry& entry, const Sink& sink);
+    // Hands the entry's Size bytes of content, or the first Limit of them,
+    // to Sink in consecutive pieces. Throws DataError when the volume cannot
+    // deliver them, IoError when reading fails. Inflated output beyond them
+    // is never produced.
+    void ReadContent(const TR3PakEntry& entry, const Sink& sink, std::uint64_t limit = UINT64_MAX);
 
     // The same into an empty open file, written from its start; stored
     // blocks are copied inside the kernel where the file system allows it.
@@ -36,9 +37,9 @@ public:
     void WriteContent(const TR3PakEntry& entry, int fd, const std::string& targetName);
 
 private:
-    void CopyStored(std::uint64_t offset, std::uint64_t size, const Sink& sink);
+    void CopyStored(std::uint64_t offset, std::uint64_t size, std::uint64_t wanted, const Sink& sink);
     bool InflateWhole(const TR3PakEntry& entry, const Sink& sink);
-    void InflateStreaming(std::uint64_t offset, std::uint64_t size, const Sink& sink);
+    void InflateStreaming(std::uint64_t offset, std::uint64_t size, std::uint64_t wanted, const Sink& sink);
     std::size_t ReadChunk(unsigned char* buffer, std::size_t count, std::uint64_t offset);
 
     std::string path_;

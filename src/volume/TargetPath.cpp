@@ -1,4 +1,4 @@
-#include "extract/TargetPath.h"
+#include "volume/TargetPath.h"
 
 namespace zendrel {
 

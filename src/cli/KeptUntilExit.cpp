@@ -1,10 +1,10 @@
-#include "cli/LeftToExit.h"
+#include "cli/KeptUntilExit.h"
 
 #include <vector>
 
 namespace zendrel::cli {
 
-void LeaveToExit(std::shared_ptr<void> object) {
+void KeepUntilExit(std::shared_ptr<void> object) {
     // Never destroyed: no destructor runs at exit.
     static auto* const kept = new std::vector<std::shared_ptr<void>>;
     kept->push_back(std::move(object));

@@ -1,11 +1,11 @@
-#include "extract/BlockCheck.h"
+#include "volume/BlockCheck.h"
 
 #include <algorithm>
 
 #include <fmt/format.h>
 #include <libdeflate.h>
 
-#include "extract/Inflater.h"
+#include "volume/Inflater.h"
 #include "platform/IoError.h"
 
 namespace zendrel {
