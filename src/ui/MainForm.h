@@ -23,6 +23,7 @@
 #include "volume/Operation.h"
 #include "volume/R3PakCls.h"
 
+class QActionGroup;
 class QFileDialog;
 
 namespace zendrel::ui {
@@ -104,8 +105,6 @@ private slots:
     void mmiCreateModeClick();
     void btnCreateClick();
     void mmiCreatePatchClick();
-    void mmiRussianClick();
-    void mmiEnglishClick();
     void mmiAboutClick();
     void mmiExitClick();
     // Ends the running extraction or build after the current file.
@@ -117,8 +116,11 @@ private slots:
 private:
     void BuildMenu();
     void BuildDialogs();
-    void ApplyLanguage(Language language);
+    // Stores the language and makes the interface speak it.
+    void ApplyLanguage(const QString& code);
     void ApplyStoredLanguage();
+    void RetranslateUi();
+    static void SetFilter(QFileDialog& dialog, const QString& filter);
     // Where the open command takes the volume's path from: Choose, or the
     // command line (with its root folder, and only when it names a file).
     enum class OpenFrom { Chooser, CommandLine };
@@ -160,7 +162,6 @@ private:
     BuildOptions builderFlags_;  // NoCompression and NoComments, set by each create command
 
     std::unique_ptr<CodePage> codes_;
-    Language language_ = Language::Russian;
     RunningWork work_;
     std::unique_ptr<VolumeChain> chain_;  // the chain shown, if any
 
@@ -181,6 +182,9 @@ private:
     QAction* mmiCreateMode = nullptr;
     QAction* mmiStop = nullptr;
     QAction* mmiVerify = nullptr;
+    QAction* mmiExit = nullptr;
+    QAction* mmiAbout = nullptr;
+    QActionGroup* languages_ = nullptr;
     BrowserActions* browser_ = nullptr;
 };
 
