@@ -67,8 +67,8 @@ void CodePageMenu::Retranslate() {
     detect_->setText(tr("&Detect from the names"));
     for (QAction* item : group_->actions()) {
         for (const CodePageRow& row : kCodePages) {
-            if (item->data().toString() == row.Name)
-                item->setText(QString("%1 — %2").arg(row.Name, tr(row.Description)));
+            if (item->data().toString() != row.Name) continue;
+            item->setText(QString("%1 — %2").arg(row.Name, tr(row.Description)));
         }
     }
 }

@@ -64,6 +64,7 @@ TEST_F(MainFormTest, StartUpLanguageFollowsTheStoredValue) {
         {QVariant(), "Извлечь все", "RU"},
         {QVariant("EN"), "Extract All", "EN"},
         {QVariant("en"), "Извлечь все", "RU"},
+        {QVariant("DE"), "Извлечь все", "RU"},  // no translation of that code is built in
         {QVariant(7), "Извлечь все", "RU"},
     };
     for (const Case& c : cases) {
