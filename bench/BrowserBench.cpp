@@ -15,7 +15,6 @@
 #include "BenchVolume.h"
 #include "WindowBenchMain.h"
 #include "ui/BrowserActions.h"
-#include "ui/FeatureStrings.h"
 #include "ui/FindDialog.h"
 #include "ui/MainForm.h"
 #include "ui/PreviewDialog.h"
@@ -123,7 +122,6 @@ void PreviewFirstScreen(benchmark::State& state, int index) {
     const zendrel::TR3PakEntry& entry = volume.Volume.Root().Items(index);
     const zendrel::CodePage codes;
     zendrel::ui::PreviewDialog dialog(nullptr);
-    dialog.ApplyLanguage(zendrel::ui::FeatureStringsOf(zendrel::ui::Language::English));
     dialog.Show(volume.Path, entry, QString::fromStdString(entry.Name), codes);
     if (dialog.Current() != (index == 0 ? View::Text : index == 1 ? View::Hex : View::Image)) {
         state.SkipWithError("the preview shows the file in another view than expected");

@@ -8,7 +8,7 @@ group="${1:-build}"
 build_packages="cmake ninja-build g++ pkg-config make
 zlib1g-dev libdeflate-dev libfmt-dev libcli11-dev nlohmann-json3-dev
 libgtest-dev libgmock-dev libbenchmark-dev
-qt6-base-dev qt6-base-dev-tools libgl-dev
+qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-l10n-tools libgl-dev
 dpkg-dev desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl
 qt6-translations-l10n qt6-image-formats-plugins libuchardet-dev libsquish-dev libstb-dev
 librsvg2-bin lintian appstream man-db bash-completion zsh"

@@ -10,7 +10,6 @@
 
 #include "ui/CodePageGuess.h"
 #include "ui/CodePageMenu.h"
-#include "ui/FeatureStrings.h"
 #include "ui/FindDialog.h"
 #include "ui/MainForm.h"
 #include "ui/PreviewDialog.h"
@@ -79,19 +78,14 @@ QAction* BrowserActions::AddAction(QWidget& view, const QKeySequence& shortcut, 
     return action;
 }
 
-void BrowserActions::ApplyLanguage(Language language) {
-    language_ = language;
-    const FeatureStrings& strings = FeatureStringsOf(language);
-    Find->setText(strings.Find);
-    Preview->setText(strings.Preview);
-    CodePages->ApplyLanguage(language);
-    for (QAction* extract : {listExtract_, treeExtract_}) extract->setText(strings.Extract);
-    for (QAction* extractTo : {listExtractTo_, treeExtractTo_}) extractTo->setText(strings.ExtractTo);
-    treePreview_->setText(strings.Preview);
-    for (QAction* copy : {listCopyName_, treeCopyName_}) copy->setText(strings.CopyName);
-    for (QAction* properties : {listProperties_, treeProperties_}) properties->setText(strings.Properties);
-    if (find_ != nullptr) find_->ApplyLanguage(strings);
-    if (preview_ != nullptr) preview_->ApplyLanguage(strings);
+void BrowserActions::Retranslate() {
+    Find->setText(tr("&Find…"));
+    Preview->setText(tr("&Preview"));
+    for (QAction* extract : {listExtract_, treeExtract_}) extract->setText(tr("&Extract"));
+    for (QAction* extractTo : {listExtractTo_, treeExtractTo_}) extractTo->setText(tr("Extract &to…"));
+    treePreview_->setText(Preview->text());
+    for (QAction* copy : {listCopyName_, treeCopyName_}) copy->setText(tr("&Copy name"));
+    for (QAction* properties : {listProperties_, treeProperties_}) properties->setText(tr("P&roperties"));
 }
 
 void BrowserActions::SetViewMode(bool view) {
@@ -168,7 +162,6 @@ void BrowserActions::PreviewCurrent() {
     if (entry == nullptr || entry->IsDirectory() || !Preview->isEnabled()) return;
     if (preview_ == nullptr) {
         preview_ = new PreviewDialog(&window_);
-        preview_->ApplyLanguage(FeatureStringsOf(language_));
     }
     preview_->Show(window_.VolumePathOf(*entry).toStdString(), *entry, Caption(*entry), window_.Codes());
     preview_->show();
@@ -177,7 +170,7 @@ void BrowserActions::PreviewCurrent() {
 }
 
 void BrowserActions::ShowProperties(const TR3PakEntry& entry) {
-    PropertiesDialog dialog(&window_, entry, Caption(entry), window_.Codes(), FeatureStringsOf(language_));
+    PropertiesDialog dialog(&window_, entry, Caption(entry), window_.Codes());
     dialog.exec();
 }
 
@@ -194,7 +187,6 @@ void BrowserActions::ShowFind() {
     if (find_ == nullptr) {
         find_ =
             new FindDialog(&window_, [this](NameIndex& index) { index.Build(window_.ShownRoot(), window_.Codes()); });
-        find_->ApplyLanguage(FeatureStringsOf(language_));
         connect(find_, &FindDialog::EntryChosen, this, [this](const TR3PakEntry* entry, const TR3PakEntry* directory) {
             window_.ShowEntry(*entry, entry->IsDirectory() ? *entry : *directory);
         });
@@ -240,28 +232,33 @@ void BrowserActions::CopyTreeName() {
 void BrowserActions::ChooseCodePage(const QString& name) {
     // An extraction or a build names its files in the code page it began with.
     if (!window_.IsRunning() && !window_.SetCodePage(name)) {
-        const FeatureStrings& strings = FeatureStringsOf(language_);
-        QMessageBox box(QMessageBox::Warning, Plain(strings.CodePage), strings.UnknownCodePage.arg(name),
-                        QMessageBox::Ok, &window_);
+        QMessageBox box(QMessageBox::Warning, Plain(CodePages->title()), UnknownCodePageText(name), QMessageBox::Ok,
+                        &window_);
         box.exec();
     }
     CodePages->SetCurrent(QString::fromStdString(window_.Codes().Name()));
 }
 
+QString BrowserActions::UnknownCodePageText(const QString& name) {
+    return tr("Code page %1 is not available.").arg(name);
+}
+
 void BrowserActions::DetectCodePage() {
     if (window_.IsRunning()) return;
-    const FeatureStrings& strings = FeatureStringsOf(language_);
     const CodePageGuess guess = GuessNamesCodePage(window_.ShownRoot());
     const QString current = QString::fromStdString(window_.Codes().Name());
     QString text;
     if (guess.Name.empty()) {
-        text = (guess.Ascii ? strings.DetectedAscii : strings.DetectedNothing).arg(current);
+        text = guess.Ascii
+                   ? tr("The names are plain ASCII and read the same in every code page; %1 stays.").arg(current)
+                   : tr("The code page of the names could not be told; %1 stays.").arg(current);
     } else {
         const QString name = QString::fromStdString(guess.Name);
-        text = window_.SetCodePage(name) ? strings.Detected.arg(name) : strings.UnknownCodePage.arg(name);
+        text = window_.SetCodePage(name) ? tr("The names are written in code page %1; it is now in use.").arg(name)
+                                         : UnknownCodePageText(name);
         CodePages->SetCurrent(QString::fromStdString(window_.Codes().Name()));
     }
-    QMessageBox box(QMessageBox::Information, Plain(strings.CodePage), text, QMessageBox::Ok, &window_);
+    QMessageBox box(QMessageBox::Information, Plain(CodePages->title()), text, QMessageBox::Ok, &window_);
     box.exec();
 }
 

@@ -6,7 +6,6 @@
 
 #include <QObject>
 
-#include "ui/RunTimeStrings.h"
 #include "volume/R3PakCls.h"
 
 class QAction;
@@ -32,7 +31,8 @@ public:
     QAction* Preview;
     CodePageMenu* CodePages;
 
-    void ApplyLanguage(Language language);
+    // The captions in the interface language installed now.
+    void Retranslate();
     void SetViewMode(bool view);
 
     // The list's focused file in the preview window.
@@ -61,13 +61,13 @@ private:
     void TreeProperties();
     const TR3PakEntry* ListCurrent() const;
     const TR3PakEntry* TreeCurrent() const;
+    static QString UnknownCodePageText(const QString& name);
     // The entry's name for captions: its full name decoded, or sRoot / sUnnamed.
     QString Caption(const TR3PakEntry& entry) const;
 
     TfrmMain& window_;
     QTreeView& tree_;
     QTreeView& list_;
-    Language language_ = Language::Russian;
     FindDialog* find_ = nullptr;
     PreviewDialog* preview_ = nullptr;
 

@@ -1,5 +1,6 @@
 #include "ui/CodePageMenu.h"
 
+#include <QEvent>
 #include <QActionGroup>
 
 namespace zendrel::ui {
@@ -7,34 +8,28 @@ namespace zendrel::ui {
 namespace {
 
 struct CodePageRow {
-    const char* Name;  // as iconv knows it, and as the CodePage setting holds it
-    const char* Russian;
-    const char* English;
+    const char* Name;         // as iconv knows it, and as the CodePage setting holds it
+    const char* Description;  // with the item's access key, unique in the menu
 };
 
 const CodePageRow kCodePages[] = {
-    {"windows-1252", "западноевропейская", "Western European"},
-    {"windows-1251", "кириллица", "Cyrillic"},
-    {"windows-1250", "центральноевропейская", "Central European"},
-    {"windows-1253", "греческая", "Greek"},
-    {"windows-1254", "турецкая", "Turkish"},
-    {"windows-1257", "балтийская", "Baltic"},
-    {"CP866", "кириллица DOS", "Cyrillic DOS"},
-    {"KOI8-R", "кириллица KOI8-R", "Cyrillic KOI8-R"},
-    {"KOI8-U", "украинская KOI8-U", "Ukrainian KOI8-U"},
-    {"CP437", "DOS, США", "DOS, United States"},
-    {"CP850", "DOS, западноевропейская", "DOS, Western European"},
-    {"Shift_JIS", "японская", "Japanese"},
-    {"GBK", "китайская упрощённая", "Chinese Simplified"},
-    {"Big5", "китайская традиционная", "Chinese Traditional"},
-    {"EUC-KR", "корейская", "Korean"},
-    {"UTF-8", "Юникод", "Unicode"},
+    {"windows-1252", QT_TRANSLATE_NOOP("zendrel::ui::CodePageMenu", "&Western European")},
+    {"windows-1251", QT_TRANSLATE_NOOP("zendrel::ui::CodePageMenu", "C&yrillic")},
+    {"windows-1250", QT_TRANSLATE_NOOP("zendrel::ui::CodePageMenu", "&Central European")},
+    {"windows-1253", QT_TRANSLATE_NOOP("zendrel::ui::CodePageMenu", "&Greek")},
+    {"windows-1254", QT_TRANSLATE_NOOP("zendrel::ui::CodePageMenu", "&Turkish")},
+    {"windows-1257", QT_TRANSLATE_NOOP("zendrel::ui::CodePageMenu", "&Baltic")},
+    {"CP866", QT_TRANSLATE_NOOP("zendrel::ui::CodePageMenu", "Cyr&illic DOS")},
+    {"KOI8-R", QT_TRANSLATE_NOOP("zendrel::ui::CodePageMenu", "Cyrillic KOI&8-R")},
+    {"KOI8-U", QT_TRANSLATE_NOOP("zendrel::ui::CodePageMenu", "&Ukrainian KOI8-U")},
+    {"CP437", QT_TRANSLATE_NOOP("zendrel::ui::CodePageMenu", "DOS, United &States")},
+    {"CP850", QT_TRANSLATE_NOOP("zendrel::ui::CodePageMenu", "DOS, Western &European")},
+    {"Shift_JIS", QT_TRANSLATE_NOOP("zendrel::ui::CodePageMenu", "&Japanese")},
+    {"GBK", QT_TRANSLATE_NOOP("zendrel::ui::CodePageMenu", "Chinese Si&mplified")},
+    {"Big5", QT_TRANSLATE_NOOP("zendrel::ui::CodePageMenu", "Chinese T&raditional")},
+    {"EUC-KR", QT_TRANSLATE_NOOP("zendrel::ui::CodePageMenu", "K&orean")},
+    {"UTF-8", QT_TRANSLATE_NOOP("zendrel::ui::CodePageMenu", "U&nicode")},
 };
-
-QString Caption(const CodePageRow& row, Language language) {
-    return QString("%1 — %2").arg(row.Name,
-                                  QString::fromUtf8(language == Language::English ? row.English : row.Russian));
-}
 
 }  // namespace
 
@@ -49,6 +44,7 @@ CodePageMenu::CodePageMenu(QWidget* parent) : QMenu(parent) {
     connect(detect_, &QAction::triggered, this, &CodePageMenu::DetectRequested);
     connect(group_, &QActionGroup::triggered, this,
             [this](QAction* item) { emit CodePageChosen(item->data().toString()); });
+    Retranslate();
 }
 
 QAction* CodePageMenu::AddItem(const QString& name) {
@@ -61,13 +57,18 @@ QAction* CodePageMenu::AddItem(const QString& name) {
     return item;
 }
 
-void CodePageMenu::ApplyLanguage(Language language) {
-    const FeatureStrings& strings = FeatureStringsOf(language);
-    setTitle(strings.CodePage);
-    detect_->setText(strings.Detect);
+void CodePageMenu::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) Retranslate();
+    QMenu::changeEvent(event);
+}
+
+void CodePageMenu::Retranslate() {
+    setTitle(tr("Co&de page"));
+    detect_->setText(tr("&Detect from the names"));
     for (QAction* item : group_->actions()) {
         for (const CodePageRow& row : kCodePages) {
-            if (item->data().toString() == row.Name) item->setText(Caption(row, language));
+            if (item->data().toString() != row.Name) continue;
+            item->setText(QString("%1 — %2").arg(row.Name, tr(row.Description)));
         }
     }
 }

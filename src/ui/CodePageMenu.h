@@ -4,8 +4,6 @@
 
 #include <QMenu>
 
-#include "ui/FeatureStrings.h"
-
 class QActionGroup;
 
 namespace zendrel::ui {
@@ -15,7 +13,6 @@ class CodePageMenu : public QMenu {
 public:
     explicit CodePageMenu(QWidget* parent);
 
-    void ApplyLanguage(Language language);
     // Checks the code page in use; one the list does not hold gets an item of its own.
     void SetCurrent(const QString& name);
     QString Current() const;
@@ -25,7 +22,11 @@ signals:
     void CodePageChosen(const QString& name);
     void DetectRequested();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void Retranslate();
     QAction* AddItem(const QString& name);
 
     QActionGroup* group_;

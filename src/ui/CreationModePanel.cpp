@@ -1,5 +1,6 @@
 #include "ui/CreationModePanel.h"
 
+#include <QEvent>
 #include <QFileSystemModel>
 
 #include "ui_CreationModePanel.h"
@@ -19,7 +20,9 @@ CreationModePanel::CreationModePanel(QWidget* parent)
 
 CreationModePanel::~CreationModePanel() = default;
 
-void CreationModePanel::SelectFolder(const QString& path) { ui_->trvFolders->setCurrentIndex(folderModel_->index(path)); }
+void CreationModePanel::SelectFolder(const QString& path) {
+    ui_->trvFolders->setCurrentIndex(folderModel_->index(path));
+}
 
 QString CreationModePanel::SelectedFolder() const {
     const QModelIndex selected = ui_->trvFolders->currentIndex();
@@ -34,5 +37,10 @@ BuildOptions CreationModePanel::Options() const {
 }
 
 QProgressBar& CreationModePanel::Bar() const { return *ui_->prbCreate; }
+
+void CreationModePanel::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) ui_->retranslateUi(this);
+    QWidget::changeEvent(event);
+}
 
 }  // namespace zendrel::ui

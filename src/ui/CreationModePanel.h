@@ -36,6 +36,10 @@ public:
 signals:
     void CreateClicked();
 
+protected:
+    // The captions of the form follow the interface language.
+    void changeEvent(QEvent* event) override;
+
 private:
     std::unique_ptr<Ui::CreationModePanel> ui_;
     QFileSystemModel* folderModel_;

@@ -1,5 +1,6 @@
 #include "ui/FindDialog.h"
 
+#include <QEvent>
 #include <QAbstractTableModel>
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -119,22 +120,27 @@ FindDialog::FindDialog(QWidget* parent, std::function<void(NameIndex&)> build)
     });
     connect(results_->selectionModel(), &QItemSelectionModel::currentChanged, this, &FindDialog::ShowChosen);
     connect(results_, &QTreeView::activated, this, &FindDialog::ShowChosen);
+    Retranslate();
 }
 
-void FindDialog::ApplyLanguage(const FeatureStrings& strings) {
-    strings_ = &strings;
-    setWindowTitle(strings.FindTitle);
-    label_->setText(strings.FindLabel);
-    query_->setPlaceholderText(strings.FindHint);
-    model_->SetHeaders(strings.FieldName, strings.FieldSize);
+void FindDialog::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) Retranslate();
+    QDialog::changeEvent(event);
+}
+
+void FindDialog::Retranslate() {
+    setWindowTitle(tr("Find"));
+    label_->setText(tr("Name or pattern:"));
+    query_->setPlaceholderText(tr("part of a name, or a pattern: *.dds, tex?_*"));
+    model_->SetHeaders(tr("Name"), tr("Size"));
     if (!query_->text().isEmpty() && index_.IsBuilt()) ShowCount();
 }
 
 void FindDialog::ShowCount() {
     const int found = model_->rowCount();
-    count_->setText(
-        found > 0 ? strings_->FoundCount.arg(QString::fromStdString(FormatNumber(static_cast<std::uint64_t>(found))))
-                  : strings_->NothingFound);
+    count_->setText(found > 0
+                        ? tr("Found: %1").arg(QString::fromStdString(FormatNumber(static_cast<std::uint64_t>(found))))
+                        : tr("Nothing found"));
 }
 
 void FindDialog::Invalidate() {
@@ -155,7 +161,7 @@ void FindDialog::Search() {
     }
     if (!index_.IsBuilt()) build_(index_);
     model_->Show(&index_, index_.Find(query));
-    if (strings_ != nullptr) ShowCount();
+    ShowCount();
 }
 
 void FindDialog::ShowChosen(const QModelIndex& index) {

@@ -6,7 +6,6 @@
 #include <QTimer>
 #include <functional>
 
-#include "ui/FeatureStrings.h"
 #include "ui/NameIndex.h"
 
 class QLabel;
@@ -23,7 +22,6 @@ public:
     // Build fills the index from the open volume when a search needs it.
     FindDialog(QWidget* parent, std::function<void(NameIndex&)> build);
 
-    void ApplyLanguage(const FeatureStrings& strings);
     // The volume or the code page of its names changed: the results go, and
     // the next search reads the names anew.
     void Invalidate();
@@ -33,13 +31,16 @@ public:
 signals:
     void EntryChosen(const TR3PakEntry* entry, const TR3PakEntry* directory);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void Retranslate();
     void ShowChosen(const QModelIndex& index);
     void ShowCount();
 
     std::function<void(NameIndex&)> build_;
     NameIndex index_;
-    const FeatureStrings* strings_ = nullptr;
     QLabel* label_;
     QLineEdit* query_;
     QTreeView* results_;

@@ -8,6 +8,8 @@
 #include <QSaveFile>
 #include <QVBoxLayout>
 
+#include "ui/LogText.h"
+
 namespace zendrel::ui {
 
 TdlgLog::TdlgLog(QWidget* parent) : QDialog(parent) {
@@ -29,19 +31,18 @@ TdlgLog::TdlgLog(QWidget* parent) : QDialog(parent) {
     layout->setContentsMargins(8, 8, 8, 8);
     layout->addWidget(redLog);
     setFocusProxy(redLog);
-    ChooseSaveFile = [this] {
-        return QFileDialog::getSaveFileName(this, QString(), "log.txt",
-                                            Strings != nullptr ? Strings->TextFiles : QString());
-    };
+    ChooseSaveFile = [this] { return QFileDialog::getSaveFileName(this, QString(), "log.txt", tr("Text (*.txt)")); };
+}
+
+void TdlgLog::ShowLines(const QStringList& lines) {
+    redLog->setPlainText(LogDisplayText(lines, tr("(repeated %1 times)")));
 }
 
 void TdlgLog::ShowContextMenu(const QPoint& position) {
     QMenu* menu = redLog->createStandardContextMenu(position);
-    if (Strings != nullptr) {
-        menu->addSeparator();
-        menu->addAction(Strings->CopyAll, this, &TdlgLog::CopyAll);
-        menu->addAction(Strings->SaveAs, this, &TdlgLog::SaveAs);
-    }
+    menu->addSeparator();
+    menu->addAction(tr("Copy &all"), this, &TdlgLog::CopyAll);
+    menu->addAction(tr("&Save as…"), this, &TdlgLog::SaveAs);
     menu->exec(redLog->viewport()->mapToGlobal(position));
     delete menu;
 }
@@ -55,8 +56,7 @@ void TdlgLog::SaveAs() {
     if (file.open(QIODevice::WriteOnly) && file.write((redLog->toPlainText() + '\n').toUtf8()) >= 0 && file.commit()) {
         return;
     }
-    QMessageBox box(QMessageBox::Critical, windowTitle(),
-                    Strings != nullptr ? Strings->CannotSave.arg(path, file.errorString()) : file.errorString(),
+    QMessageBox box(QMessageBox::Critical, windowTitle(), tr("Cannot save %1: %2").arg(path, file.errorString()),
                     QMessageBox::Ok, this);
     box.exec();
 }

@@ -3,9 +3,8 @@
 
 #include <QDialog>
 #include <QPlainTextEdit>
+#include <QStringList>
 #include <functional>
-
-#include "ui/FeatureStrings.h"
 
 namespace zendrel::ui {
 
@@ -16,8 +15,8 @@ public:
 
     QPlainTextEdit* redLog;
 
-    // Captions of the text's context menu, in the language of the moment.
-    const FeatureStrings* Strings = nullptr;
+    // The lines as the text, repeated lines counted.
+    void ShowLines(const QStringList& lines);
     // The file to save the text in; an empty answer is a cancel. Tests answer it.
     std::function<QString()> ChooseSaveFile;
 

@@ -1,6 +1,6 @@
 #include "ui/MainForm.h"
 
-#include <QAbstractButton>
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
@@ -28,7 +28,7 @@
 #include "ui/CodePageMenu.h"
 #include "ui/CreationModePanel.h"
 #include "ui/DragOut.h"
-#include "ui/FeatureStrings.h"
+#include "ui/InterfaceLanguage.h"
 #include "ui/LocalPath.h"
 #include "ui/NumberFormat.h"
 #include "ui/QtTranslations.h"
@@ -154,17 +154,24 @@ void TfrmMain::BuildMenu() {
     file->addAction(mmiCreate);
     file->addAction(mmiCreatePatch);
     file->addSeparator();
-    QMenu* language = file->addMenu("Язык [Language]");
+    // The same in every language, so that a user lost in one finds the others.
+    QMenu* language = file->addMenu("Язык [&Language]");
     language->setObjectName("mmiLanguage");
-    auto* russian = action("mmiRussian", &TfrmMain::mmiRussianClick);
-    russian->setText("Русский");
-    auto* english = action("mmiEnglish", &TfrmMain::mmiEnglishClick);
-    english->setText("English");
-    language->addAction(russian);
-    language->addAction(english);
+    languages_ = new QActionGroup(this);
+    for (const QString& code : InterfaceLanguages()) {
+        auto* item = language->addAction(LanguageName(code));
+        item->setObjectName(code == kRussian   ? QString("mmiRussian")
+                            : code == kEnglish ? QString("mmiEnglish")
+                                               : "mmiLanguage_" + code);
+        item->setCheckable(true);
+        item->setData(code);
+        languages_->addAction(item);
+        connect(item, &QAction::triggered, this, [this, code] { ApplyLanguage(code); });
+    }
     file->addMenu(browser_->CodePages);
     file->addSeparator();
-    file->addAction(action("mmiExit", &TfrmMain::mmiExitClick));
+    mmiExit = action("mmiExit", &TfrmMain::mmiExitClick);
+    file->addAction(mmiExit);
     // Only there while an extraction or a build runs.
     mmiStop = action("mmiStop", &TfrmMain::mmiStopClick);
     mmiStop->setShortcut(QKeySequence(Qt::Key_Escape));
@@ -179,7 +186,8 @@ void TfrmMain::BuildMenu() {
     menuBar()->addAction(mmiCreateMode);
     QMenu* help = menuBar()->addMenu(QString());
     help->setObjectName("mmiHelp");
-    help->addAction(action("mmiAbout", &TfrmMain::mmiAboutClick));
+    mmiAbout = action("mmiAbout", &TfrmMain::mmiAboutClick);
+    help->addAction(mmiAbout);
 
     // F10 opens the first menu, as Alt and the menus' access keys reach the bar.
     auto* menuKey = new QAction(this);
@@ -215,7 +223,7 @@ void TfrmMain::BuildDialogs() {
         return QFileDialog::getExistingDirectory(this, QString(), initialFolder);
     };
     choosePatch_ = [this](const QString& folder) -> std::optional<PatchRequest> {
-        TdlgPatch dialog(PatchStringsOf(language_), folder, this);
+        TdlgPatch dialog(folder, this);
         if (dialog.exec() != QDialog::Accepted) return std::nullopt;
         return dialog.Request();
     };
@@ -232,51 +240,51 @@ QStringList TfrmMain::QtFilters(const QString& filterText) {
     return filters;
 }
 
-void TfrmMain::ApplyLanguage(Language language) {
-    StoreLanguage(language);
-    std::vector<CaptionRow> rows(std::begin(kCaptionTable), std::end(kCaptionTable));
-    rows.insert(rows.end(), std::begin(kPatchCaptionTable), std::end(kPatchCaptionTable));
-    for (const CaptionRow& row : rows) {
-        const QString text = CaptionText(row, language);
-        switch (row.Target) {
-            case CaptionTarget::ListColumn:
-                chainModel_->setHeaderData(row.Column, Qt::Horizontal, text, Qt::DisplayRole);
-                break;
-            case CaptionTarget::OpenFilter:
-            case CaptionTarget::SaveFilter: {
-                QFileDialog* dialog = row.Target == CaptionTarget::OpenFilter ? dlgFileName : dlgSaveVolume;
-                dialog->setNameFilters(QtFilters(text));
-                dialog->setProperty("Filter", text);
-                break;
-            }
-            case CaptionTarget::Text: {
-                QObject* target = findChild<QObject*>(row.ObjectName);
-                if (auto* item = qobject_cast<QAction*>(target)) item->setText(text);
-                if (auto* menu = qobject_cast<QMenu*>(target)) menu->setTitle(text);
-                if (auto* label = qobject_cast<QLabel*>(target)) label->setText(text);
-                if (auto* button = qobject_cast<QAbstractButton*>(target)) button->setText(text);
-                break;
-            }
-        }
-    }
-    language_ = language;
-    strings_ = StringsOf(language);
-    log_.SetLanguage(language);
-    ApplyAccessKeys(*this, language);
-    UseQtTranslations(language);
-    browser_->ApplyLanguage(language);
+// The panels and dialogs follow the change themselves (QEvent::LanguageChange).
+void TfrmMain::ApplyLanguage(const QString& code) {
+    StoreLanguage(code);
+    UseLanguage(code);
+    for (QAction* item : languages_->actions()) item->setChecked(item->data().toString() == code);
+    RetranslateUi();
 }
 
-void TfrmMain::ApplyStoredLanguage() {
-    if (StoredLanguage() == Language::English) {
-        mmiEnglishClick();
-    } else {
-        mmiRussianClick();
+void TfrmMain::RetranslateUi() {
+    findChild<QMenu*>("mmiFile")->setTitle(tr("&File"));
+    mmiOpen->setText(tr("&Open"));
+    mmiOpenWithPatches->setText(tr("Open &with Patches…"));
+    mmiClose->setText(tr("&Close"));
+    mmiVerify->setText(tr("&Verify data"));
+    mmiCreate->setText(tr("C&reate"));
+    mmiCreatePatch->setText(tr("Create P&atch…"));
+    mmiExit->setText(tr("E&xit"));
+    mmiStop->setText(tr("&Stop"));
+    mmiViewMode->setText(tr("[&View]"));
+    mmiCreateMode->setText(tr("[&Create]"));
+    findChild<QMenu*>("mmiHelp")->setTitle(tr("&Help"));
+    mmiAbout->setText(tr("&About"));
+    const char* const columns[] = {QT_TR_NOOP("Name"),    QT_TR_NOOP("Size"),     QT_TR_NOOP("Attributes"),
+                                   QT_TR_NOOP("Created"), QT_TR_NOOP("Modified"), QT_TR_NOOP("Accessed"),
+                                   QT_TR_NOOP("Comment")};
+    for (int column = 0; column < static_cast<int>(std::size(columns)); ++column) {
+        chainModel_->setHeaderData(column, Qt::Horizontal, tr(columns[column]), Qt::DisplayRole);
     }
+    chainModel_->setHeaderData(ChainListModel::kVolumeColumn, Qt::Horizontal, tr("Volume"), Qt::DisplayRole);
+    const QString patches = "*.p0?;*.p1?;*.p2?;*.p3?;*.p4?;*.p5?;*.p6?;*.p7?;*.p8?;*.p9?";
+    SetFilter(*dlgFileName, QStringList{tr("Ravnor 3 Volumes and Patches"), "*.pak;" + patches, tr("Ravnor 3 Volumes"),
+                                        "*.pak", tr("Ravnor 3 Patches"), patches, tr("All Files (*.*)"), "*.*"}
+                                .join('|'));
+    SetFilter(*dlgSaveVolume, tr("Ravnor 3 Volumes") + "|*.pak;");
+    strings_ = RunTimeStrings::Current();
+    browser_->Retranslate();
 }
 
-void TfrmMain::mmiRussianClick() { ApplyLanguage(Language::Russian); }
-void TfrmMain::mmiEnglishClick() { ApplyLanguage(Language::English); }
+// Filter is "Label|patterns|Label|patterns", the way the dialogs are described.
+void TfrmMain::SetFilter(QFileDialog& dialog, const QString& filter) {
+    dialog.setNameFilters(QtFilters(filter));
+    dialog.setProperty("Filter", filter);
+}
+
+void TfrmMain::ApplyStoredLanguage() { ApplyLanguage(StoredLanguage()); }
 
 void TfrmMain::ProposeRootFromInstallDir() {
     std::optional<QString> folder = GameInstallDir();
@@ -292,7 +300,8 @@ void TfrmMain::mmiOpenWithPatchesClick() { OpenCommand(OpenFrom::Chooser, choose
 void TfrmMain::btnFileNameClick() { OpenCommand(OpenFrom::Chooser, chooseVolumeFile_, Patches::None); }
 
 void TfrmMain::OpenDroppedVolume(const QString& path) {
-    OpenCommand(OpenFrom::Chooser, [&path] { return path; }, Patches::None);
+    OpenCommand(
+        OpenFrom::Chooser, [&path] { return path; }, Patches::None);
 }
 
 void TfrmMain::OpenCommand(OpenFrom from, const std::function<QString()>& choose, Patches patches) {
@@ -639,8 +648,12 @@ void TfrmMain::mmiViewModeClick() {
 bool TfrmMain::MayReplace(const QString& target) {
     if (!QFileInfo(target).isFile()) return true;
     const bool isVolume = !TargetIsNoVolume(LocalPath(target));
-    QMessageBox question(QMessageBox::Question, kApplicationTitle, ReplaceQuestion(language_, target, isVolume),
-                         QMessageBox::Yes | QMessageBox::No, this);
+    // One that is no volume is named as such, since its content is then lost for good.
+    const QString text =
+        isVolume
+            ? tr("%1 already exists. Replace it?").arg(target)
+            : tr("%1 already exists and is not a Ravnor III volume: its content will be lost. Replace it?").arg(target);
+    QMessageBox question(QMessageBox::Question, kApplicationTitle, text, QMessageBox::Yes | QMessageBox::No, this);
     return question.exec() == QMessageBox::Yes;
 }
 
@@ -686,7 +699,7 @@ void TfrmMain::mmiCreatePatchClick() {
         summary = BuildPatchFromFolder(folder, volumes, target, options, codes, sink);
     });
     if (!outcome.Finished() || jobs_.CloseWanted()) return;
-    ShowMessage(PatchSummaryText(PatchStringsOf(language_), request->Target, summary));
+    ShowMessage(TdlgPatch::SummaryText(request->Target, summary));
     ShowDone(BuiltPatchText(request->Target, summary));
 }
 
@@ -745,7 +758,8 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
     if (jobs_.IsRunning()) {
         event->ignore();
         if (jobs_.CloseWanted()) return;
-        QMessageBox question(QMessageBox::Question, kApplicationTitle, StopQuestion(language_),
+        QMessageBox question(QMessageBox::Question, kApplicationTitle,
+                             tr("Stop the running operation? What is done so far stays."),
                              QMessageBox::Yes | QMessageBox::No, this);
         if (question.exec() != QMessageBox::Yes) return;
         jobs_.RequestStopAndClose();

@@ -25,6 +25,7 @@
 #include "volume/Operation.h"
 #include "volume/R3PakCls.h"
 
+class QActionGroup;
 class QFileDialog;
 class QProgressBar;
 
@@ -107,8 +108,6 @@ private slots:
     void mmiCreateModeClick();
     void btnCreateClick();
     void mmiCreatePatchClick();
-    void mmiRussianClick();
-    void mmiEnglishClick();
     void mmiAboutClick();
     void mmiExitClick();
     // Ends the running extraction or build after the current file.
@@ -120,8 +119,11 @@ private slots:
 private:
     void BuildMenu();
     void BuildDialogs();
-    void ApplyLanguage(Language language);
+    // Stores the language and makes the interface speak it.
+    void ApplyLanguage(const QString& code);
     void ApplyStoredLanguage();
+    void RetranslateUi();
+    static void SetFilter(QFileDialog& dialog, const QString& filter);
     // Where the open command takes the volume's path from: Choose, or the
     // command line (with its root folder, and only when it names a file).
     enum class OpenFrom { Chooser, CommandLine };
@@ -180,7 +182,6 @@ private:
     BuildOptions builderFlags_;  // NoCompression and NoComments, set by each create command
 
     std::unique_ptr<CodePage> codes_;
-    Language language_ = Language::Russian;
     JobRunner jobs_;
     std::vector<QAction*> heldCommands_;  // disabled while a job runs
     std::unique_ptr<VolumeChain> chain_;  // the chain shown, if any
@@ -204,6 +205,9 @@ private:
     QAction* mmiCreateMode = nullptr;
     QAction* mmiStop = nullptr;
     QAction* mmiVerify = nullptr;
+    QAction* mmiExit = nullptr;
+    QAction* mmiAbout = nullptr;
+    QActionGroup* languages_ = nullptr;
     BrowserActions* browser_ = nullptr;
 };
 

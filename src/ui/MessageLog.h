@@ -1,12 +1,11 @@
 // The messages of the window's last operation, one line each with the prefix
-// of its kind in the language of the moment it arrived, and the log window
-// that shows them once the operation has ended.
+// of its kind in the interface language of the moment it arrived, and the
+// log window that shows them once the operation has ended.
 #pragma once
 
 #include <QStringList>
 #include <string>
 
-#include "ui/RunTimeStrings.h"
 #include "volume/Operation.h"
 
 class QWidget;
@@ -20,7 +19,6 @@ public:
     // The log window is made at once, as a child of Owner.
     explicit MessageLog(QWidget& owner);
 
-    void SetLanguage(Language language) { language_ = language; }
     // Text is UTF-8; control characters in it are escaped.
     void Add(TR3PakMessageKind kind, const std::string& text);
     void Reset() { lines_.clear(); }
@@ -31,7 +29,6 @@ public:
 private:
     TdlgLog* dlgLog;
     QStringList lines_;
-    Language language_ = Language::Russian;
 };
 
 }  // namespace zendrel::ui

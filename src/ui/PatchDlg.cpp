@@ -12,10 +12,9 @@
 
 namespace zendrel::ui {
 
-TdlgPatch::TdlgPatch(const PatchStrings& strings, const QString& folder, QWidget* parent)
-    : QDialog(parent), strings_(strings) {
+TdlgPatch::TdlgPatch(const QString& folder, QWidget* parent) : QDialog(parent) {
     setObjectName("dlgPatch");
-    setWindowTitle(strings.sPatchTitle);
+    setWindowTitle(tr("Create Patch"));
     setModal(true);
     setMinimumWidth(480);
     auto* grid = new QGridLayout(this);
@@ -36,14 +35,14 @@ TdlgPatch::TdlgPatch(const PatchStrings& strings, const QString& folder, QWidget
         grid->addWidget(edit, at, 1);
         grid->addWidget(button, at, 2);
     };
-    row(0, "edtFolder", strings.sPatchFolder, edtFolder,
+    row(0, "edtFolder", tr("Folder:"), edtFolder,
         [this] { return QFileDialog::getExistingDirectory(this, QString(), edtFolder->text()); });
-    row(1, "edtBase", strings.sPatchBase, edtBase, [this] {
+    row(1, "edtBase", tr("Base volume:"), edtBase, [this] {
         return QFileDialog::getOpenFileName(
             this, QString(), edtBase->text(),
             "Ravnor 3 (*.pak *.p0? *.p1? *.p2? *.p3? *.p4? *.p5? *.p6? *.p7? *.p8? *.p9?)");
     });
-    row(2, "edtTarget", strings.sPatchTarget, edtTarget,
+    row(2, "edtTarget", tr("Patch:"), edtTarget,
         [this] { return QFileDialog::getSaveFileName(this, QString(), edtTarget->text()); });
     lblChain = new QLabel(this);
     lblChain->setObjectName("lblChain");
@@ -72,8 +71,9 @@ void TdlgPatch::BaseChanged() {
         for (const std::string& patch : PatchesBeside(base)) chain << QFileInfo(WindowPath(patch)).fileName();
     }
     const std::optional<std::string> next = edtBase->text().isEmpty() ? std::nullopt : NextPatchPath(base);
-    lblChain->setText(chain.isEmpty() ? QString() : strings_.sPatchChain + chain.join(", "));
-    if (!edtBase->text().isEmpty() && !next) lblChain->setText(lblChain->text() + "\n" + strings_.sNoPatchNumber);
+    lblChain->setText(chain.isEmpty() ? QString() : tr("Patch of: ") + chain.join(", "));
+    if (!edtBase->text().isEmpty() && !next)
+        lblChain->setText(lblChain->text() + "\n" + tr("Every patch number up to .p99 is taken."));
     if (!targetEdited_) edtTarget->setText(next ? WindowPath(*next) : QString());
     UpdateOk();
 }
@@ -85,5 +85,10 @@ void TdlgPatch::UpdateOk() {
 }
 
 PatchRequest TdlgPatch::Request() const { return {edtFolder->text(), edtBase->text(), edtTarget->text()}; }
+
+QString TdlgPatch::SummaryText(const QString& target, const PatchSummary& summary) {
+    if (summary.Empty()) return tr("%1: the folder matches the volumes; the patch is empty.").arg(target);
+    return tr("%1: %2 added or changed, %3 deleted.").arg(target).arg(summary.Written).arg(summary.Deleted);
+}
 
 }  // namespace zendrel::ui

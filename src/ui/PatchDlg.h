@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "ui/PatchStrings.h"
+#include "builder/PatchPlan.h"
 
 namespace zendrel::ui {
 
@@ -20,9 +20,11 @@ struct PatchRequest {
 class TdlgPatch : public QDialog {
     Q_OBJECT
 public:
-    TdlgPatch(const PatchStrings& strings, const QString& folder, QWidget* parent = nullptr);
+    explicit TdlgPatch(const QString& folder, QWidget* parent = nullptr);
 
     PatchRequest Request() const;
+    // What the message box says once the patch Target is written.
+    static QString SummaryText(const QString& target, const PatchSummary& summary);
 
     QLineEdit* edtFolder;
     QLineEdit* edtBase;
@@ -34,7 +36,6 @@ private:
     void BaseChanged();
     void UpdateOk();
 
-    const PatchStrings& strings_;
     bool targetEdited_ = false;  // a target the user typed or chose is kept
 };
 

@@ -1,5 +1,6 @@
 #include "ui/PreviewDialog.h"
 
+#include <QEvent>
 #include <QAbstractListModel>
 #include <QBuffer>
 #include <QComboBox>
@@ -151,15 +152,22 @@ PreviewDialog::PreviewDialog(QWidget* parent) : QDialog(parent) {
     resize(640, 480);
 
     connect(views_, &QComboBox::activated, this, [this](int index) { ShowView(static_cast<View>(index)); });
+    Retranslate();
 }
 
-void PreviewDialog::ApplyLanguage(const FeatureStrings& strings) {
-    strings_ = &strings;
-    showAs_->setText(strings.ShowAs);
-    views_->setItemText(static_cast<int>(View::Text), strings.AsText);
-    views_->setItemText(static_cast<int>(View::Image), strings.AsImage);
-    views_->setItemText(static_cast<int>(View::Hex), strings.AsHex);
-    if (!caption_.isEmpty()) Describe();
+void PreviewDialog::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) Retranslate();
+    QDialog::changeEvent(event);
+}
+
+void PreviewDialog::Retranslate() {
+    showAs_->setText(tr("Show as:"));
+    views_->setItemText(static_cast<int>(View::Text), tr("Text"));
+    views_->setItemText(static_cast<int>(View::Image), tr("Image"));
+    views_->setItemText(static_cast<int>(View::Hex), tr("Hex"));
+    if (caption_.isEmpty()) return;
+    setWindowTitle(tr("Preview: %1").arg(caption_));
+    Describe();
 }
 
 void PreviewDialog::Show(const std::string& volumePath, const TR3PakEntry& entry, const QString& caption,
@@ -186,7 +194,7 @@ void PreviewDialog::Show(const std::string& volumePath, const TR3PakEntry& entry
                     imageSize_ = QSize(static_cast<int>(parsed.Texture.Width), static_cast<int>(parsed.Texture.Height));
                     imageFormat_ = QString::fromStdString(parsed.Texture.Format);
                 } else {
-                    problem_ = strings_->NoImage.arg(QString::fromStdString(parsed.Error));
+                    problem_ = tr("Not an image: %1").arg(QString::fromStdString(parsed.Error));
                 }
             } else {
                 QImage image;
@@ -201,7 +209,7 @@ void PreviewDialog::Show(const std::string& volumePath, const TR3PakEntry& entry
             }
         }
     } catch (const std::exception& failure) {
-        problem_ = strings_->CannotRead.arg(QString::fromStdString(failure.what()));
+        problem_ = tr("Cannot read: %1").arg(QString::fromStdString(failure.what()));
     }
     headSize_ = head.Bytes.size();
     complete_ = head.Complete;
@@ -210,7 +218,7 @@ void PreviewDialog::Show(const std::string& volumePath, const TR3PakEntry& entry
 
     auto* items = qobject_cast<QStandardItemModel*>(views_->model());
     items->item(static_cast<int>(View::Image))->setEnabled(!imageSize_.isEmpty());
-    setWindowTitle(strings_->PreviewTitle.arg(caption));
+    setWindowTitle(tr("Preview: %1").arg(caption));
     ShowView(!imageSize_.isEmpty() ? View::Image : isText ? View::Text : View::Hex);
 }
 
@@ -234,10 +242,11 @@ void PreviewDialog::Describe() {
     if (!problem_.isEmpty()) {
         note_->setText(problem_);
     } else if (size_ == 0) {
-        note_->setText(strings_->EmptyFile);
+        note_->setText(tr("Empty file."));
     } else if (!complete_ && Current() != View::Image) {
-        note_->setText(strings_->HeadNote.arg(QString::fromStdString(FormatNumber(headSize_)),
-                                              QString::fromStdString(FormatNumber(size_))));
+        note_->setText(
+            tr("Showing the first %1 of %2 bytes.")
+                .arg(QString::fromStdString(FormatNumber(headSize_)), QString::fromStdString(FormatNumber(size_))));
     } else {
         note_->clear();
     }

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "platform/CodePage.h"
-#include "ui/FeatureStrings.h"
 #include "volume/R3PakCls.h"
 
 class QComboBox;
@@ -30,7 +29,6 @@ public:
 
     explicit PreviewDialog(QWidget* parent);
 
-    void ApplyLanguage(const FeatureStrings& strings);
     // Reads the entry's content and shows it in the view that suits it;
     // a volume that cannot deliver it is said in the dialog.
     void Show(const std::string& volumePath, const TR3PakEntry& entry, const QString& caption, const CodePage& codes);
@@ -42,11 +40,14 @@ public:
     QImage Painted() const;
     int HexLines() const;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void Retranslate();
     void ShowView(View view);
     void Describe();
 
-    const FeatureStrings* strings_ = nullptr;
     QString caption_;
     std::uint64_t size_ = 0;
     std::size_t headSize_ = 0;

@@ -28,44 +28,42 @@ QString Time(FILETIME time) {
 }  // namespace
 
 PropertiesDialog::PropertiesDialog(QWidget* parent, const TR3PakEntry& entry, const QString& caption,
-                                   const CodePage& codes, const FeatureStrings& strings)
+                                   const CodePage& codes)
     : QDialog(parent) {
     setObjectName("dlgProperties");
-    setWindowTitle(strings.PropertiesTitle.arg(caption));
-    const FeatureStrings& english = FeatureStringsOf(Language::English);
+    setWindowTitle(tr("Properties: %1").arg(caption));
     auto* form = new QFormLayout;
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    const auto add = [&](const QString FeatureStrings::*field, const QString& value) {
+    // Each field's edit is named by its English caption, whatever the language.
+    const auto add = [&](const char* field, const QString& value) {
         auto* edit = new QLineEdit(value, this);
-        edit->setObjectName(english.*field);
+        edit->setObjectName(field);
         edit->setReadOnly(true);
         edit->setCursorPosition(0);
-        form->addRow(strings.*field + ':', edit);
+        form->addRow(tr(field) + ':', edit);
     };
-    const QString yes = strings.Yes;
-    const QString no = strings.No;
-    add(&FeatureStrings::FieldName, QString::fromStdString(codes.ToUtf8Lossy(entry.Name)));
-    add(&FeatureStrings::FieldComment, QString::fromStdString(codes.ToUtf8Lossy(entry.Comment)));
-    add(&FeatureStrings::FieldAttributes,
+    const QString yes = tr("yes");
+    const QString no = tr("no");
+    add(QT_TR_NOOP("Name"), QString::fromStdString(codes.ToUtf8Lossy(entry.Name)));
+    add(QT_TR_NOOP("Comment"), QString::fromStdString(codes.ToUtf8Lossy(entry.Comment)));
+    add(QT_TR_NOOP("Attributes"),
         QString::fromStdString(fmt::format("0x{:08X} ({})", entry.Attributes, AttributeLetters(entry.Attributes))));
-    add(&FeatureStrings::FieldOffset, Number(entry.Offset));
-    add(&FeatureStrings::FieldStoredSize, Number(entry.StoredSize));
-    add(&FeatureStrings::FieldSize, Number(entry.Size));
-    add(&FeatureStrings::FieldCompressed, entry.IsCompressed() ? yes : no);
-    add(&FeatureStrings::FieldDeleted, entry.IsDeleted() ? yes : no);
-    add(&FeatureStrings::FieldCreated, Time(entry.CreationTime));
-    add(&FeatureStrings::FieldModified, Time(entry.LastWriteTime));
-    add(&FeatureStrings::FieldAccessed, Time(entry.LastAccessTime));
-    add(&FeatureStrings::FieldUnknown0, QString::fromStdString(fmt::format("0x{:016X}", entry.Unknown0)));
+    add(QT_TR_NOOP("Offset"), Number(entry.Offset));
+    add(QT_TR_NOOP("Stored size"), Number(entry.StoredSize));
+    add(QT_TR_NOOP("Size"), Number(entry.Size));
+    add(QT_TR_NOOP("Compressed"), entry.IsCompressed() ? yes : no);
+    add(QT_TR_NOOP("Marked for deletion"), entry.IsDeleted() ? yes : no);
+    add(QT_TR_NOOP("Created"), Time(entry.CreationTime));
+    add(QT_TR_NOOP("Modified"), Time(entry.LastWriteTime));
+    add(QT_TR_NOOP("Accessed"), Time(entry.LastAccessTime));
+    add(QT_TR_NOOP("Unknown0"), QString::fromStdString(fmt::format("0x{:016X}", entry.Unknown0)));
     if (entry.IsDirectory()) {
         const EntryTotals totals = CountEntries(entry);
-        add(&FeatureStrings::FieldEntries,
-            QString::fromStdString(FormatNumber(static_cast<std::uint64_t>(entry.Count()))));
-        add(&FeatureStrings::FieldDirectories,
+        add(QT_TR_NOOP("Entries"), QString::fromStdString(FormatNumber(static_cast<std::uint64_t>(entry.Count()))));
+        add(QT_TR_NOOP("Directories"),
             QString::fromStdString(FormatNumber(static_cast<std::uint64_t>(totals.Directories - 1))));
-        add(&FeatureStrings::FieldFiles,
-            QString::fromStdString(FormatNumber(static_cast<std::uint64_t>(totals.Files))));
-        add(&FeatureStrings::FieldBytes, QString::fromStdString(FormatNumber(totals.Bytes)));
+        add(QT_TR_NOOP("Files"), QString::fromStdString(FormatNumber(static_cast<std::uint64_t>(totals.Files))));
+        add(QT_TR_NOOP("Bytes"), QString::fromStdString(FormatNumber(totals.Bytes)));
     }
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

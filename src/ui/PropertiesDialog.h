@@ -4,7 +4,6 @@
 #include <QDialog>
 
 #include "platform/CodePage.h"
-#include "ui/FeatureStrings.h"
 #include "volume/R3PakCls.h"
 
 namespace zendrel::ui {
@@ -12,11 +11,10 @@ namespace zendrel::ui {
 class PropertiesDialog : public QDialog {
     Q_OBJECT
 public:
-    PropertiesDialog(QWidget* parent, const TR3PakEntry& entry, const QString& caption, const CodePage& codes,
-                     const FeatureStrings& strings);
+    PropertiesDialog(QWidget* parent, const TR3PakEntry& entry, const QString& caption, const CodePage& codes);
 
-    // The text of a field by its name in the English captions ("Offset",
-    // "Stored size"); empty when the dialog has no such field.
+    // The text of a field by its English caption ("Offset", "Stored size");
+    // empty when the dialog has no such field.
     QString Value(const QString& field) const;
 };
 

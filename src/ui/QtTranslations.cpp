@@ -6,21 +6,23 @@
 
 namespace zendrel::ui {
 
-void UseQtTranslations(Language language) {
-    static QTranslator* russian = nullptr;
-    static bool installed = false;
-    const bool wanted = language == Language::Russian;
-    if (wanted == installed) return;
-    if (russian == nullptr) {
-        russian = new QTranslator(QCoreApplication::instance());
-        if (!russian->load("qtbase_ru", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) return;
+void UseQtTranslations(const QString& code) {
+    static QTranslator* installed = nullptr;
+    static QString installedCode;
+    if (code == installedCode) return;
+    if (installed != nullptr) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+        installed = nullptr;
     }
-    if (wanted) {
-        QCoreApplication::installTranslator(russian);
+    installedCode = code;
+    auto* translation = new QTranslator(QCoreApplication::instance());
+    if (translation->load("qtbase_" + code.toLower(), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(translation);
+        installed = translation;
     } else {
-        QCoreApplication::removeTranslator(russian);
+        delete translation;
     }
-    installed = wanted;
 }
 
 }  // namespace zendrel::ui

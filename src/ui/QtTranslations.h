@@ -3,13 +3,13 @@
 // qt6-translations-l10n).
 #pragma once
 
-#include "ui/RunTimeStrings.h"
+#include <QString>
 
 namespace zendrel::ui {
 
-// Russian installs Qt's Russian translation for the whole program, English
-// removes it; open widgets are told of the change at once. Without the
-// translation files Qt stays English.
-void UseQtTranslations(Language language);
+// Installs Qt's translation of the language (a code of InterfaceLanguages)
+// for the whole program; English removes it. Without the translation files
+// Qt stays English.
+void UseQtTranslations(const QString& code);
 
 }  // namespace zendrel::ui

@@ -1,5 +1,6 @@
 #include "ui/ViewModePanel.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <algorithm>
 
@@ -67,6 +68,11 @@ QModelIndexList ViewModePanel::SelectedRows() const {
     QModelIndexList rows = ui_->livFileView->selectionModel()->selectedRows();
     std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
     return rows;
+}
+
+void ViewModePanel::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) ui_->retranslateUi(this);
+    QWidget::changeEvent(event);
 }
 
 }  // namespace zendrel::ui

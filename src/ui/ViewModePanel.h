@@ -49,6 +49,10 @@ signals:
     void DirectoryChanged(const QModelIndex& node);
     void ListDoubleClicked();
 
+protected:
+    // The captions of the form follow the interface language.
+    void changeEvent(QEvent* event) override;
+
 private:
     std::unique_ptr<Ui::ViewModePanel> ui_;
 };

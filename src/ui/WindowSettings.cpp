@@ -2,6 +2,8 @@
 
 #include <QSettings>
 
+#include "ui/InterfaceLanguage.h"
+
 namespace zendrel::ui {
 
 namespace {
@@ -10,14 +12,15 @@ QSettings OwnSettings() { return QSettings("R3Zendrel", "Zendrel"); }
 
 }  // namespace
 
-Language StoredLanguage() {
+QString StoredLanguage() {
     const QVariant stored = OwnSettings().value("Language");
-    return stored.typeId() == QMetaType::QString && stored.toString() == "EN" ? Language::English : Language::Russian;
+    if (stored.typeId() == QMetaType::QString && InterfaceLanguages().contains(stored.toString())) {
+        return stored.toString();
+    }
+    return kRussian;
 }
 
-void StoreLanguage(Language language) {
-    OwnSettings().setValue("Language", language == Language::English ? "EN" : "RU");
-}
+void StoreLanguage(const QString& code) { OwnSettings().setValue("Language", code); }
 
 std::unique_ptr<CodePage> StoredCodePage() {
     const QString name = OwnSettings().value("CodePage", QString(kDefaultCodePage)).toString();

@@ -7,13 +7,13 @@
 #include <optional>
 
 #include "platform/CodePage.h"
-#include "ui/RunTimeStrings.h"
 
 namespace zendrel::ui {
 
-// "EN" is English; anything else, a missing value included, is Russian.
-Language StoredLanguage();
-void StoreLanguage(Language language);
+// The code of one of InterfaceLanguages, exactly ("EN", "RU"); anything
+// else, a missing value included, is Russian.
+QString StoredLanguage();
+void StoreLanguage(const QString& code);
 
 // The code page of names in volumes; the default one when the stored name is
 // missing or unknown to the system.

@@ -257,8 +257,8 @@ TEST_F(BrowserFeaturesTest, QtsOwnDialogsSpeakTheInterfaceLanguage) {
 
 TEST_F(BrowserFeaturesTest, TheAboutBoxSpeaksOneLanguageAndHasNoPlaceholders) {
     auto window = Start();
-    for (const Language language : {Language::Russian, Language::English}) {
-        Trigger(*window, language == Language::English ? "mmiEnglish" : "mmiRussian");
+    for (const bool english : {false, true}) {
+        Trigger(*window, english ? "mmiEnglish" : "mmiRussian");
         modals_.Seen.clear();
         Trigger(*window, "mmiAbout");
         ASSERT_EQ(modals_.Seen.size(), 1);
@@ -266,7 +266,7 @@ TEST_F(BrowserFeaturesTest, TheAboutBoxSpeaksOneLanguageAndHasNoPlaceholders) {
         EXPECT_TRUE(text.startsWith("Ravnor III - Zendrel|Ravnor III - Zendrel\r\n")) << text.toStdString();
         EXPECT_FALSE(text.contains("Mail") || text.contains("Messenger"));
         text.remove("Ravnor III - Zendrel").remove("Ravnor III").remove("Zendrel");
-        const QRegularExpression other(language == Language::Russian ? "[A-Za-z]" : "[А-Яа-яЁё]");
+        const QRegularExpression other(english ? "[А-Яа-яЁё]" : "[A-Za-z]");
         EXPECT_FALSE(text.contains(other)) << text.toStdString();
     }
 }

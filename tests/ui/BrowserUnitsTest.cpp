@@ -1,10 +1,9 @@
 // The pieces behind the window's browsing features that need no widget:
 // DDS decoding, the first bytes of an entry, names for Find, code page
-// detection, number grouping, hex and text, the log's repeats, access keys.
+// detection, number grouping, hex and text, the log's repeats.
 #include <gtest/gtest.h>
 
 #include <QLocale>
-#include <cstring>
 
 #include "ModalWatcher.h"
 #include "TestSupport.h"
@@ -12,7 +11,6 @@
 #include "ui/CodePageGuess.h"
 #include "ui/DdsImage.h"
 #include "ui/EntryHead.h"
-#include "ui/FeatureStrings.h"
 #include "ui/LogText.h"
 #include "ui/NameIndex.h"
 #include "ui/NumberFormat.h"
@@ -357,20 +355,6 @@ TEST(LogText, RunsOfEqualLinesShowOnceWithTheirCount) {
     EXPECT_EQ(LogDisplayText({}, format), "");
     EXPECT_EQ(LogDisplayText({"a", "b", "a"}, format), "a\nb\na");
     EXPECT_EQ(LogDisplayText({"a", "a", "a", "b", "c", "c"}, format), "a (repeated 3 times)\nb\nc (repeated 2 times)");
-}
-
-TEST(FeatureStrings, AccessKeysMarkTheCaptionsOfTheTable) {
-    for (const Language language : {Language::Russian, Language::English}) {
-        for (const AccessKeyRow& row : kAccessKeys) {
-            const QString marked = QString::fromUtf8(language == Language::English ? row.English : row.Russian);
-            EXPECT_EQ(marked.count('&'), 1) << row.ObjectName;
-            for (const CaptionRow& caption : kCaptionTable) {
-                if (std::strcmp(caption.ObjectName, row.ObjectName) == 0) {
-                    EXPECT_EQ(QString(marked).remove('&'), CaptionText(caption, language)) << row.ObjectName;
-                }
-            }
-        }
-    }
 }
 
 }  // namespace

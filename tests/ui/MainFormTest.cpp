@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
+#include <QSet>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
@@ -20,6 +22,8 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <fmt/format.h>
+#include <cstring>
+#include <functional>
 
 #include "WindowFixture.h"
 #include "ui/DragOut.h"
@@ -60,6 +64,7 @@ TEST_F(MainFormTest, StartUpLanguageFollowsTheStoredValue) {
         {QVariant(), "Извлечь все", "RU"},
         {QVariant("EN"), "Extract All", "EN"},
         {QVariant("en"), "Извлечь все", "RU"},
+        {QVariant("DE"), "Извлечь все", "RU"},  // no translation of that code is built in
         {QVariant(7), "Извлечь все", "RU"},
     };
     for (const Case& c : cases) {
@@ -76,41 +81,155 @@ TEST_F(MainFormTest, StartUpLanguageFollowsTheStoredValue) {
     }
 }
 
+// The captions as the window's description gives them, with access keys
+// left out; Column is a list column's index, or -1 for a widget's text.
+struct CaptionRow {
+    const char* Object;
+    int Column;
+    const char* Russian;
+    const char* English;
+};
+
+const CaptionRow kCaptions[] = {
+    {"mmiFile", -1, "Файл", "File"},
+    {"mmiOpen", -1, "Открыть", "Open"},
+    {"mmiClose", -1, "Закрыть", "Close"},
+    {"mmiCreate", -1, "Создать", "Create"},
+    {"mmiExit", -1, "Выход", "Exit"},
+    {"mmiViewMode", -1, "[Просмотр]", "[View]"},
+    {"mmiCreateMode", -1, "[Создание]", "[Create]"},
+    {"mmiHelp", -1, "Помощь", "Help"},
+    {"mmiAbout", -1, "О программе", "About"},
+    {"lblFileName", -1, "Имя файла:", "File name:"},
+    {"lblRootPath", -1, "Корневой путь:", "Root path:"},
+    {"btnExtractAll", -1, "Извлечь все", "Extract All"},
+    {"btnExtractDir", -1, "Извлечь папку", "Extract Dir"},
+    {"btnExtractSel", -1, "Извлечь", "Extract"},
+    {"livFileView", 0, "Имя", "Name"},
+    {"livFileView", 1, "Размер", "Size"},
+    {"livFileView", 2, "Атрибуты", "Attributes"},
+    {"livFileView", 3, "Создан", "Created"},
+    {"livFileView", 4, "Изменен", "Modified"},
+    {"livFileView", 5, "Доступен", "Accessed"},
+    {"livFileView", 6, "Комментарии", "Comment"},
+    {"cbNoCompression", -1, "Без сжатия", "No compress"},
+    {"cbNoComments", -1, "Без комментариев", "No comments"},
+    {"btnCreate", -1, "Создать", "Create"},
+    // The same in both languages.
+    {"mmiLanguage", -1, "Язык [Language]", "Язык [Language]"},
+    {"mmiRussian", -1, "Русский", "Русский"},
+    {"mmiEnglish", -1, "English", "English"},
+    {"btnFileName", -1, "...", "..."},
+    {"btnRootPath", -1, "...", "..."},
+    // What the window offers besides.
+    {"mmiOpenWithPatches", -1, "Открыть с патчами…", "Open with Patches…"},
+    {"mmiCreatePatch", -1, "Создать патч…", "Create Patch…"},
+    {"mmiVerify", -1, "Проверить данные", "Verify data"},
+    {"mmiStop", -1, "Остановить", "Stop"},
+    {"livFileView", ChainListModel::kVolumeColumn, "Том", "Volume"},
+};
+
+struct LanguageTexts {
+    const char* Item;
+    const char* OpenFilter;
+    const char* SaveFilter;
+    // sDirectories to sVersion
+    std::vector<const char*> RunTimeStrings;
+};
+
+const LanguageTexts kRussianTexts{
+    "mmiRussian",
+    "Ravnor 3 архивы и патчи|*.pak;*.p0?;*.p1?;*.p2?;*.p3?;*.p4?;*.p5?;*.p6?;*.p7?;*.p8?;*.p9?|Ravnor 3 "
+    "архивы|*.pak|Ravnor 3 патчи|*.p0?;*.p1?;*.p2?;*.p3?;*.p4?;*.p5?;*.p6?;*.p7?;*.p8?;*.p9?|Все файлы (*.*)|*.*",
+    "Ravnor 3 архивы|*.pak;",
+    {"Подпапок: ", "Файлов: ", "Байт: ", "Ошибка: ", "Предупреждение: ", "Подсказка: ", "<корень>", "<без имени>",
+     "Нечего извлекать.", "Нет выделенных папок.", "Нет выделенных файлов.", "Версия 1.1 "},
+};
+
+const LanguageTexts kEnglishTexts{
+    "mmiEnglish",
+    "Ravnor 3 Volumes and Patches|*.pak;*.p0?;*.p1?;*.p2?;*.p3?;*.p4?;*.p5?;*.p6?;*.p7?;*.p8?;*.p9?|Ravnor 3 "
+    "Volumes|*.pak|Ravnor 3 Patches|*.p0?;*.p1?;*.p2?;*.p3?;*.p4?;*.p5?;*.p6?;*.p7?;*.p8?;*.p9?|All Files (*.*)|*.*",
+    "Ravnor 3 Volumes|*.pak;",
+    {"Directories: ", "Files: ", "Bytes: ", "Error: ", "Warning: ", "Hint: ", "<root>", "<unnamed>", "Nothing to do.",
+     "No directory selected.", "No entry selected.", "Version 1.1 "},
+};
+
+QString CaptionOf(TfrmMain& window, const CaptionRow& row) {
+    if (row.Column >= 0) return window.ChainModel().headerData(row.Column, Qt::Horizontal, Qt::DisplayRole).toString();
+    QObject* target = window.findChild<QObject*>(row.Object);
+    if (target == nullptr) return "(missing)";
+    if (auto* menu = qobject_cast<QMenu*>(target)) return menu->title();
+    return target->property("text").toString();
+}
+
 TEST_F(MainFormTest, ALanguageSwitchChangesEveryCaption) {
     auto window = Start();
-    for (const Language language : {Language::English, Language::Russian}) {
-        if (language == Language::English) {
-            Trigger(*window, "mmiEnglish");
-        } else {
-            Trigger(*window, "mmiRussian");
+    for (const LanguageTexts* language : {&kEnglishTexts, &kRussianTexts, &kEnglishTexts}) {
+        Trigger(*window, language->Item);
+        const bool english = language == &kEnglishTexts;
+        for (const CaptionRow& row : kCaptions) {
+            const QString expected = QString::fromUtf8(english ? row.English : row.Russian);
+            EXPECT_EQ(CaptionOf(*window, row).remove('&'), expected) << row.Object << " " << row.Column;
         }
-        std::vector<CaptionRow> rows(std::begin(kCaptionTable), std::end(kCaptionTable));
-        rows.insert(rows.end(), std::begin(kPatchCaptionTable), std::end(kPatchCaptionTable));
-        for (const CaptionRow& row : rows) {
-            const QString expected = CaptionText(row, language);
-            QString actual;
-            switch (row.Target) {
-                case CaptionTarget::ListColumn:
-                    actual = window->ChainModel().headerData(row.Column, Qt::Horizontal, Qt::DisplayRole).toString();
-                    break;
-                case CaptionTarget::OpenFilter:
-                case CaptionTarget::SaveFilter:
-                    actual = window->findChild<QObject*>(row.ObjectName)->property("Filter").toString();
-                    break;
-                case CaptionTarget::Text: {
-                    QObject* target = window->findChild<QObject*>(row.ObjectName);
-                    ASSERT_NE(target, nullptr) << row.ObjectName;
-                    if (auto* menu = qobject_cast<QMenu*>(target)) {
-                        actual = menu->title();
-                    } else {
-                        actual = target->property("text").toString();
-                    }
-                    actual.remove('&');  // the menus' access keys
-                }
-            }
-            EXPECT_EQ(actual, expected) << row.ObjectName;
+        EXPECT_EQ(Find<QFileDialog>(*window, "dlgFileName")->property("Filter").toString(),
+                  QString::fromUtf8(language->OpenFilter));
+        EXPECT_EQ(Find<QFileDialog>(*window, "dlgSaveVolume")->property("Filter").toString(),
+                  QString::fromUtf8(language->SaveFilter));
+        const RunTimeStrings& s = window->Strings();
+        const QString actual[] = {s.sDirectories,
+                                  s.sFiles,
+                                  s.sBytes,
+                                  s.sError,
+                                  s.sWarning,
+                                  s.sHint,
+                                  s.sRoot,
+                                  s.sUnnamed,
+                                  s.sNothingToDo,
+                                  s.sNoDirectorySelected,
+                                  s.sNoEntrySelected,
+                                  s.sVersion};
+        for (std::size_t i = 0; i < language->RunTimeStrings.size(); ++i) {
+            EXPECT_EQ(actual[i], QString::fromUtf8(language->RunTimeStrings[i])) << i;
         }
-        EXPECT_EQ(window->Strings().sError, StringsOf(language).sError);
+    }
+}
+
+TEST_F(MainFormTest, TheLanguageAndCodePageMenusCheckTheChoiceInUse) {
+    auto window = Start();
+    for (const char* chosen : {"mmiEnglish", "mmiRussian"}) {
+        Trigger(*window, chosen);
+        for (const char* item : {"mmiEnglish", "mmiRussian"}) {
+            EXPECT_EQ(Find<QAction>(*window, item)->isChecked(), std::strcmp(item, chosen) == 0) << chosen;
+        }
+    }
+    EXPECT_TRUE(Find<QAction>(*window, "mmiCodePage_windows-1252")->isChecked());
+    Trigger(*window, "mmiCodePage_KOI8-R");
+    EXPECT_TRUE(Find<QAction>(*window, "mmiCodePage_KOI8-R")->isChecked());
+    EXPECT_FALSE(Find<QAction>(*window, "mmiCodePage_windows-1252")->isChecked());
+}
+
+// Alt and a letter reach every command of the menus: each caption marks one
+// access key, and no two in a menu share theirs.
+TEST_F(MainFormTest, EveryMenuItemHasItsOwnAccessKey) {
+    auto window = Start();
+    const std::function<void(const QMenu&, const QList<QAction*>&)> check = [&check](const QMenu& menu,
+                                                                                     const QList<QAction*>& items) {
+        QSet<QChar> keys;
+        for (const QAction* item : items) {
+            if (item->isSeparator()) continue;
+            const QString text = item->text();
+            ASSERT_EQ(text.count('&'), 1) << text.toStdString();
+            const QChar key = text.at(text.indexOf('&') + 1).toLower();
+            EXPECT_FALSE(keys.contains(key)) << menu.title().toStdString() << ": " << text.toStdString();
+            keys.insert(key);
+            if (item->menu() != nullptr) check(*item->menu(), item->menu()->actions());
+        }
+    };
+    for (const char* language : {"mmiRussian", "mmiEnglish"}) {
+        Trigger(*window, language);
+        QMenu bar;
+        check(bar, window->menuBar()->actions());
     }
 }
 
@@ -529,7 +648,7 @@ TEST_F(MainFormTest, VerifyDataReportsEveryBlockThatIsNotWhatItsRecordSays) {
         Find<QAction>(*window, "mmiVerify")->trigger();
         ASSERT_EQ(modals_.Seen.size(), 1);
         const QString prefix = block.Kind == TR3PakMessageKind::mkError ? QString::fromUtf8("Ошибка: ")
-                                                                          : QString::fromUtf8("Предупреждение: ");
+                                                                        : QString::fromUtf8("Предупреждение: ");
         EXPECT_TRUE(modals_.Seen[0].startsWith("Log|" + prefix + QString::fromStdString(block.Message)))
             << modals_.Seen[0].toStdString();
     }

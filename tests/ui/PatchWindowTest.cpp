@@ -14,6 +14,7 @@
 #include "ModalWatcher.h"
 #include "TestSupport.h"
 #include "builder/VolumeBuild.h"
+#include "ui/InterfaceLanguage.h"
 #include "ui/MainForm.h"
 
 namespace zendrel::ui {
@@ -244,7 +245,8 @@ TEST_F(PatchWindowTest, CreatePatchBuildsAgainstTheBaseAndThePatchesBesideIt) {
 
 TEST_F(PatchWindowTest, ThePatchDialogProposesTheNextNumber) {
     const QString base = Chain();
-    TdlgPatch dialog(PatchStringsOf(Language::English), "/some/folder");
+    UseLanguage(kEnglish);
+    TdlgPatch dialog("/some/folder");
     EXPECT_EQ(dialog.edtFolder->text(), "/some/folder");
     QPushButton* ok = dialog.buttons->button(QDialogButtonBox::Ok);
     EXPECT_FALSE(ok->isEnabled());

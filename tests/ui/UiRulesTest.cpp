@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/EntryModels.h"
+#include "ui/InterfaceLanguage.h"
 #include "ui/NumberFormat.h"
 #include "ui/RootPathRules.h"
 #include "ui/RunTimeStrings.h"
@@ -100,23 +101,20 @@ TEST(EntryCaption, DropsTheParentPrefixAndTheFinalSlash) {
     EXPECT_EQ(EntryCaption("file/", &parent, false), "file/");
 }
 
-TEST(RunTimeStrings, FiltersAndLabels) {
-    const CaptionRow& open = kCaptionTable[24];
-    EXPECT_EQ(CaptionText(open, Language::English),
-              "Ravnor 3 Volumes and Patches|*.pak;*.p0?;*.p1?;*.p2?;*.p3?;*.p4?;*.p5?;*.p6?;*.p7?;*.p8?;*.p9?|"
-              "Ravnor 3 Volumes|*.pak|Ravnor 3 Patches|*.p0?;*.p1?;*.p2?;*.p3?;*.p4?;*.p5?;*.p6?;*.p7?;*.p8?;*.p9?|"
-              "All Files (*.*)|*.*");
-    EXPECT_EQ(CaptionText(kCaptionTable[25], Language::Russian), QString::fromUtf8("Ravnor 3 архивы|*.pak;"));
-    for (const Language language : {Language::Russian, Language::English}) {
-        const RunTimeStrings& s = StringsOf(language);
+TEST(RunTimeStrings, LabelsEndInOneBlankAndMessagesInAFullStop) {
+    for (const QString& language : InterfaceLanguages()) {
+        UseLanguage(language);
+        const RunTimeStrings s = RunTimeStrings::Current();
         for (const QString* label : {&s.sDirectories, &s.sFiles, &s.sBytes, &s.sError, &s.sWarning, &s.sHint}) {
-            EXPECT_TRUE(label->endsWith(": ")) << label->toStdString();
+            EXPECT_TRUE(label->endsWith(": ") && !label->endsWith("  ")) << label->toStdString();
         }
         for (const QString* box : {&s.sNothingToDo, &s.sNoDirectorySelected, &s.sNoEntrySelected}) {
-            EXPECT_TRUE(box->endsWith('.'));
+            EXPECT_TRUE(box->endsWith('.')) << box->toStdString();
         }
+        EXPECT_EQ(AboutText(s).split("\r\n")[1], s.sVersion);
     }
-    EXPECT_EQ(AboutText(StringsOf(Language::English)).split("\r\n")[1], "Version 1.1 ");
+    UseLanguage(kEnglish);
+    EXPECT_EQ(AboutText(RunTimeStrings::Current()).split("\r\n")[1], "Version 1.1 ");
 }
 
 }  // namespace
