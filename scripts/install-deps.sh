@@ -10,7 +10,8 @@ zlib1g-dev libdeflate-dev libfmt-dev libcli11-dev nlohmann-json3-dev
 libgtest-dev libgmock-dev libbenchmark-dev
 qt6-base-dev qt6-base-dev-tools libgl-dev
 help2man dpkg-dev desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl
-qt6-translations-l10n qt6-image-formats-plugins libuchardet-dev libsquish-dev libstb-dev"
+qt6-translations-l10n qt6-image-formats-plugins libuchardet-dev libsquish-dev libstb-dev
+libfuse3-dev fuse3"
 bench_packages="zip unzip libarchive-tools 7zip hyperfine time"
 screenshot_packages="xvfb xauth imagemagick x11-utils"
 fuzz_packages="clang libclang-rt-14-dev"
