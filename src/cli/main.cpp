@@ -22,6 +22,8 @@ int main(int argc, char** argv) {
     commands.push_back({"cat", "Write files of a volume to standard output", MakeCatCommand()});
     commands.push_back({"extract", "Extract volumes into a root folder", MakeExtractCommand()});
     commands.push_back({"create", "Build a volume, or a patch against volumes, from a folder", MakeCreateCommand()});
+    commands.push_back({"diff", "Show what changed between two versions: volumes, chains or folders",
+                        MakeDiffCommand()});
     commands.push_back({"info", "Print the header fields of a volume", MakeInfoCommand()});
 
     // A mistyped command would otherwise only hear that a command is required.

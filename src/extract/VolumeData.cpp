@@ -9,7 +9,7 @@
 
 #include <fmt/format.h>
 #include <libdeflate.h>
-#include "extract/Inflater.h"
+#include "extract/ContentCursor.h"
 #include "platform/IoError.h"
 
 namespace zendrel {
@@ -20,10 +20,6 @@ namespace {
 // through buffers of kChunkSize, so memory stays bounded whatever the volume holds.
 constexpr std::uint64_t kWholeBlockLimit = 16 << 20;
 constexpr std::size_t kChunkSize = 1 << 20;
-
-[[noreturn]] void ThrowShortVolume(std::uint64_t size) {
-    throw DataError(fmt::format("the volume ends before {} bytes could be read", size));
-}
 
 }  // namespace
 
@@ -36,16 +32,14 @@ VolumeData::VolumeData(const std::string& volumePath) : path_(volumePath) {
 VolumeData::~VolumeData() { libdeflate_free_decompressor(decompressor_); }
 
 std::size_t VolumeData::ReadChunk(unsigned char* buffer, std::size_t count, std::uint64_t offset) {
-    // Offsets past what a file can hold read as the end of the volume.
-    if (offset > static_cast<std::uint64_t>(INT64_MAX) - count) return 0;
-    return ReadAt(handle_.Get(), buffer, count, offset, path_);
+    return ReadVolumeChunk(handle_.Get(), buffer, count, offset, path_);
 }
 
 void VolumeData::ReadContent(const TR3PakEntry& entry, const Sink& sink) {
     if (entry.Size == 0) return;
     if (!entry.IsCompressed()) return CopyStored(entry.Offset, entry.Size, sink);
     if (InflateWhole(entry, sink)) return;
-    InflateStreaming(entry.Offset, entry.Size, sink);
+    InflateStreaming(entry, sink);
 }
 
 void VolumeData::WriteContent(const TR3PakEntry& entry, int fd, const std::string& targetName) {
@@ -104,41 +98,17 @@ bool VolumeData::InflateWhole(const TR3PakEntry& entry, const Sink& sink) {
     return true;
 }
 
-// Reads compressed input from Offset on, as far as the volume goes, and stops
-// as soon as Size bytes have come out.
-void VolumeData::InflateStreaming(std::uint64_t offset, std::uint64_t size, const Sink& sink) {
-    Inflater inflater;
-    z_stream& stream = inflater.Stream;
-
-    input_.resize(kChunkSize);
+void VolumeData::InflateStreaming(const TR3PakEntry& entry, const Sink& sink) {
+    ContentCursor cursor(handle_.Get(), path_, entry);
     output_.resize(kChunkSize);
-    std::uint64_t inputPosition = offset;
     std::uint64_t produced = 0;
-    bool volumeEnded = false;
-    while (produced < size) {
-        if (stream.avail_in == 0 && !volumeEnded) {
-            const std::size_t got = ReadChunk(input_.data(), input_.size(), inputPosition);
-            inputPosition += got;
-            volumeEnded = got < input_.size();
-            stream.next_in = input_.data();
-            stream.avail_in = static_cast<uInt>(got);
-        }
-        const auto room = static_cast<uInt>(std::min<std::uint64_t>(size - produced, output_.size()));
-        stream.next_out = output_.data();
-        stream.avail_out = room;
-        const int status = inflate(&stream, Z_NO_FLUSH);
-        const std::size_t got = room - stream.avail_out;
-        if (got > 0) sink(output_.data(), got);
+    while (produced < entry.Size) {
+        const std::size_t got = cursor.Read(produced, output_.data(), output_.size());
+        sink(output_.data(), got);
         produced += got;
-        if (status == Z_DATA_ERROR || status == Z_NEED_DICT) {
-            throw DataError(fmt::format("corrupt compressed data ({})", stream.msg ? stream.msg : "need dictionary"));
-        }
-        if (status == Z_MEM_ERROR) throw std::bad_alloc();
-        if (produced < size && status == Z_STREAM_END) {
-            throw DataError(fmt::format("the compressed data inflates to {} of {} bytes", produced, size));
-        }
-        if (produced < size && stream.avail_in == 0 && volumeEnded && got == 0) ThrowShortVolume(size);
     }
 }
+
+ContentCursor VolumeData::Cursor(const TR3PakEntry& entry) const { return ContentCursor(handle_.Get(), path_, entry); }
 
 }  // namespace zendrel

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "extract/ContentCursor.h"
 #include "platform/FileHandle.h"
 #include "volume/R3PakCls.h"
 
@@ -35,10 +36,14 @@ public:
     // Write failures throw IoError naming TargetName.
     void WriteContent(const TR3PakEntry& entry, int fd, const std::string& targetName);
 
+    // A reader of the entry's content at any offset, on this volume's
+    // descriptor; it must not outlive this object.
+    ContentCursor Cursor(const TR3PakEntry& entry) const;
+
 private:
     void CopyStored(std::uint64_t offset, std::uint64_t size, const Sink& sink);
     bool InflateWhole(const TR3PakEntry& entry, const Sink& sink);
-    void InflateStreaming(std::uint64_t offset, std::uint64_t size, const Sink& sink);
+    void InflateStreaming(const TR3PakEntry& entry, const Sink& sink);
     std::size_t ReadChunk(unsigned char* buffer, std::size_t count, std::uint64_t offset);
 
     std::string path_;
