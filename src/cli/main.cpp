@@ -24,6 +24,8 @@ int main(int argc, char** argv) {
     commands.push_back({"create", "Build a volume, or a patch against volumes, from a folder", MakeCreateCommand()});
     commands.push_back({"diff", "Show what changed between two versions: volumes, chains or folders",
                         MakeDiffCommand()});
+    commands.push_back({"mount", "Show a volume, or a base and its patches, as a read-only folder (FUSE)",
+                        MakeMountCommand()});
     commands.push_back({"info", "Print the header fields of a volume", MakeInfoCommand()});
 
     // A mistyped command would otherwise only hear that a command is required.
