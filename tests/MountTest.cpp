@@ -262,6 +262,18 @@ TEST_F(MountTest, EndsUnmountedOnASignalOrFusermount) {
     }
 }
 
+TEST_F(MountTest, InTheBackgroundItDetachesOnceMounted) {
+    const std::string text = GameText(20000);
+    test::WriteFile(dir_ / "src/a.txt", text);
+    ASSERT_EQ(R3pak({"create", "-q", "src", "-o", "g.pak"}).Status, 0);
+    const test::RunResult detached = R3pak({"mount", "--background", "g.pak", "mnt"});
+    ASSERT_EQ(detached.Status, 0) << detached.Err;
+    EXPECT_TRUE(IsMountPoint(dir_ / "mnt"));
+    EXPECT_EQ(test::ReadFile(dir_ / "mnt/a.txt"), text);
+    EXPECT_EQ(test::Run({"/usr/bin/fusermount3", "-u", (dir_ / "mnt").string()}).Status, 0);
+    EXPECT_FALSE(IsMountPoint(dir_ / "mnt"));
+}
+
 TEST(MountRefusal, AMountPointMustBeAnEmptyFolderAndTheVolumesMustOpen) {
     test::TempDir dir;
     test::WriteFile(dir / "full/x", "x");

@@ -59,11 +59,14 @@ public:
         // Every volume is checked before the mount point; errors then read as for list.
         const std::vector<std::string> volumes(arguments_.begin(), arguments_.end() - 1);
         const std::string& mountPoint = arguments_.back();
+        // Absolute, since a mount in the background leaves the current folder.
+        std::vector<std::string> absolute;
+        for (const std::string& volume : volumes) absolute.push_back(std::filesystem::absolute(volume).string());
         VolumeChain chain;
         chain.OnMessage = [&context](TR3PakMessageKind kind, const std::string& text) {
             context.Report(kind, text, stderr);
         };
-        chain.Open(volumes);
+        chain.Open(absolute);
         if (chain.Unopened() != nullptr) {
             context.CheckOpened(*chain.Unopened(), volumes[chain.Count()]);
             return kExitError;
