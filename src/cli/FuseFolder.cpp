@@ -88,16 +88,23 @@ int GetAttr(const char* path, struct stat* info, struct fuse_file_info*) {
     return 0;
 }
 
+// With the kernel's leave, each name comes with its attributes, which spares
+// a lookup of every file when a whole tree is read.
 int ReadDir(const char* path, void* buffer, fuse_fill_dir_t fill, off_t, struct fuse_file_info*,
-            enum fuse_readdir_flags) {
+            enum fuse_readdir_flags flags) {
     const std::optional<FolderView::Node> node = NodeOf(path);
     if (!node) return -ENOENT;
-    const FolderView::Item& folder = Mounted().View.At(*node);
+    const FolderView& view = Mounted().View;
+    const FolderView::Item& folder = view.At(*node);
     if (!folder.Directory) return -ENOTDIR;
+    const bool plus = (flags & FUSE_READDIR_PLUS) != 0;
+    const auto fillFlags = static_cast<fuse_fill_dir_flags>(plus ? FUSE_FILL_DIR_PLUS : 0);
     fill(buffer, ".", nullptr, 0, static_cast<fuse_fill_dir_flags>(0));
     fill(buffer, "..", nullptr, 0, static_cast<fuse_fill_dir_flags>(0));
+    struct stat info {};
     for (const auto& [name, child] : folder.Children) {
-        if (fill(buffer, name.c_str(), nullptr, 0, static_cast<fuse_fill_dir_flags>(0)) != 0) break;
+        if (plus) Describe(view.At(child), info);
+        if (fill(buffer, name.c_str(), plus ? &info : nullptr, 0, fillFlags) != 0) break;
     }
     return 0;
 }
