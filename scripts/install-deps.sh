@@ -11,7 +11,8 @@ libgtest-dev libgmock-dev libbenchmark-dev
 qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-l10n-tools libgl-dev
 dpkg-dev desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl
 qt6-translations-l10n qt6-image-formats-plugins libuchardet-dev libsquish-dev libstb-dev
-librsvg2-bin lintian appstream man-db bash-completion zsh"
+librsvg2-bin lintian appstream man-db bash-completion zsh
+libfuse3-dev fuse3"
 bench_packages="zip unzip libarchive-tools 7zip hyperfine time"
 screenshot_packages="xvfb xauth imagemagick x11-utils"
 fuzz_packages="clang libclang-rt-14-dev"

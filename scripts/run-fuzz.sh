@@ -7,7 +7,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
-targets="${FUZZ_TARGETS:-FuzzReader FuzzData FuzzTargetPath}"
+targets="${FUZZ_TARGETS:-FuzzReader FuzzData FuzzTargetPath FuzzMount}"
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz

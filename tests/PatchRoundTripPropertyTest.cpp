@@ -6,13 +6,16 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <map>
 #include <random>
 
 #include <fmt/format.h>
 
 #include "TestSupport.h"
+#include "builder/FileComparison.h"
 #include "builder/PatchBuild.h"
 #include "extract/ChainExtractor.h"
+#include "volume/EntryWalk.h"
 
 namespace zendrel {
 namespace {
@@ -222,6 +225,53 @@ TEST(PatchRoundTripProperty, ExtractingTheChainGivesTheEditedFolder) {
         }
         const fs::path again = dir / "again.p00";
         EXPECT_TRUE(BuildPatchFromFolder(work.Root().string(), volumes, again.string(), {}, codes, sink).Empty());
+    }
+}
+
+// What a patch of the folder against the chain holds, as diff prints it.
+std::string PatchAsDiff(const std::vector<std::string>& chainVolumes, const std::string& patch) {
+    VolumeChain chain;
+    chain.Open(chainVolumes);
+    const auto given = ChainFiles(chain);
+    TR3PakVolume volume;
+    volume.Open(patch);
+    std::map<std::string, std::string> lines;
+    WalkPreOrder(volume.Root(), [&](const TR3PakEntry& entry) {
+        if (entry.IsDirectory()) return;
+        const std::string path = *ChainPath(entry.Name);
+        const auto found = given.find(path);
+        if (entry.IsDeleted()) {
+            lines[path] = "removed " + path;
+        } else if (found == given.end()) {
+            lines[path] = "added " + path;
+        } else {
+            lines[path] = fmt::format("changed {} (size {} -> {})", path, found->second.Size, entry.Size);
+        }
+    });
+    std::string out;
+    for (const auto& [path, line] : lines) out += line + "\n";
+    return out;
+}
+
+TEST(PatchRoundTripProperty, DiffOfTheFolderAgainstTheChainNamesWhatThePatchHolds) {
+    for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        test::TempDir dir;
+        EditedFolder work(dir / "work", seed, 0);
+        work.Generate();
+        CodePage codes;
+        FailingSink sink;
+        const std::vector<std::string> base{(dir / "g.pak").string()};
+        BuildVolumeFromFolder(work.Root().string(), base[0], {}, codes, sink, 1);
+        work.Edit();
+        PatchOptions options;
+        options.Checksum = true;
+        BuildPatchFromFolder(work.Root().string(), base, (dir / "g.p00").string(), options, codes, sink);
+
+        const test::RunResult diff = test::Run({R3PAK_BINARY, "diff", base[0], work.Root().string()});
+        const std::string expected = PatchAsDiff(base, (dir / "g.p00").string());
+        EXPECT_EQ(diff.Out, expected);
+        EXPECT_EQ(diff.Status, expected.empty() ? 0 : 1) << diff.Err;
     }
 }
 

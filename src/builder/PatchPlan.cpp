@@ -1,40 +1,16 @@
 #include "builder/PatchPlan.h"
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <cstring>
-#include <future>
-#include <mutex>
 #include <unordered_map>
 #include <unordered_set>
 
-#include "volume/VolumeData.h"
+#include "builder/FileComparison.h"
 #include "platform/Collation.h"
-#include "platform/FileHandle.h"
 #include "platform/IoError.h"
-#include "platform/WorkerPool.h"
-#include "volume/EntryWalk.h"
 
 namespace zendrel {
 
 namespace {
-
-struct Given {
-    const TR3PakEntry* Entry;
-    std::size_t Volume;
-};
-
-// The files the chain gives in the end, by path.
-std::unordered_map<std::string, Given> GivenFiles(const VolumeChain& chain) {
-    std::unordered_map<std::string, Given> given;
-    WalkPreOrder(chain.Root(), [&](const TR3PakEntry& entry) {
-        if (entry.IsDirectory() || entry.IsDeleted()) return;
-        if (std::optional<std::string> path = ChainPath(entry.Name))
-            given.emplace(*path, Given{&entry, chain.VolumeOf(entry)});
-    });
-    return given;
-}
 
 void CollectFiles(TR3PakDirEntry& folder, std::vector<TR3PakDirEntry*>& files) {
     for (auto& directory : folder.Directories) CollectFiles(*directory, files);
@@ -46,110 +22,6 @@ void AddFolders(const std::string& path, std::unordered_set<std::string>& folder
     for (std::size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1)) {
         folders.insert(path.substr(0, slash));
     }
-}
-
-enum class Verdict { Changed, Unchanged, Compare };
-
-// An empty file takes no attributes when extracted, so only its presence counts.
-Verdict Judge(const TR3PakDirEntry& file, const Given* given, bool checksum) {
-    if (given == nullptr) return Verdict::Changed;
-    const TR3PakEntry& entry = *given->Entry;
-    if (file.Size != entry.Size) return Verdict::Changed;
-    if (file.Size == 0) return Verdict::Unchanged;
-    if ((file.Attributes & AttrReadOnly) != (entry.Attributes & AttrReadOnly)) return Verdict::Changed;
-    if (!checksum && file.LastWriteTime == entry.LastWriteTime) return Verdict::Unchanged;
-    return Verdict::Compare;
-}
-
-// The volumes' readers of content, one per thread that needs one.
-class ContentReaders {
-public:
-    explicit ContentReaders(const VolumeChain& chain) : chain_(chain), idle_(chain.Count()) {}
-
-    std::unique_ptr<VolumeData> Take(std::size_t volume) {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (!idle_[volume].empty()) {
-                std::unique_ptr<VolumeData> data = std::move(idle_[volume].back());
-                idle_[volume].pop_back();
-                return data;
-            }
-        }
-        return std::make_unique<VolumeData>(chain_.PathOf(volume));
-    }
-
-    void Return(std::size_t volume, std::unique_ptr<VolumeData> data) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        idle_[volume].push_back(std::move(data));
-    }
-
-private:
-    const VolumeChain& chain_;
-    std::mutex mutex_;
-    std::vector<std::vector<std::unique_ptr<VolumeData>>> idle_;
-};
-
-// Reads the file and the chain's content side by side; both have Size bytes.
-bool SameContent(VolumeData& data, const Given& given, const TR3PakDirEntry& file, const std::string& volumePath) {
-    const FileHandle source = OpenSharedRead(file.FileName);
-    std::vector<unsigned char> buffer;
-    std::uint64_t offset = 0;
-    bool same = true;
-    try {
-        data.ReadContent(*given.Entry, [&](const unsigned char* piece, std::size_t length) {
-            if (!same) return;
-            buffer.resize(length);
-            const std::size_t got = ReadAt(source.Get(), buffer.data(), length, offset, file.FileName);
-            same = got == length && std::memcmp(buffer.data(), piece, length) == 0;
-            offset += length;
-        });
-    } catch (const DataError& damaged) {
-        throw IoError(volumePath, "cannot read \"" + given.Entry->Name + "\"", damaged.what());
-    }
-    return same;
-}
-
-// For each file to compare, whether it differs from what the chain gives,
-// read on Threads workers. Throws the first failure in file order, or
-// OperationStopped when Sink asks for a stop.
-std::vector<char> CompareContents(const std::vector<TR3PakDirEntry*>& files, const std::vector<const Given*>& given,
-                                  const std::vector<Verdict>& verdicts, const VolumeChain& chain, unsigned threads,
-                                  OperationSink& sink) {
-    std::vector<char> differs(files.size());
-    ContentReaders readers(chain);
-    std::atomic<bool> failed{false};
-    std::vector<std::future<void>> done;
-    // Results are awaited, and a stop polled for, while the pool stands:
-    // leaving its scope waits for every comparison queued.
-    WorkerPool pool(threads);
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        if (verdicts[i] != Verdict::Compare) continue;
-        done.push_back(pool.Submit([&, i] {
-            if (failed) return;
-            try {
-                const std::size_t volume = given[i]->Volume;
-                std::unique_ptr<VolumeData> data = readers.Take(volume);
-                differs[i] = SameContent(*data, *given[i], *files[i], chain.PathOf(volume)) ? 0 : 1;
-                readers.Return(volume, std::move(data));
-            } catch (...) {
-                failed = true;
-                throw;
-            }
-        }));
-    }
-    try {
-        for (std::future<void>& each : done) {
-            do {
-                if (sink.StopRequested()) throw OperationStopped(0);
-            } while (each.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready);
-            each.get();
-        }
-    } catch (...) {
-        // The comparisons still queued end at once.
-        failed = true;
-        throw;
-    }
-    return differs;
 }
 
 // Keeps the files in Keep, and the folders that still hold something.
@@ -222,19 +94,22 @@ void OrderForPatch(TR3PakDirEntry& folder) {
 
 PatchSummary PlanPatch(TR3PakDirEntry& root, const VolumeChain& chain, bool checksum, unsigned threads,
                        OperationSink& sink) {
-    const std::unordered_map<std::string, Given> givenFiles = GivenFiles(chain);
+    const std::unordered_map<std::string, ComparedFile> givenFiles = ChainFiles(chain);
     std::vector<TR3PakDirEntry*> files;
     CollectFiles(root, files);
+    std::vector<ComparedFile> onDisk;
+    onDisk.reserve(files.size());
+    for (const TR3PakDirEntry* file : files) onDisk.push_back(FileOnDisk(*file));
 
     std::unordered_set<std::string> folderPaths;
     std::unordered_set<std::string> folderFolders;
-    std::vector<const Given*> given(files.size());
+    std::vector<const ComparedFile*> given(files.size());
     std::vector<Verdict> verdicts(files.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
         const std::string path = ChainPath(files[i]->Name).value_or(files[i]->Name);
         const auto found = givenFiles.find(path);
         given[i] = found == givenFiles.end() ? nullptr : &found->second;
-        verdicts[i] = Judge(*files[i], given[i], checksum);
+        verdicts[i] = given[i] == nullptr ? Verdict::Changed : Judge(*given[i], onDisk[i], checksum);
         AddFolders(path, folderFolders);
         folderPaths.insert(path);
     }
@@ -256,10 +131,18 @@ PatchSummary PlanPatch(TR3PakDirEntry& root, const VolumeChain& chain, bool chec
                       "the volumes have a file of that name, and a patch cannot turn a file into a folder");
     }
 
-    const std::vector<char> differs = CompareContents(files, given, verdicts, chain, threads, sink);
+    std::vector<ComparedPair> compared;
+    std::vector<std::size_t> comparedFiles;
     std::unordered_set<const TR3PakDirEntry*> keep;
     for (std::size_t i = 0; i < files.size(); ++i) {
-        if (verdicts[i] == Verdict::Changed || differs[i] != 0) keep.insert(files[i]);
+        if (verdicts[i] == Verdict::Changed) keep.insert(files[i]);
+        if (verdicts[i] != Verdict::Compare) continue;
+        compared.push_back({given[i], &onDisk[i]});
+        comparedFiles.push_back(i);
+    }
+    const std::vector<char> differs = CompareContents(compared, threads, sink);
+    for (std::size_t i = 0; i < compared.size(); ++i) {
+        if (differs[i] != 0) keep.insert(files[comparedFiles[i]]);
     }
     Prune(root, keep);
 

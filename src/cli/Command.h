@@ -26,5 +26,7 @@ std::unique_ptr<Command> MakeCatCommand();
 std::unique_ptr<Command> MakeInfoCommand();
 std::unique_ptr<Command> MakeCreateCommand();
 std::unique_ptr<Command> MakeExtractCommand();
+std::unique_ptr<Command> MakeDiffCommand();
+std::unique_ptr<Command> MakeMountCommand();
 
 }  // namespace zendrel::cli

@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 #include <libdeflate.h>
+#include "volume/ContentCursor.h"
 #include "volume/Inflater.h"
 #include "platform/IoError.h"
 
@@ -21,10 +22,6 @@ namespace {
 constexpr std::uint64_t kWholeBlockLimit = 16 << 20;
 constexpr std::size_t kChunkSize = 1 << 20;
 
-[[noreturn]] void ThrowShortVolume(std::uint64_t size) {
-    throw DataError(fmt::format("the volume ends before {} bytes could be read", size));
-}
-
 }  // namespace
 
 VolumeData::VolumeData(const std::string& volumePath) : path_(volumePath) {
@@ -36,9 +33,7 @@ VolumeData::VolumeData(const std::string& volumePath) : path_(volumePath) {
 VolumeData::~VolumeData() { libdeflate_free_decompressor(decompressor_); }
 
 std::size_t VolumeData::ReadChunk(unsigned char* buffer, std::size_t count, std::uint64_t offset) {
-    // Offsets past what a file can hold read as the end of the volume.
-    if (offset > static_cast<std::uint64_t>(INT64_MAX) - count) return 0;
-    return ReadAt(handle_.Get(), buffer, count, offset, path_);
+    return ReadVolumeChunk(handle_.Get(), buffer, count, offset, path_);
 }
 
 void VolumeData::ReadContent(const TR3PakEntry& entry, const Sink& sink, std::uint64_t limit) {
@@ -158,5 +153,7 @@ void VolumeData::InflateStreaming(std::uint64_t offset, std::uint64_t size, std:
         if (stream.avail_out == 0 || (stream.avail_in == 0 && volumeEnded)) return;
     }
 }
+
+ContentCursor VolumeData::Cursor(const TR3PakEntry& entry) const { return ContentCursor(handle_.Get(), path_, entry); }
 
 }  // namespace zendrel

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "volume/ContentCursor.h"
 #include "platform/FileHandle.h"
 #include "volume/R3PakCls.h"
 
@@ -35,6 +36,10 @@ public:
     // blocks are copied inside the kernel where the file system allows it.
     // Write failures throw IoError naming TargetName.
     void WriteContent(const TR3PakEntry& entry, int fd, const std::string& targetName);
+
+    // A reader of the entry's content at any offset, on this volume's
+    // descriptor; it must not outlive this object.
+    ContentCursor Cursor(const TR3PakEntry& entry) const;
 
 private:
     void CopyStored(std::uint64_t offset, std::uint64_t size, std::uint64_t wanted, const Sink& sink);

@@ -1,0 +1,56 @@
+#include "builder/VersionDiff.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace zendrel {
+
+namespace {
+
+void AddFolderFiles(const TR3PakDirEntry& folder, FilesByPath& files) {
+    for (const auto& directory : folder.Directories) AddFolderFiles(*directory, files);
+    for (const auto& file : folder.Files) {
+        files.emplace(ChainPath(file->Name).value_or(file->Name), FileOnDisk(*file));
+    }
+}
+
+}  // namespace
+
+FilesByPath FolderFiles(const TR3PakDirEntry& root) {
+    FilesByPath files;
+    AddFolderFiles(root, files);
+    return files;
+}
+
+std::vector<FileChange> DiffFiles(const FilesByPath& before, const FilesByPath& after, bool quick, unsigned threads,
+                                  OperationSink& sink) {
+    std::vector<FileChange> changes;
+    std::vector<ComparedPair> compared;
+    std::vector<FileChange> candidates;
+    for (const auto& [path, file] : before) {
+        const auto found = after.find(path);
+        if (found == after.end()) {
+            changes.push_back({path, ChangeKind::Removed, &file, nullptr});
+            continue;
+        }
+        const Verdict verdict = Judge(file, found->second, !quick);
+        if (verdict == Verdict::Unchanged) continue;
+        if (verdict == Verdict::Changed || quick) {
+            changes.push_back({path, ChangeKind::Changed, &file, &found->second});
+        } else {
+            compared.push_back({&file, &found->second});
+            candidates.push_back({path, ChangeKind::Changed, &file, &found->second});
+        }
+    }
+    for (const auto& [path, file] : after) {
+        if (before.count(path) == 0) changes.push_back({path, ChangeKind::Added, nullptr, &file});
+    }
+    const std::vector<char> differs = CompareContents(compared, threads, sink);
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        if (differs[i] != 0) changes.push_back(std::move(candidates[i]));
+    }
+    std::sort(changes.begin(), changes.end(), [](const FileChange& a, const FileChange& b) { return a.Path < b.Path; });
+    return changes;
+}
+
+}  // namespace zendrel

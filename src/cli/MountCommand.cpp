@@ -1,0 +1,93 @@
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/Command.h"
+#include "cli/FuseFolder.h"
+#include "extract/FolderView.h"
+#include "platform/IoError.h"
+#include "volume/VolumeChain.h"
+
+namespace zendrel::cli {
+
+namespace {
+
+constexpr std::uint64_t kDefaultCacheMiB = 256;
+
+// An empty folder, so that nothing there is hidden by the mount.
+void RequireEmptyFolder(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) throw IoError(path, "cannot mount on it", errno);
+    if (!S_ISDIR(info.st_mode)) throw IoError(path, "cannot mount on it", ENOTDIR);
+    std::error_code error;
+    const bool empty = std::filesystem::is_empty(path, error);
+    if (error) throw IoError(path, "cannot mount on it", error.value());
+    if (!empty) throw IoError(path, "cannot mount on it", ENOTEMPTY);
+}
+
+class MountCommand : public Command {
+public:
+    void Register(CLI::App& subcommand) override {
+        // One list, since the volumes before it take every word: the last is the mount point.
+        subcommand
+            .add_option("VOLUME... MOUNTPOINT", arguments_,
+                        "The volume (several: a base and its patches, merged), then an empty folder to show them in")
+            ->required()
+            ->expected(2, -1);
+        subcommand.add_flag("--background", background_, "Detach from the terminal once the mount is ready");
+        subcommand.add_option("--cache-size", cacheMiB_, "MiB of memory for inflated files, shared by readers")
+            ->capture_default_str()
+            ->check(CLI::Range(1, 1 << 20));
+        subcommand.footer(
+            "Shows the files read-only, as extraction would write them: each path once, as the\n"
+            "last volume gives it, without the files a patch deletes, with the entries' sizes,\n"
+            "times and read-only bit (as the owner's write permission). A name the code page\n"
+            "cannot decode or that is no valid path is left out with a warning. Compressed files\n"
+            "are inflated once into the cache; larger ones are read as they are asked for. A\n"
+            "damaged block fails the read (EIO) and is named once on stderr.\n"
+            "Runs until unmounted: Ctrl+C, SIGTERM or `fusermount3 -u MOUNTPOINT`. The exit\n"
+            "status is then 0, 1 after warnings, 2 after an error (also a damaged block read).\n"
+            "Only the user who mounted sees the files, unless /etc/fuse.conf allows others.\n\n" +
+            subcommand.get_footer());
+    }
+
+    int Run(CliContext& context) override {
+        // Every volume is checked before the mount point; errors then read as for list.
+        const std::vector<std::string> volumes(arguments_.begin(), arguments_.end() - 1);
+        const std::string& mountPoint = arguments_.back();
+        // Absolute, since a mount in the background leaves the current folder.
+        std::vector<std::string> absolute;
+        for (const std::string& volume : volumes) absolute.push_back(std::filesystem::absolute(volume).string());
+        VolumeChain chain;
+        chain.OnMessage = [&context](TR3PakMessageKind kind, const std::string& text) {
+            context.Report(kind, text, stderr);
+        };
+        chain.Open(absolute);
+        if (chain.Unopened() != nullptr) {
+            context.CheckOpened(*chain.Unopened(), volumes[chain.Count()]);
+            return kExitError;
+        }
+        RequireEmptyFolder(mountPoint);
+        FolderView view(chain, context.Codes(), cacheMiB_ << 20,
+                        [&context](TR3PakMessageKind kind, const std::string& text) {
+                            context.Report(kind, text, stderr);
+                        });
+        ServeFolder(view, mountPoint, volumes.front(), background_, context);
+        return context.Status();
+    }
+
+private:
+    std::vector<std::string> arguments_;
+    bool background_ = false;
+    std::uint64_t cacheMiB_ = kDefaultCacheMiB;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> MakeMountCommand() { return std::make_unique<MountCommand>(); }
+
+}  // namespace zendrel::cli

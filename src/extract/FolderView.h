@@ -1,0 +1,86 @@
+// A volume, or a base with its patches, as the read-only tree of folders and
+// files an extraction of it would write: each path once, as the last volume
+// gives it, without the files a patch deletes; names decoded; the content of
+// each file at any offset, for many readers at once. What a mount shows.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "volume/ContentCache.h"
+#include "volume/ContentCursor.h"
+#include "volume/ContentReaders.h"
+#include "platform/CodePage.h"
+#include "platform/FileHandle.h"
+#include "volume/VolumeChain.h"
+
+namespace zendrel {
+
+class FolderView {
+public:
+    using Node = std::uint32_t;
+    static constexpr Node kRoot = 0;
+
+    struct Item {
+        bool Directory = false;
+        const TR3PakEntry* Entry = nullptr;  // none for the root and for folders only implied by a path
+        std::size_t Volume = 0;
+        std::map<std::string, Node> Children;  // by decoded name
+    };
+
+    // Reads the merged tree of Chain, which must outlive the view. A name the
+    // code page cannot decode, that would not be a path below the root, or
+    // that would need a file to be a folder is left out with a warning to
+    // Message. Compressed files up to CacheBytes are inflated once into a
+    // cache of that size shared by every reader. Throws IoError when a
+    // volume cannot be opened for reading.
+    FolderView(const VolumeChain& chain, const CodePage& codes, std::uint64_t cacheBytes,
+               const TR3PakMessageEvent& message);
+
+    const Item& At(Node node) const { return items_[node]; }
+    // "scripts/ai/boss.lua"; "" is the root. Nothing where no item is.
+    std::optional<Node> Find(std::string_view path) const;
+    // The item's path in the volume, for messages: "scripts/ai/boss.lua".
+    std::string PathOf(Node node) const;
+
+    // Reads one file for one reader, which keeps it as long as the file is open.
+    class Reader {
+    public:
+        Reader(FolderView& view, Node file);
+        // Up to Length bytes from Offset on, as extraction writes them; fewer
+        // only at the end of the file. Throws DataError for a damaged block
+        // and IoError when the volume cannot be read.
+        std::size_t Read(std::uint64_t offset, unsigned char* buffer, std::size_t length);
+
+    private:
+        FolderView& view_;
+        Node file_;
+        std::optional<ContentCursor> cursor_;  // stored blocks and those too large for the cache
+    };
+
+    // True the first time a fault of Node is reported: each entry is named once.
+    bool FirstFault(Node node);
+
+private:
+    std::optional<Node> Place(const std::vector<std::string>& parts, const TR3PakEntry& entry, std::size_t volume);
+
+    const VolumeChain& chain_;
+    std::vector<Item> items_;
+    std::vector<Node> parents_;
+    std::vector<std::string> names_;
+    std::vector<FileHandle> volumes_;
+    ContentReaders readers_;
+    ContentCache cache_;
+    std::mutex faultMutex_;
+    std::unordered_set<Node> faulted_;
+};
+
+}  // namespace zendrel

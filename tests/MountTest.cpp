@@ -1,0 +1,304 @@
+// r3pak mount for real, where this machine lets FUSE be used: the mount
+// against an extraction of the same chain, reads at any offset by two
+// readers at once, a damaged block, the end by a signal or fusermount3 -u.
+// Without a usable /dev/fuse each test is skipped with the reason.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <thread>
+
+#include "TestSupport.h"
+
+extern char** environ;
+
+namespace zendrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool IsMountPoint(const fs::path& path) {
+    struct stat self {};
+    struct stat parent {};
+    return ::stat(path.c_str(), &self) == 0 && ::stat(path.parent_path().c_str(), &parent) == 0 &&
+           self.st_dev != parent.st_dev;
+}
+
+// An r3pak mount running in the foreground, its messages kept in a file.
+class MountProcess {
+public:
+    MountProcess(std::vector<std::string> arguments, const fs::path& mountPoint, const fs::path& errors)
+        : mountPoint_(mountPoint), errors_(errors) {
+        arguments.insert(arguments.begin(), {R3PAK_BINARY, "mount"});
+        arguments.push_back(mountPoint.string());
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        std::vector<char*> argv;
+        for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        // Until the mount shows or the process gives up.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (pid_ > 0 && !IsMountPoint(mountPoint) && std::chrono::steady_clock::now() < giveUp) {
+            if (::waitpid(pid_, &status_, WNOHANG) == pid_) {
+                pid_ = -1;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    ~MountProcess() {
+        if (pid_ > 0) Stop(SIGTERM);
+    }
+    MountProcess(const MountProcess&) = delete;
+    MountProcess& operator=(const MountProcess&) = delete;
+
+    bool Mounted() const { return pid_ > 0 && IsMountPoint(mountPoint_); }
+    std::string Errors() const { return test::ReadFile(errors_); }
+
+    // Sends Signal and returns the exit status once the process has ended.
+    int Stop(int signal) {
+        if (pid_ > 0) ::kill(pid_, signal);
+        return Wait();
+    }
+    int Wait() {
+        if (pid_ > 0) ::waitpid(pid_, &status_, 0);
+        pid_ = -1;
+        return WIFEXITED(status_) ? WEXITSTATUS(status_) : 128 + WTERMSIG(status_);
+    }
+
+private:
+    fs::path mountPoint_;
+    fs::path errors_;
+    pid_t pid_ = -1;
+    int status_ = 0;
+};
+
+// Content that compresses, different at every offset.
+std::string GameText(std::size_t size) {
+    std::string text;
+    for (int line = 0; text.size() < size; ++line) text += "line " + std::to_string(line) + " of the guard's script\n";
+    text.resize(size);
+    return text;
+}
+
+class MountTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        const int fd = ::open("/dev/fuse", O_RDWR | O_CLOEXEC);
+        if (fd < 0) {
+            skipReason_ = std::string("/dev/fuse cannot be opened: ") + std::strerror(errno);
+            return;
+        }
+        ::close(fd);
+        test::TempDir dir;
+        fs::create_directory(dir / "empty");
+        fs::create_directory(dir / "mnt");
+        test::Run({R3PAK_BINARY, "create", "-q", (dir / "empty").string(), "-o", (dir / "e.pak").string()});
+        MountProcess trial({(dir / "e.pak").string()}, dir / "mnt", dir / "err");
+        if (!trial.Mounted()) skipReason_ = "a trial mount failed: " + trial.Errors();
+    }
+
+    void SetUp() override {
+        if (!skipReason_.empty()) GTEST_SKIP() << skipReason_;
+        fs::create_directory(dir_ / "mnt");
+    }
+
+    test::RunResult R3pak(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), R3PAK_BINARY);
+        return test::Run(arguments, dir_.Path());
+    }
+
+    // Builds a base from "src" and a patch from "src" edited.
+    std::vector<std::string> ChainOfEdits() {
+        const std::string big = GameText(3 << 20);
+        test::WriteFile(dir_ / "src/scripts/ai/boss.lua", GameText(5000));
+        test::WriteFile(dir_ / "src/scripts/big.txt", big);
+        test::WriteFile(dir_ / "src/textures/wall.dds", std::string(3000, 'd'));
+        test::WriteFile(dir_ / "src/small.txt", "tiny");
+        test::WriteFile(dir_ / "src/empty.txt", "");
+        test::WriteFile(dir_ / "src/gone.txt", GameText(2000));
+        test::WriteFile(dir_ / "src/locked.txt", GameText(1500));
+        fs::permissions(dir_ / "src/locked.txt", fs::perms::owner_write, fs::perm_options::remove);
+        EXPECT_EQ(R3pak({"create", "-q", "src", "-o", "g.pak"}).Status, 0);
+        fs::remove(dir_ / "src/gone.txt");
+        test::WriteFile(dir_ / "src/scripts/ai/boss.lua", GameText(7000));
+        test::WriteFile(dir_ / "src/new/added.txt", GameText(4000));
+        EXPECT_EQ(R3pak({"create", "-q", "src", "--patch-of", "g.pak"}).Status, 0);
+        return {(dir_ / "g.pak").string(), (dir_ / "g.p00").string()};
+    }
+
+    static std::string skipReason_;
+    test::TempDir dir_;
+};
+
+std::string MountTest::skipReason_;
+
+TEST_F(MountTest, TheMountIsWhatExtractionWrites) {
+    const std::vector<std::string> chain = ChainOfEdits();
+    std::vector<std::string> extract = {"extract", "-q"};
+    extract.insert(extract.end(), chain.begin(), chain.end());
+    extract.insert(extract.end(), {"-C", "x"});
+    ASSERT_EQ(R3pak(extract).Status, 0);
+    MountProcess mount(chain, dir_ / "mnt", dir_ / "err");
+    ASSERT_TRUE(mount.Mounted()) << mount.Errors();
+
+    // Times first: reading the extraction may change its access times.
+    std::size_t files = 0;
+    for (const auto& item : fs::recursive_directory_iterator(dir_ / "x")) {
+        const fs::path shown = dir_ / "mnt" / fs::relative(item.path(), dir_ / "x");
+        struct stat want {};
+        struct stat got {};
+        ASSERT_EQ(::lstat(item.path().c_str(), &want), 0);
+        ASSERT_EQ(::lstat(shown.c_str(), &got), 0) << shown;
+        EXPECT_EQ(got.st_mode, want.st_mode) << shown;
+        if (!S_ISREG(want.st_mode)) continue;
+        ++files;
+        EXPECT_EQ(got.st_size, want.st_size) << shown;
+        if (want.st_size == 0) continue;  // an empty file takes no times
+        EXPECT_EQ(got.st_mtim.tv_sec, want.st_mtim.tv_sec) << shown;
+        EXPECT_EQ(got.st_mtim.tv_nsec, want.st_mtim.tv_nsec) << shown;
+        EXPECT_EQ(got.st_atim.tv_sec, want.st_atim.tv_sec) << shown;
+    }
+    EXPECT_EQ(files, 7u);
+    EXPECT_FALSE(fs::exists(dir_ / "mnt/gone.txt"));
+    const test::RunResult diff = test::Run({"/usr/bin/diff", "-r", (dir_ / "mnt").string(), (dir_ / "x").string()});
+    EXPECT_EQ(diff.Out, "");
+    EXPECT_EQ(diff.Status, 0);
+    EXPECT_EQ(::open((dir_ / "mnt/small.txt").c_str(), O_WRONLY), -1);
+    EXPECT_EQ(mount.Stop(SIGTERM), 0);
+    EXPECT_EQ(mount.Errors(), "");
+}
+
+TEST_F(MountTest, ReadsAtAnyOffsetByTwoReadersAtOnce) {
+    const std::string big = GameText(3 << 20);
+    test::WriteFile(dir_ / "src/big.txt", big);
+    ASSERT_EQ(R3pak({"create", "-q", "src", "-o", "g.pak"}).Status, 0);
+    // Kept whole in the cache, or larger than the cache and inflated as read.
+    for (const char* cacheMiB : {"256", "1"}) {
+        SCOPED_TRACE(cacheMiB);
+        MountProcess mount({"--cache-size", cacheMiB, (dir_ / "g.pak").string()}, dir_ / "mnt", dir_ / "err");
+        ASSERT_TRUE(mount.Mounted()) << mount.Errors();
+        const auto reader = [&](unsigned seed, std::string& failure) {
+            const int fd = ::open((dir_ / "mnt/big.txt").c_str(), O_RDONLY);
+            if (fd < 0) return void(failure = "cannot open");
+            std::mt19937 random(seed);
+            for (int i = 0; i < 200 && failure.empty(); ++i) {
+                const std::size_t offset = random() % (big.size() + 10);
+                const std::size_t length = 1 + random() % 300000;
+                std::string piece(length, '\0');
+                const ssize_t got = ::pread(fd, piece.data(), length, static_cast<off_t>(offset));
+                if (got < 0) failure = std::strerror(errno);
+                piece.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
+                if (piece != big.substr(std::min(offset, big.size()), length)) {
+                    failure = "wrong bytes at " + std::to_string(offset);
+                }
+            }
+            ::close(fd);
+        };
+        std::string first;
+        std::string second;
+        std::thread other(reader, 2, std::ref(second));
+        reader(1, first);
+        other.join();
+        EXPECT_EQ(first, "");
+        EXPECT_EQ(second, "");
+        EXPECT_EQ(test::ReadFile(dir_ / "mnt/big.txt"), big);
+        EXPECT_EQ(mount.Stop(SIGTERM), 0);
+    }
+}
+
+TEST_F(MountTest, ADamagedBlockFailsItsReadersAndIsNamedOnce) {
+    test::WriteFile(dir_ / "d.pak", test::VolumeWithADamagedStream());
+    MountProcess mount({(dir_ / "d.pak").string()}, dir_ / "mnt", dir_ / "err");
+    ASSERT_TRUE(mount.Mounted()) << mount.Errors();
+    EXPECT_EQ(test::ReadFile(dir_ / "mnt/good.txt"), std::string(3000, 'c'));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const int fd = ::open((dir_ / "mnt/bad.txt").c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        char buffer[4096];
+        EXPECT_EQ(::read(fd, buffer, sizeof buffer), -1);
+        EXPECT_EQ(errno, EIO);
+        ::close(fd);
+    }
+    EXPECT_EQ(test::ReadFile(dir_ / "mnt/good.txt"), std::string(3000, 'c'));
+    EXPECT_EQ(mount.Stop(SIGTERM), 2);
+    const std::string errors = mount.Errors();
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_NE(errors.find("Error: Damaged data ("), std::string::npos) << errors;
+    EXPECT_NE(errors.find("\"bad.txt\")"), std::string::npos) << errors;
+}
+
+TEST_F(MountTest, EndsUnmountedOnASignalOrFusermount) {
+    test::WriteFile(dir_ / "src/a.txt", "a");
+    ASSERT_EQ(R3pak({"create", "-q", "src", "-o", "g.pak"}).Status, 0);
+    for (const int signal : {SIGTERM, SIGINT, 0}) {
+        SCOPED_TRACE(signal);
+        MountProcess mount({(dir_ / "g.pak").string()}, dir_ / "mnt", dir_ / "err");
+        ASSERT_TRUE(mount.Mounted()) << mount.Errors();
+        EXPECT_EQ(test::ReadFile(dir_ / "mnt/a.txt"), "a");
+        if (signal == 0) {
+            EXPECT_EQ(test::Run({"/usr/bin/fusermount3", "-u", (dir_ / "mnt").string()}).Status, 0);
+            EXPECT_EQ(mount.Wait(), 0);
+        } else {
+            EXPECT_EQ(mount.Stop(signal), 0);
+        }
+        EXPECT_FALSE(IsMountPoint(dir_ / "mnt"));
+        EXPECT_TRUE(fs::is_empty(dir_ / "mnt"));
+    }
+}
+
+TEST_F(MountTest, InTheBackgroundItDetachesOnceMounted) {
+    const std::string text = GameText(20000);
+    test::WriteFile(dir_ / "src/a.txt", text);
+    ASSERT_EQ(R3pak({"create", "-q", "src", "-o", "g.pak"}).Status, 0);
+    const test::RunResult detached = R3pak({"mount", "--background", "g.pak", "mnt"});
+    ASSERT_EQ(detached.Status, 0) << detached.Err;
+    EXPECT_TRUE(IsMountPoint(dir_ / "mnt"));
+    EXPECT_EQ(test::ReadFile(dir_ / "mnt/a.txt"), text);
+    EXPECT_EQ(test::Run({"/usr/bin/fusermount3", "-u", (dir_ / "mnt").string()}).Status, 0);
+    EXPECT_FALSE(IsMountPoint(dir_ / "mnt"));
+}
+
+TEST(MountRefusal, AMountPointMustBeAnEmptyFolderAndTheVolumesMustOpen) {
+    test::TempDir dir;
+    test::WriteFile(dir / "full/x", "x");
+    test::WriteFile(dir / "file", "x");
+    fs::create_directory(dir / "empty");
+    test::Run({R3PAK_BINARY, "create", "-q", (dir / "full").string(), "-o", (dir / "g.pak").string()});
+    struct Case {
+        std::vector<std::string> Arguments;
+        std::string Error;  // the last line on stderr
+    };
+    const Case cases[] = {
+        {{"g.pak", "missing"}, "Error: missing: cannot mount on it: No such file or directory\n"},
+        {{"g.pak", "file"}, "Error: file: cannot mount on it: Not a directory\n"},
+        {{"g.pak", "full"}, "Error: full: cannot mount on it: Directory not empty\n"},
+        {{"missing.pak", "empty"}, "Error: missing.pak: cannot open the volume: No such file or directory\n"},
+        {{"g.pak", "file", "empty"}, "Error: file: cannot open the volume: not a Ravnor III volume\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {R3PAK_BINARY, "mount"};
+        arguments.insert(arguments.end(), c.Arguments.begin(), c.Arguments.end());
+        const test::RunResult result = test::Run(arguments, dir.Path());
+        EXPECT_EQ(result.Status, 2) << c.Arguments[1];
+        EXPECT_EQ(result.Err.substr(result.Err.rfind("Error:")), c.Error);
+    }
+}
+
+}  // namespace
+}  // namespace zendrel
