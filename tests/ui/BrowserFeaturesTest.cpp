@@ -511,6 +511,47 @@ TEST_F(PreviewTest, ADoubleClickOnAFilePreviewsItAndADamagedOneIsSaid) {
     EXPECT_TRUE(cut.Note().startsWith("Cannot read: ")) << cut.Note().toStdString();
 }
 
+TEST_F(PreviewTest, ATgaIsShownTheRightWayUpFromEitherOrigin) {
+    // 2 x 2, true colour: blue, red above green, white. Byte 17, bit 5 says
+    // whether the rows run from the top or from the bottom.
+    const auto tga = [](bool topLeft, bool footer, const std::string& id = {}) {
+        const std::string header = std::string(1, static_cast<char>(id.size())) +
+                                   std::string("\0\x02\0\0\0\0\0\0\0\0\0\x02\0\x02\0\x18", 16) +
+                                   std::string(1, topLeft ? '\x20' : '\0') + id;
+        const std::string top("\xFF\0\0\0\0\xFF", 6);
+        const std::string bottom("\0\xFF\0\xFF\xFF\xFF", 6);
+        const std::string pixels = topLeft ? top + bottom : bottom + top;
+        return header + pixels + (footer ? std::string(8, '\0') + std::string("TRUEVISION-XFILE.\0", 18) : "");
+    };
+    const struct {
+        const char* Name;
+        bool TopLeft;
+        bool Footer;  // of TGA 2.0
+        const char* Id;  // the image ID field between the header and the pixels
+    } kCases[] = {
+        {"top.tga", true, true, ""},
+        {"bottom.tga", false, true, ""},
+        {"top-old.tga", true, false, ""},
+        {"bottom-old.tga", false, false, ""},
+        {"bottom-id.tga", false, true, "id!"},
+    };
+    std::vector<zendrel::test::VolumeFile> files;
+    for (const auto& tgaCase : kCases) {
+        files.push_back({tgaCase.Name, tga(tgaCase.TopLeft, tgaCase.Footer, tgaCase.Id)});
+    }
+    auto window = StartActive({Write("tga.pak", zendrel::test::VolumeOfFiles(files))});
+    for (const auto& tgaCase : kCases) {
+        SCOPED_TRACE(tgaCase.Name);
+        PreviewDialog& preview = PreviewOf(*window, tgaCase.Name);
+        ASSERT_EQ(preview.Current(), PreviewDialog::View::Image);
+        const QImage painted = preview.Painted();
+        EXPECT_EQ(painted.pixelColor(0, 0), QColor(0, 0, 255));
+        EXPECT_EQ(painted.pixelColor(1, 0), QColor(255, 0, 0));
+        EXPECT_EQ(painted.pixelColor(0, 1), QColor(0, 255, 0));
+        EXPECT_EQ(painted.pixelColor(1, 1), QColor(255, 255, 255));
+    }
+}
+
 TEST_F(BrowserFeaturesTest, DroppingAVolumeOpensIt) {
     const QString volume = SampleVolume();
     auto window = Start();
