@@ -202,6 +202,11 @@ void BrowserActions::ShowFind() {
     find_->show();
     find_->raise();
     find_->activateWindow();
+    find_->FocusQuery();
+}
+
+void BrowserActions::VolumeChanged() {
+    if (find_ != nullptr) find_->Restart();
 }
 
 void BrowserActions::ExtractListTo() {

@@ -305,6 +305,7 @@ void TfrmMain::OpenCommand(OpenFrom from, const std::function<QString()>& choose
         ViewPanel->SetViewsUpdating(false);
         treeModel_->Clear();
         listModel_->Clear();
+        browser_->VolumeChanged();
         log_.Reset();
         LoadVolume(path, patches);
         // Qt paints a frozen view black behind a modal window, so the views
@@ -329,6 +330,7 @@ void TfrmMain::mmiCloseClick() {
     ViewPanel->SetViewsUpdating(false);
     treeModel_->Clear();
     trvFileViewChange(QModelIndex());
+    browser_->VolumeChanged();
     log_.Reset();
     LeaveChainMode();
     volume_.Close();

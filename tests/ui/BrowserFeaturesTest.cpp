@@ -334,6 +334,7 @@ TEST_F(BrowserFeaturesTest, FindListsMatchesAndShowsTheChosenOne) {
     query->clear();
     QTest::keyClicks(query, "A.DDS");
     QTest::keyClick(query, Qt::Key_Return);
+    EXPECT_TRUE(find->isVisible());
     ASSERT_EQ(results->model()->rowCount(), 1);
     EXPECT_EQ(results->model()->index(0, 0).data().toString(), "textures/a.dds");
     EXPECT_EQ(results->model()->index(0, 1).data().toString(), QString::fromUtf8("5 байт"));
@@ -346,11 +347,33 @@ TEST_F(BrowserFeaturesTest, FindListsMatchesAndShowsTheChosenOne) {
     const QRect row = results->visualRect(results->model()->index(0, 0));
     QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, row.center());
     EXPECT_EQ(TreeCaption(*window), "ui");
+    EXPECT_TRUE(find->isVisible());
 
-    Trigger(*window, "mmiClose");  // the results pointed into the closed volume
-    EXPECT_EQ(results->model()->rowCount(), 0);
-    find->Search();
+    // Another volume, or none: the text and the results of the last one go,
+    // and the field is ready for a new text.
+    const auto expectRestarted = [&] {
+        EXPECT_EQ(query->text(), "");
+        EXPECT_EQ(results->model()->rowCount(), 0);
+        EXPECT_EQ(Find<QLabel>(*find, "lblFound")->text(), "");
+        EXPECT_EQ(find->focusWidget(), query);
+    };
+    window->SetChooseVolumeFile([&] { return Write("other.pak", zendrel::test::VolumeOfFiles({{"ui/b.txt", "b"}})); });
+    Trigger(*window, "mmiOpen");
+    expectRestarted();
+    QTest::keyClicks(query, "ui");
+    QTest::keyClick(query, Qt::Key_Return);
+    ASSERT_EQ(results->model()->rowCount(), 2);
+    EXPECT_EQ(results->model()->index(1, 0).data().toString(), "ui/b.txt");
+
+    Trigger(*window, "mmiClose");
+    expectRestarted();
+    QTest::keyClicks(query, "ui");
+    QTest::keyClick(query, Qt::Key_Return);
     EXPECT_EQ(Find<QLabel>(*find, "lblFound")->text(), "Nothing found");
+    results->setFocus();
+    find->hide();
+    Trigger(*window, "mmiFind");
+    EXPECT_EQ(find->focusWidget(), query);
 
     Trigger(*window, "mmiCreateMode");
     EXPECT_FALSE(window->Browser().Find->isEnabled());
