@@ -13,7 +13,7 @@ dpkg-dev desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl
 qt6-translations-l10n qt6-image-formats-plugins libuchardet-dev libsquish-dev libstb-dev
 librsvg2-bin lintian appstream man-db bash-completion zsh"
 bench_packages="zip unzip libarchive-tools 7zip hyperfine time"
-screenshot_packages="xvfb xauth imagemagick x11-utils"
+screenshot_packages="xvfb xauth imagemagick x11-utils openbox xdotool"
 fuzz_packages="clang libclang-rt-14-dev"
 
 case "$group" in

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QCloseEvent>
+#include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -190,7 +191,11 @@ void TfrmMain::BuildDialogs() {
     dlgSaveVolume->setAcceptMode(QFileDialog::AcceptSave);
     dlgSaveVolume->setDefaultSuffix("pak");
     chooseVolumeFile_ = [this] {
-        return dlgFileName->exec() == QDialog::Accepted ? dlgFileName->selectedFiles().value(0) : QString();
+        const bool chosen = dlgFileName->exec() == QDialog::Accepted;
+        // The name completion of the dialog outlives it, over the window,
+        // holding the keys and the next click.
+        for (QCompleter* completer : dlgFileName->findChildren<QCompleter*>()) completer->popup()->hide();
+        return chosen ? dlgFileName->selectedFiles().value(0) : QString();
     };
     // The dialog's own question cannot tell a volume from any other file.
     dlgSaveVolume->setOption(QFileDialog::DontConfirmOverwrite);

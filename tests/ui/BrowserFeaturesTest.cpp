@@ -177,6 +177,33 @@ TEST_F(BrowserFeaturesTest, EnterOpensARowAndBackspaceOrAltUpGoUp) {
     EXPECT_EQ(window->Browser().PreviewWindow()->Text(), QString(2000, 'p'));
 }
 
+// Keys reach the list at once after File > Open through the real dialog.
+TEST_F(BrowserFeaturesTest, TheListHasTheFocusAfterTheOpenDialog) {
+    const QString volume = SampleVolume();
+    auto window = StartActive();
+    modals_.OnModal = [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) return;
+        Find<QLineEdit>(*dialog, "fileNameEdit")->setText(volume);
+        QMetaObject::invokeMethod(dialog, "accept");
+    };
+    Trigger(*window, "mmiOpen");
+    modals_.OnModal = nullptr;
+    ASSERT_EQ(Find<QLineEdit>(*window, "edtFileName")->text(), volume);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    // What a window manager does once the dialog is gone; offscreen there is none.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window.get(); }));
+    ASSERT_EQ(QApplication::focusWidget(), List(*window));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+    EXPECT_EQ(Cell(*window, List(*window)->currentIndex().row(), 0), "textures");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(TreeCaption(*window), "textures");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up, Qt::AltModifier);
+    EXPECT_EQ(TreeCaption(*window), "<root>");
+}
+
 TEST_F(BrowserFeaturesTest, TheLogIsCaptionedLogAndCentredOverTheWindow) {
     QRect logFrame;
     QString logTitle;
