@@ -244,7 +244,7 @@ void BrowserActions::CopyTreeName() {
 
 void BrowserActions::ChooseCodePage(const QString& name) {
     // An extraction or a build names its files in the code page it began with.
-    if (!window_.IsRunning() && !window_.SetCodePage(name)) {
+    if (!window_.IsRunning() && !window_.SetCodePage(name, TfrmMain::CodePageReach::Default)) {
         const FeatureStrings& strings = FeatureStringsOf(language_);
         QMessageBox box(QMessageBox::Warning, Plain(strings.CodePage), strings.UnknownCodePage.arg(name),
                         QMessageBox::Ok, &window_);
@@ -263,8 +263,8 @@ void BrowserActions::DetectCodePage() {
         text = (guess.Ascii ? strings.DetectedAscii : strings.DetectedNothing).arg(current);
     } else {
         const QString name = QString::fromStdString(guess.Name);
-        text = window_.SetCodePage(name) ? strings.Detected.arg(name) : strings.UnknownCodePage.arg(name);
-        CodePages->SetCurrent(QString::fromStdString(window_.Codes().Name()));
+        text = window_.SetCodePage(name, TfrmMain::CodePageReach::ShownVolume) ? strings.Detected.arg(name)
+                                                                                : strings.UnknownCodePage.arg(name);
     }
     QMessageBox box(QMessageBox::Information, Plain(strings.CodePage), text, QMessageBox::Ok, &window_);
     box.exec();

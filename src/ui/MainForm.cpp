@@ -101,6 +101,7 @@ TfrmMain::TfrmMain(const QStringList& arguments, QWidget* parent) : QMainWindow(
     CreatePanel->setEnabled(false);
     CreatePanel->hide();
     CreatePanel->SelectFolder(QDir::homePath());
+    CreatePanel->CodePages().SetCurrent(QString::fromStdString(codes_->Name()));
     volume_.OnMessage = [this](TR3PakMessageKind kind, const std::string& text) { LogMessage(kind, text); };
     log_.Reset();
     folderPath_.clear();
@@ -210,7 +211,8 @@ void TfrmMain::BuildDialogs() {
         return QFileDialog::getExistingDirectory(this, QString(), initialFolder);
     };
     choosePatch_ = [this](const QString& folder) -> std::optional<PatchRequest> {
-        TdlgPatch dialog(PatchStringsOf(language_), folder, this);
+        TdlgPatch dialog(PatchStringsOf(language_), language_, folder,
+                         [this](const QString& base) { return CodePageOfBase(base); }, this);
         if (dialog.exec() != QDialog::Accepted) return std::nullopt;
         return dialog.Request();
     };
@@ -260,6 +262,7 @@ void TfrmMain::ApplyLanguage(Language language) {
     ApplyAccessKeys(*this, language);
     UseQtTranslations(language);
     browser_->ApplyLanguage(language);
+    CreatePanel->CodePages().ApplyLanguage(language);
 }
 
 void TfrmMain::ApplyStoredLanguage() {
@@ -341,11 +344,13 @@ void TfrmMain::mmiCloseClick() {
     volume_.Close();
     ViewPanel->SetRootPath(RootPathAfterClose(ViewPanel->RootPath(), ViewPanel->FileName()));
     ViewPanel->SetFileName(QString());
+    UseStoredCodePage();
     ViewPanel->SetViewsUpdating(true);
 }
 
 void TfrmMain::LoadVolume(const QString& path, Patches patches) {
     LeaveChainMode();
+    UseStoredCodePage();
     if (patches == Patches::None) {
         volume_.Open(LocalPath(path));
         FillTree();
@@ -453,20 +458,37 @@ void TfrmMain::ShowEntry(const TR3PakEntry& entry, const TR3PakEntry& directory)
     list.scrollTo(index);
 }
 
-bool TfrmMain::SetCodePage(const QString& name) {
+bool TfrmMain::SetCodePage(const QString& name, CodePageReach reach) {
     if (work_.IsRunning()) return false;
     try {
         codes_ = std::make_unique<CodePage>(name.toStdString());
     } catch (const std::invalid_argument&) {
         return false;
     }
-    StoreCodePage(name);
+    if (reach == CodePageReach::Default) {
+        StoreCodePage(name);
+        CreatePanel->CodePages().SetCurrent(name);
+    }
+    ShowCodePageInUse();
     const TR3PakEntry* directory = treeModel_->EntryAt(ViewPanel->Tree().currentIndex());
     const TR3PakEntry* row = listModel_->EntryAt(ViewPanel->List().currentIndex().row());
     FillTree();
     SelectFirstNode();
     if (directory != nullptr) ShowEntry(row != nullptr ? *row : *directory, *directory);
     return true;
+}
+
+void TfrmMain::UseStoredCodePage() {
+    codes_ = StoredCodePage();
+    ShowCodePageInUse();
+}
+
+void TfrmMain::ShowCodePageInUse() { browser_->CodePages->SetCurrent(QString::fromStdString(codes_->Name())); }
+
+QString TfrmMain::CodePageOfBase(const QString& base) const {
+    const QString shown = QFileInfo(ViewPanel->FileName()).canonicalFilePath();
+    if (!shown.isEmpty() && shown == QFileInfo(base).canonicalFilePath()) return QString::fromStdString(codes_->Name());
+    return QString::fromStdString(StoredCodePage()->Name());
 }
 
 void TfrmMain::LogMessage(TR3PakMessageKind kind, const std::string& text) {
@@ -595,8 +617,12 @@ void TfrmMain::btnCreateClick() {
     const QString target = chooseSaveFile_();
     if (target.isEmpty()) return;
     builderFlags_ = CreatePanel->Options();
+    std::unique_ptr<CodePage> codes;
+    if (!RunGuarded([&] { codes = std::make_unique<CodePage>(CreatePanel->CodePages().Current().toStdString()); })) {
+        return;
+    }
     BuildCommand([&](OperationSink& sink) {
-        BuildVolumeFromFolder(LocalPath(folder), LocalPath(target), builderFlags_, *codes_, sink);
+        BuildVolumeFromFolder(LocalPath(folder), LocalPath(target), builderFlags_, *codes, sink);
     });
 }
 
@@ -614,12 +640,15 @@ void TfrmMain::mmiCreatePatchClick() {
     PatchOptions options;
     options.Build = CreatePanel->Options();
     builderFlags_ = options.Build;
+    const QString codePage = request->CodePage.isEmpty() ? CodePageOfBase(request->Base) : request->CodePage;
+    std::unique_ptr<CodePage> codes;
+    if (!RunGuarded([&] { codes = std::make_unique<CodePage>(codePage.toStdString()); })) return;
     std::optional<PatchSummary> summary;
     BuildCommand([&](OperationSink& sink) {
         std::vector<std::string> volumes{LocalPath(request->Base)};
         for (std::string& patch : PatchesBeside(volumes.front())) volumes.push_back(std::move(patch));
         summary = BuildPatchFromFolder(LocalPath(request->Folder), volumes, LocalPath(request->Target), options,
-                                       *codes_, sink);
+                                       *codes, sink);
     });
     if (summary && !work_.CloseWanted()) {
         ShowMessage(PatchSummaryText(PatchStringsOf(language_), request->Target, *summary));

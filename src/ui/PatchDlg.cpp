@@ -18,8 +18,9 @@ QString FromLocal(const std::string& path) { return QFile::decodeName(QByteArray
 
 }  // namespace
 
-TdlgPatch::TdlgPatch(const PatchStrings& strings, const QString& folder, QWidget* parent)
-    : QDialog(parent), strings_(strings) {
+TdlgPatch::TdlgPatch(const PatchStrings& strings, Language language, const QString& folder,
+                     std::function<QString(const QString& base)> codePageOf, QWidget* parent)
+    : QDialog(parent), strings_(strings), codePageOf_(std::move(codePageOf)) {
     setObjectName("dlgPatch");
     setWindowTitle(strings.sPatchTitle);
     setModal(true);
@@ -51,12 +52,19 @@ TdlgPatch::TdlgPatch(const PatchStrings& strings, const QString& folder, QWidget
     });
     row(2, "edtTarget", strings.sPatchTarget, edtTarget,
         [this] { return QFileDialog::getSaveFileName(this, QString(), edtTarget->text()); });
+    auto* codePageLabel = new QLabel(strings.sPatchCodePage, this);
+    cbPatchCodePage = new CodePageBox(this);
+    cbPatchCodePage->setObjectName("cbPatchCodePage");
+    cbPatchCodePage->ApplyLanguage(language);
+    codePageLabel->setBuddy(cbPatchCodePage);
+    grid->addWidget(codePageLabel, 3, 0);
+    grid->addWidget(cbPatchCodePage, 3, 1, Qt::AlignLeft);
     lblChain = new QLabel(this);
     lblChain->setObjectName("lblChain");
     lblChain->setWordWrap(true);
-    grid->addWidget(lblChain, 3, 0, 1, 3);
+    grid->addWidget(lblChain, 4, 0, 1, 3);
     buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    grid->addWidget(buttons, 4, 0, 1, 3);
+    grid->addWidget(buttons, 5, 0, 1, 3);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
@@ -64,12 +72,14 @@ TdlgPatch::TdlgPatch(const PatchStrings& strings, const QString& folder, QWidget
     connect(edtBase, &QLineEdit::textChanged, this, [this] { BaseChanged(); });
     connect(edtTarget, &QLineEdit::textEdited, this, [this] { targetEdited_ = true; });
     connect(edtTarget, &QLineEdit::textChanged, this, [this] { UpdateOk(); });
+    connect(cbPatchCodePage, &QComboBox::activated, this, [this] { codePageChosen_ = true; });
+    cbPatchCodePage->SetCurrent(codePageOf_(QString()));
     edtFolder->setText(folder);
     UpdateOk();
 }
 
-// The chain is the base and the patches beside it; the target follows it
-// until the user sets one of his own.
+// The chain is the base and the patches beside it; the target and the code
+// page follow it until the user sets ones of his own.
 void TdlgPatch::BaseChanged() {
     const std::string base = LocalPath(edtBase->text());
     QStringList chain;
@@ -81,6 +91,7 @@ void TdlgPatch::BaseChanged() {
     lblChain->setText(chain.isEmpty() ? QString() : strings_.sPatchChain + chain.join(", "));
     if (!edtBase->text().isEmpty() && !next) lblChain->setText(lblChain->text() + "\n" + strings_.sNoPatchNumber);
     if (!targetEdited_) edtTarget->setText(next ? FromLocal(*next) : QString());
+    if (!codePageChosen_) cbPatchCodePage->SetCurrent(codePageOf_(edtBase->text()));
     UpdateOk();
 }
 
@@ -90,6 +101,8 @@ void TdlgPatch::UpdateOk() {
                      !edtTarget->text().isEmpty());
 }
 
-PatchRequest TdlgPatch::Request() const { return {edtFolder->text(), edtBase->text(), edtTarget->text()}; }
+PatchRequest TdlgPatch::Request() const {
+    return {edtFolder->text(), edtBase->text(), edtTarget->text(), cbPatchCodePage->Current()};
+}
 
 }  // namespace zendrel::ui

@@ -10,7 +10,7 @@
 namespace zendrel::ui {
 
 struct PatchStrings {
-    QString sPatchTitle, sPatchFolder, sPatchBase, sPatchTarget;
+    QString sPatchTitle, sPatchFolder, sPatchBase, sPatchTarget, sPatchCodePage;
     QString sPatchChain;    // followed by the volumes the patch is built against
     QString sPatchWritten;  // %1 the patch, %2 files added or changed, %3 deleted
     QString sPatchEmpty;    // %1 the patch

@@ -97,6 +97,7 @@ const CaptionRow kCaptionTable[kCaptionRows] = {
     {"dlgSaveVolume", CaptionTarget::SaveFilter, 0, "Ravnor 3 архивы", "Ravnor 3 Volumes"},
     {"mmiStop", CaptionTarget::Text, 0, "Остановить", "Stop"},
     {"mmiVerify", CaptionTarget::Text, 0, "Проверить данные", "Verify data"},
+    {"lblCreateCodePage", CaptionTarget::Text, 0, "Кодовая страница имён:", "Code page of names:"},
 };
 
 QString CaptionText(const CaptionRow& row, Language language) {

@@ -30,7 +30,7 @@ struct CaptionRow {
     const char* English;
 };
 
-inline constexpr int kCaptionRows = 28;
+inline constexpr int kCaptionRows = 29;
 extern const CaptionRow kCaptionTable[kCaptionRows];
 
 // "Label|patterns|Label|patterns" as the open and save dialogs are described.

@@ -334,16 +334,20 @@ TEST_F(CodePageTest, DetectChoosesTheCodePageOfTheNamesAndSaysSo) {
     auto window = StartActive({CyrillicVolume()});
     Find<QAction>(*window, "mmiDetectCodePage")->trigger();
     ASSERT_EQ(modals_.Seen.size(), 1);
-    EXPECT_EQ(modals_.Seen[0], "Code page|The names are written in code page windows-1251; it is now in use.");
+    EXPECT_EQ(modals_.Seen[0],
+              "Code page|The names are written in code page windows-1251; it is now in use for this volume.");
     EXPECT_EQ(window->Browser().CodePages->Current(), "windows-1251");
     EXPECT_EQ(ListNames(*window).front(), QString::fromUtf8("текстуры"));
+    EXPECT_FALSE(QSettings("R3Zendrel", "Zendrel").contains("CodePage"));
 
+    // The next volume is read in the stored code page again.
     modals_.Seen.clear();
     window->SetChooseVolumeFile([this] { return SampleVolume(); });
     Trigger(*window, "mmiOpen");
+    EXPECT_EQ(window->Browser().CodePages->Current(), "windows-1252");
     Find<QAction>(*window, "mmiDetectCodePage")->trigger();
     EXPECT_EQ(modals_.Seen, QStringList{"Code page|The names are plain ASCII and read the same in every code page; "
-                                        "windows-1251 stays."});
+                                        "windows-1252 stays."});
 }
 
 TEST_F(BrowserFeaturesTest, FindListsMatchesAndShowsTheChosenOne) {

@@ -1,0 +1,22 @@
+// A box that chooses the code page a build writes names in, from the same
+// list as the Code page menu.
+#pragma once
+
+#include <QComboBox>
+
+#include "ui/RunTimeStrings.h"
+
+namespace zendrel::ui {
+
+class CodePageBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit CodePageBox(QWidget* parent = nullptr);
+
+    void ApplyLanguage(Language language);
+    // One the list does not hold gets an item of its own.
+    void SetCurrent(const QString& name);
+    QString Current() const { return currentData().toString(); }
+};
+
+}  // namespace zendrel::ui
