@@ -264,7 +264,7 @@ void BrowserActions::DetectCodePage() {
     } else {
         const QString name = QString::fromStdString(guess.Name);
         text = window_.SetCodePage(name, TfrmMain::CodePageReach::ShownVolume) ? strings.Detected.arg(name)
-                                                                                : strings.UnknownCodePage.arg(name);
+                                                                               : strings.UnknownCodePage.arg(name);
     }
     QMessageBox box(QMessageBox::Information, Plain(strings.CodePage), text, QMessageBox::Ok, &window_);
     box.exec();

@@ -40,8 +40,8 @@ QStringList CommonCodePages() {
 QString CodePageCaption(const QString& name, Language language) {
     for (const CodePageRow& row : kCodePages) {
         if (name == row.Name) {
-            return QString("%1 — %2").arg(
-                name, QString::fromUtf8(language == Language::English ? row.English : row.Russian));
+            return QString("%1 — %2").arg(name,
+                                          QString::fromUtf8(language == Language::English ? row.English : row.Russian));
         }
     }
     return name;

@@ -211,8 +211,9 @@ void TfrmMain::BuildDialogs() {
         return QFileDialog::getExistingDirectory(this, QString(), initialFolder);
     };
     choosePatch_ = [this](const QString& folder) -> std::optional<PatchRequest> {
-        TdlgPatch dialog(PatchStringsOf(language_), language_, folder,
-                         [this](const QString& base) { return CodePageOfBase(base); }, this);
+        TdlgPatch dialog(
+            PatchStringsOf(language_), language_, folder, [this](const QString& base) { return CodePageOfBase(base); },
+            this);
         if (dialog.exec() != QDialog::Accepted) return std::nullopt;
         return dialog.Request();
     };
@@ -647,8 +648,8 @@ void TfrmMain::mmiCreatePatchClick() {
     BuildCommand([&](OperationSink& sink) {
         std::vector<std::string> volumes{LocalPath(request->Base)};
         for (std::string& patch : PatchesBeside(volumes.front())) volumes.push_back(std::move(patch));
-        summary = BuildPatchFromFolder(LocalPath(request->Folder), volumes, LocalPath(request->Target), options,
-                                       *codes, sink);
+        summary = BuildPatchFromFolder(LocalPath(request->Folder), volumes, LocalPath(request->Target), options, *codes,
+                                       sink);
     });
     if (summary && !work_.CloseWanted()) {
         ShowMessage(PatchSummaryText(PatchStringsOf(language_), request->Target, *summary));

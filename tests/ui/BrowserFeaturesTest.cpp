@@ -29,6 +29,7 @@
 #include "WindowFixture.h"
 #include "platform/CodePage.h"
 #include "ui/BrowserActions.h"
+#include "ui/CodePageBox.h"
 #include "ui/CodePageMenu.h"
 #include "ui/FindDialog.h"
 #include "ui/LogDlg.h"
@@ -324,6 +325,7 @@ TEST_F(CodePageTest, ChoosingACodePageDecodesTheNamesAtOnce) {
     EXPECT_EQ(Cell(*window, List(*window)->currentIndex().row(), 0), QString::fromUtf8("торговец_оружием.lua"));
     EXPECT_EQ(QSettings("R3Zendrel", "Zendrel").value("CodePage").toString(), "windows-1251");
     EXPECT_EQ(window->Codes().Name(), "windows-1251");
+    EXPECT_EQ(Find<CodePageBox>(*window, "cbCreateCodePage")->Current(), "windows-1251");  // what Create writes in
 
     auto again = Start({CyrillicVolume()});
     EXPECT_EQ(again->Browser().CodePages->Current(), "windows-1251");
@@ -580,14 +582,11 @@ TEST_F(PreviewTest, ATgaIsShownTheRightWayUpFromEitherOrigin) {
     const struct {
         const char* Name;
         bool TopLeft;
-        bool Footer;  // of TGA 2.0
+        bool Footer;     // of TGA 2.0
         const char* Id;  // the image ID field between the header and the pixels
     } kCases[] = {
-        {"top.tga", true, true, ""},
-        {"bottom.tga", false, true, ""},
-        {"top-old.tga", true, false, ""},
-        {"bottom-old.tga", false, false, ""},
-        {"bottom-id.tga", false, true, "id!"},
+        {"top.tga", true, true, ""},          {"bottom.tga", false, true, ""},       {"top-old.tga", true, false, ""},
+        {"bottom-old.tga", false, false, ""}, {"bottom-id.tga", false, true, "id!"},
     };
     std::vector<zendrel::test::VolumeFile> files;
     for (const auto& tgaCase : kCases) {

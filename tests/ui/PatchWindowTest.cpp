@@ -284,7 +284,8 @@ TEST_F(PatchWindowTest, APatchIsWrittenInTheCodePageItsBaseIsReadIn) {
     };
     Trigger(*window, "mmiCreatePatch");
     EXPECT_EQ(proposed, "windows-1252");
-    EXPECT_EQ(modals_.Seen, QStringList{"|" + Path("base.p00") + QString::fromUtf8(": папка совпадает с архивами, патч пуст.")});
+    EXPECT_EQ(modals_.Seen,
+              QStringList{"|" + Path("base.p00") + QString::fromUtf8(": папка совпадает с архивами, патч пуст.")});
 
     // The panel's code page is the one Create writes names in.
     modals_.OnModal = nullptr;
