@@ -14,7 +14,7 @@ qt6-translations-l10n qt6-image-formats-plugins libuchardet-dev libsquish-dev li
 librsvg2-bin lintian appstream man-db bash-completion zsh
 libfuse3-dev fuse3"
 bench_packages="zip unzip libarchive-tools 7zip hyperfine time"
-screenshot_packages="xvfb xauth imagemagick x11-utils"
+screenshot_packages="xvfb xauth imagemagick x11-utils openbox xdotool"
 fuzz_packages="clang libclang-rt-14-dev"
 
 case "$group" in

@@ -194,6 +194,11 @@ void BrowserActions::ShowFind() {
     find_->show();
     find_->raise();
     find_->activateWindow();
+    find_->FocusQuery();
+}
+
+void BrowserActions::VolumeChanged() {
+    if (find_ != nullptr) find_->Restart();
 }
 
 void BrowserActions::ExtractListTo() {
@@ -231,7 +236,7 @@ void BrowserActions::CopyTreeName() {
 
 void BrowserActions::ChooseCodePage(const QString& name) {
     // An extraction or a build names its files in the code page it began with.
-    if (!window_.IsRunning() && !window_.SetCodePage(name)) {
+    if (!window_.IsRunning() && !window_.SetCodePage(name, TfrmMain::CodePageReach::Default)) {
         QMessageBox box(QMessageBox::Warning, Plain(CodePages->title()), UnknownCodePageText(name), QMessageBox::Ok,
                         &window_);
         box.exec();
@@ -254,8 +259,9 @@ void BrowserActions::DetectCodePage() {
                    : tr("The code page of the names could not be told; %1 stays.").arg(current);
     } else {
         const QString name = QString::fromStdString(guess.Name);
-        text = window_.SetCodePage(name) ? tr("The names are written in code page %1; it is now in use.").arg(name)
-                                         : UnknownCodePageText(name);
+        text = window_.SetCodePage(name, TfrmMain::CodePageReach::ShownVolume)
+                   ? tr("The names are written in code page %1; it is now in use for this volume.").arg(name)
+                   : UnknownCodePageText(name);
         CodePages->SetCurrent(QString::fromStdString(window_.Codes().Name()));
     }
     QMessageBox box(QMessageBox::Information, Plain(CodePages->title()), text, QMessageBox::Ok, &window_);

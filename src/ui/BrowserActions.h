@@ -40,6 +40,8 @@ public:
     void ShowProperties(const TR3PakEntry& entry);
     void DetectCodePage();
     void GoUp();
+    // Another volume is shown, or none: Find starts afresh.
+    void VolumeChanged();
 
     // Created at their first use; null before.
     FindDialog* FindWindow() const { return find_; }

@@ -3,41 +3,15 @@
 #include <QEvent>
 #include <QActionGroup>
 
+#include "ui/CodePageNames.h"
+
 namespace zendrel::ui {
-
-namespace {
-
-struct CodePageRow {
-    const char* Name;         // as iconv knows it, and as the CodePage setting holds it
-    const char* Description;  // with the item's access key, unique in the menu
-};
-
-const CodePageRow kCodePages[] = {
-    {"windows-1252", QT_TRANSLATE_NOOP("zendrel::ui::CodePageMenu", "&Western European")},
-    {"windows-1251", QT_TRANSLATE_NOOP("zendrel::ui::CodePageMenu", "C&yrillic")},
-    {"windows-1250", QT_TRANSLATE_NOOP("zendrel::ui::CodePageMenu", "&Central European")},
-    {"windows-1253", QT_TRANSLATE_NOOP("zendrel::ui::CodePageMenu", "&Greek")},
-    {"windows-1254", QT_TRANSLATE_NOOP("zendrel::ui::CodePageMenu", "&Turkish")},
-    {"windows-1257", QT_TRANSLATE_NOOP("zendrel::ui::CodePageMenu", "&Baltic")},
-    {"CP866", QT_TRANSLATE_NOOP("zendrel::ui::CodePageMenu", "Cyr&illic DOS")},
-    {"KOI8-R", QT_TRANSLATE_NOOP("zendrel::ui::CodePageMenu", "Cyrillic KOI&8-R")},
-    {"KOI8-U", QT_TRANSLATE_NOOP("zendrel::ui::CodePageMenu", "&Ukrainian KOI8-U")},
-    {"CP437", QT_TRANSLATE_NOOP("zendrel::ui::CodePageMenu", "DOS, United &States")},
-    {"CP850", QT_TRANSLATE_NOOP("zendrel::ui::CodePageMenu", "DOS, Western &European")},
-    {"Shift_JIS", QT_TRANSLATE_NOOP("zendrel::ui::CodePageMenu", "&Japanese")},
-    {"GBK", QT_TRANSLATE_NOOP("zendrel::ui::CodePageMenu", "Chinese Si&mplified")},
-    {"Big5", QT_TRANSLATE_NOOP("zendrel::ui::CodePageMenu", "Chinese T&raditional")},
-    {"EUC-KR", QT_TRANSLATE_NOOP("zendrel::ui::CodePageMenu", "K&orean")},
-    {"UTF-8", QT_TRANSLATE_NOOP("zendrel::ui::CodePageMenu", "U&nicode")},
-};
-
-}  // namespace
 
 CodePageMenu::CodePageMenu(QWidget* parent) : QMenu(parent) {
     setObjectName("mmiCodePage");
     group_ = new QActionGroup(this);
     group_->setExclusive(true);
-    for (const CodePageRow& row : kCodePages) AddItem(row.Name);
+    for (const QString& name : CommonCodePages()) AddItem(name);
     separator_ = addSeparator();
     detect_ = addAction(QString());
     detect_->setObjectName("mmiDetectCodePage");
@@ -65,12 +39,7 @@ void CodePageMenu::changeEvent(QEvent* event) {
 void CodePageMenu::Retranslate() {
     setTitle(tr("Co&de page"));
     detect_->setText(tr("&Detect from the names"));
-    for (QAction* item : group_->actions()) {
-        for (const CodePageRow& row : kCodePages) {
-            if (item->data().toString() != row.Name) continue;
-            item->setText(QString("%1 — %2").arg(row.Name, tr(row.Description)));
-        }
-    }
+    for (QAction* item : group_->actions()) item->setText(CodePageCaption(item->data().toString()));
 }
 
 void CodePageMenu::SetCurrent(const QString& name) {

@@ -36,6 +36,8 @@ BuildOptions CreationModePanel::Options() const {
     return options;
 }
 
+CodePageBox& CreationModePanel::CodePages() const { return *ui_->cbCreateCodePage; }
+
 QProgressBar& CreationModePanel::Bar() const { return *ui_->prbCreate; }
 
 void CreationModePanel::changeEvent(QEvent* event) {

@@ -1,6 +1,6 @@
 // The creation mode's panel: the folder tree to build a volume from, the two
-// boxes that shape the build (no compression, no comments), the Create
-// button and the bar a running build shows below it. Its layout is
+// boxes that shape the build (no compression, no comments), the code page
+// the build writes names in, the Create button and the bar a running build shows below it. Its layout is
 // CreationModePanel.ui; the window puts the texts on it and answers Create.
 #pragma once
 
@@ -18,6 +18,8 @@ class CreationModePanel;
 
 namespace zendrel::ui {
 
+class CodePageBox;
+
 class CreationModePanel : public QWidget {
     Q_OBJECT
 public:
@@ -30,6 +32,8 @@ public:
     QString SelectedFolder() const;
     // NoCompression and NoComments as the boxes say.
     BuildOptions Options() const;
+    // The code page a build from the panel writes names in.
+    CodePageBox& CodePages() const;
     // Hidden unless a build runs.
     QProgressBar& Bar() const;
 

@@ -95,6 +95,8 @@ FindDialog::FindDialog(QWidget* parent, std::function<void(NameIndex&)> build)
     count_ = new QLabel(this);
     count_->setObjectName("lblFound");
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    // Enter in the field searches; as the default button Close would take it.
+    buttons->button(QDialogButtonBox::Close)->setAutoDefault(false);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
@@ -149,6 +151,17 @@ void FindDialog::Invalidate() {
     index_.Clear();
     count_->clear();
     if (isVisible() && !query_->text().isEmpty()) typing_.start();
+}
+
+void FindDialog::Restart() {
+    query_->clear();
+    Invalidate();
+    if (isVisible()) FocusQuery();
+}
+
+void FindDialog::FocusQuery() {
+    query_->setFocus();
+    query_->selectAll();
 }
 
 void FindDialog::Search() {

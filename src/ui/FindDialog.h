@@ -25,6 +25,11 @@ public:
     // The volume or the code page of its names changed: the results go, and
     // the next search reads the names anew.
     void Invalidate();
+    // Another volume is shown, or none: the text and the results go, and the
+    // field takes the focus while the dialog is shown.
+    void Restart();
+    // The field, ready for a new text.
+    void FocusQuery();
     // Runs the search for the text now, without waiting for typing to pause.
     void Search();
 

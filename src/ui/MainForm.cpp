@@ -2,6 +2,7 @@
 
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -110,6 +111,7 @@ TfrmMain::TfrmMain(const QStringList& arguments, QWidget* parent) : QMainWindow(
     CreatePanel->setEnabled(false);
     CreatePanel->hide();
     CreatePanel->SelectFolder(QDir::homePath());
+    CreatePanel->CodePages().SetCurrent(QString::fromStdString(codes_->Name()));
     volume_.OnMessage = [this](TR3PakMessageKind kind, const std::string& text) { LogMessage(kind, text); };
     log_.Reset();
     folderPath_.clear();
@@ -208,7 +210,11 @@ void TfrmMain::BuildDialogs() {
     dlgSaveVolume->setAcceptMode(QFileDialog::AcceptSave);
     dlgSaveVolume->setDefaultSuffix("pak");
     chooseVolumeFile_ = [this] {
-        return dlgFileName->exec() == QDialog::Accepted ? dlgFileName->selectedFiles().value(0) : QString();
+        const bool chosen = dlgFileName->exec() == QDialog::Accepted;
+        // The name completion of the dialog outlives it, over the window,
+        // holding the keys and the next click.
+        for (QCompleter* completer : dlgFileName->findChildren<QCompleter*>()) completer->popup()->hide();
+        return chosen ? dlgFileName->selectedFiles().value(0) : QString();
     };
     // The dialog's own question cannot tell a volume from any other file.
     dlgSaveVolume->setOption(QFileDialog::DontConfirmOverwrite);
@@ -223,7 +229,7 @@ void TfrmMain::BuildDialogs() {
         return QFileDialog::getExistingDirectory(this, QString(), initialFolder);
     };
     choosePatch_ = [this](const QString& folder) -> std::optional<PatchRequest> {
-        TdlgPatch dialog(folder, this);
+        TdlgPatch dialog(folder, [this](const QString& base) { return CodePageOfBase(base); }, this);
         if (dialog.exec() != QDialog::Accepted) return std::nullopt;
         return dialog.Request();
     };
@@ -324,6 +330,7 @@ void TfrmMain::OpenCommand(OpenFrom from, const std::function<QString()>& choose
         ViewPanel->SetViewsUpdating(false);
         treeModel_->Clear();
         listModel_->Clear();
+        browser_->VolumeChanged();
         log_.Reset();
         LoadVolume(path, patches);
         // Qt paints a frozen view black behind a modal window, so the views
@@ -348,16 +355,19 @@ void TfrmMain::mmiCloseClick() {
     ViewPanel->SetViewsUpdating(false);
     treeModel_->Clear();
     trvFileViewChange(QModelIndex());
+    browser_->VolumeChanged();
     log_.Reset();
     LeaveChainMode();
     volume_.Close();
     ViewPanel->SetRootPath(RootPathAfterClose(ViewPanel->RootPath(), ViewPanel->FileName()));
     ViewPanel->SetFileName(QString());
+    UseStoredCodePage();
     ViewPanel->SetViewsUpdating(true);
 }
 
 void TfrmMain::LoadVolume(const QString& path, Patches patches) {
     LeaveChainMode();
+    UseStoredCodePage();
     if (patches == Patches::None) {
         volume_.Open(LocalPath(path));
         FillTree();
@@ -464,20 +474,37 @@ void TfrmMain::ShowEntry(const TR3PakEntry& entry, const TR3PakEntry& directory)
     list.scrollTo(index);
 }
 
-bool TfrmMain::SetCodePage(const QString& name) {
+bool TfrmMain::SetCodePage(const QString& name, CodePageReach reach) {
     if (jobs_.IsRunning()) return false;
     try {
         codes_ = std::make_unique<CodePage>(name.toStdString());
     } catch (const std::invalid_argument&) {
         return false;
     }
-    StoreCodePage(name);
+    if (reach == CodePageReach::Default) {
+        StoreCodePage(name);
+        CreatePanel->CodePages().SetCurrent(name);
+    }
+    ShowCodePageInUse();
     const TR3PakEntry* directory = treeModel_->EntryAt(ViewPanel->Tree().currentIndex());
     const TR3PakEntry* row = listModel_->EntryAt(ViewPanel->List().currentIndex().row());
     FillTree();
     SelectFirstNode();
     if (directory != nullptr) ShowEntry(row != nullptr ? *row : *directory, *directory);
     return true;
+}
+
+void TfrmMain::UseStoredCodePage() {
+    codes_ = StoredCodePage();
+    ShowCodePageInUse();
+}
+
+void TfrmMain::ShowCodePageInUse() { browser_->CodePages->SetCurrent(QString::fromStdString(codes_->Name())); }
+
+QString TfrmMain::CodePageOfBase(const QString& base) const {
+    const QString shown = QFileInfo(ViewPanel->FileName()).canonicalFilePath();
+    if (!shown.isEmpty() && shown == QFileInfo(base).canonicalFilePath()) return QString::fromStdString(codes_->Name());
+    return QString::fromStdString(StoredCodePage()->Name());
 }
 
 void TfrmMain::LogMessage(TR3PakMessageKind kind, const std::string& text) {
@@ -665,12 +692,15 @@ void TfrmMain::btnCreateClick() {
     activateWindow();
     if (target.isEmpty()) return;
     builderFlags_ = CreatePanel->Options();
+    std::unique_ptr<CodePage> codes;
+    if (!RunGuarded([&] { codes = std::make_unique<CodePage>(CreatePanel->CodePages().Current().toStdString()); })) {
+        return;
+    }
     const std::string source = LocalPath(folder);
     const std::string volume = LocalPath(target);
     const BuildOptions options = builderFlags_;
-    const CodePage& codes = *codes_;
     const JobOutcome outcome =
-        BuildCommand([&](OperationSink& sink) { BuildVolumeFromFolder(source, volume, options, codes, sink); });
+        BuildCommand([&](OperationSink& sink) { BuildVolumeFromFolder(source, volume, options, *codes, sink); });
     if (outcome.Finished()) ShowDone(BuiltText(target, outcome.Steps));
 }
 
@@ -689,14 +719,16 @@ void TfrmMain::mmiCreatePatchClick() {
     PatchOptions options;
     options.Build = CreatePanel->Options();
     builderFlags_ = options.Build;
+    const QString codePage = request->CodePage.isEmpty() ? CodePageOfBase(request->Base) : request->CodePage;
+    std::unique_ptr<CodePage> codes;
+    if (!RunGuarded([&] { codes = std::make_unique<CodePage>(codePage.toStdString()); })) return;
     std::vector<std::string> volumes{LocalPath(request->Base)};
     for (std::string& patch : PatchesBeside(volumes.front())) volumes.push_back(std::move(patch));
     const std::string folder = LocalPath(request->Folder);
     const std::string target = LocalPath(request->Target);
-    const CodePage& codes = *codes_;
     PatchSummary summary;
     const JobOutcome outcome = BuildCommand([&](OperationSink& sink) {
-        summary = BuildPatchFromFolder(folder, volumes, target, options, codes, sink);
+        summary = BuildPatchFromFolder(folder, volumes, target, options, *codes, sink);
     });
     if (!outcome.Finished() || jobs_.CloseWanted()) return;
     ShowMessage(TdlgPatch::SummaryText(request->Target, summary));

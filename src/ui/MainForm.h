@@ -70,10 +70,17 @@ public:
 
     const CodePage& Codes() const { return *codes_; }
     bool IsRunning() const { return jobs_.IsRunning(); }
-    // Decodes the names anew in the code page and keeps it in the CodePage
-    // setting; the same directory and row stay selected. False, and nothing
-    // changed, for a code page the system does not know or during an extraction.
-    bool SetCodePage(const QString& name);
+    // How far a code page set for the names holds: for the volume (or chain)
+    // shown only, as a detected one does, or also as the CodePage setting
+    // every later volume is read in, as one the user picks does.
+    enum class CodePageReach { ShownVolume, Default };
+    // Decodes the names anew in the code page; the same directory and row
+    // stay selected. False, and nothing changed, for a code page the system
+    // does not know or during an extraction.
+    bool SetCodePage(const QString& name, CodePageReach reach);
+    // The code page a base volume's names are read in, and so a patch of it
+    // written in: the one in use when it is the volume shown, else the setting.
+    QString CodePageOfBase(const QString& base) const;
     // The tree shown: the volume's, or the merged tree of a base and its patches.
     const TR3PakEntry& ShownRoot() const;
     // The volume whose data an entry of the tree shown lies in.
@@ -135,6 +142,9 @@ private:
     // The volume of an open command, alone or with its patches.
     void LoadVolume(const QString& path, Patches patches);
     void LeaveChainMode();
+    // Each volume opened is read in the CodePage setting, whatever the one before was read in.
+    void UseStoredCodePage();
+    void ShowCodePageInUse();
     void FillTree();
     void FillList(const TR3PakEntry& directory);
     void SelectFirstNode();

@@ -12,7 +12,8 @@
 
 namespace zendrel::ui {
 
-TdlgPatch::TdlgPatch(const QString& folder, QWidget* parent) : QDialog(parent) {
+TdlgPatch::TdlgPatch(const QString& folder, std::function<QString(const QString& base)> codePageOf, QWidget* parent)
+    : QDialog(parent), codePageOf_(std::move(codePageOf)) {
     setObjectName("dlgPatch");
     setWindowTitle(tr("Create Patch"));
     setModal(true);
@@ -44,12 +45,18 @@ TdlgPatch::TdlgPatch(const QString& folder, QWidget* parent) : QDialog(parent) {
     });
     row(2, "edtTarget", tr("Patch:"), edtTarget,
         [this] { return QFileDialog::getSaveFileName(this, QString(), edtTarget->text()); });
+    auto* codePageLabel = new QLabel(tr("Code page of names:"), this);
+    cbPatchCodePage = new CodePageBox(this);
+    cbPatchCodePage->setObjectName("cbPatchCodePage");
+    codePageLabel->setBuddy(cbPatchCodePage);
+    grid->addWidget(codePageLabel, 3, 0);
+    grid->addWidget(cbPatchCodePage, 3, 1, Qt::AlignLeft);
     lblChain = new QLabel(this);
     lblChain->setObjectName("lblChain");
     lblChain->setWordWrap(true);
-    grid->addWidget(lblChain, 3, 0, 1, 3);
+    grid->addWidget(lblChain, 4, 0, 1, 3);
     buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    grid->addWidget(buttons, 4, 0, 1, 3);
+    grid->addWidget(buttons, 5, 0, 1, 3);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
@@ -57,12 +64,14 @@ TdlgPatch::TdlgPatch(const QString& folder, QWidget* parent) : QDialog(parent) {
     connect(edtBase, &QLineEdit::textChanged, this, [this] { BaseChanged(); });
     connect(edtTarget, &QLineEdit::textEdited, this, [this] { targetEdited_ = true; });
     connect(edtTarget, &QLineEdit::textChanged, this, [this] { UpdateOk(); });
+    connect(cbPatchCodePage, &QComboBox::activated, this, [this] { codePageChosen_ = true; });
+    cbPatchCodePage->SetCurrent(codePageOf_(QString()));
     edtFolder->setText(folder);
     UpdateOk();
 }
 
-// The chain is the base and the patches beside it; the target follows it
-// until the user sets one of his own.
+// The chain is the base and the patches beside it; the target and the code
+// page follow it until the user sets ones of his own.
 void TdlgPatch::BaseChanged() {
     const std::string base = LocalPath(edtBase->text());
     QStringList chain;
@@ -75,6 +84,7 @@ void TdlgPatch::BaseChanged() {
     if (!edtBase->text().isEmpty() && !next)
         lblChain->setText(lblChain->text() + "\n" + tr("Every patch number up to .p99 is taken."));
     if (!targetEdited_) edtTarget->setText(next ? WindowPath(*next) : QString());
+    if (!codePageChosen_) cbPatchCodePage->SetCurrent(codePageOf_(edtBase->text()));
     UpdateOk();
 }
 
@@ -84,7 +94,9 @@ void TdlgPatch::UpdateOk() {
                      !edtTarget->text().isEmpty());
 }
 
-PatchRequest TdlgPatch::Request() const { return {edtFolder->text(), edtBase->text(), edtTarget->text()}; }
+PatchRequest TdlgPatch::Request() const {
+    return {edtFolder->text(), edtBase->text(), edtTarget->text(), cbPatchCodePage->Current()};
+}
 
 QString TdlgPatch::SummaryText(const QString& target, const PatchSummary& summary) {
     if (summary.Empty()) return tr("%1: the folder matches the volumes; the patch is empty.").arg(target);

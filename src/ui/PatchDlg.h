@@ -1,13 +1,16 @@
-// The dialog of the patch command: the folder, the base volume, and the
-// patch to write, by default the next number beside the base.
+// The dialog of the patch command: the folder, the base volume, the patch to
+// write, by default the next number beside the base, and the code page of
+// names, by default the one the base is read in.
 #pragma once
 
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <functional>
 
 #include "builder/PatchPlan.h"
+#include "ui/CodePageBox.h"
 
 namespace zendrel::ui {
 
@@ -15,12 +18,17 @@ struct PatchRequest {
     QString Folder;
     QString Base;
     QString Target;
+    // Names of the base are read and those of the patch written in it; empty
+    // for the code page the window reads the base in.
+    QString CodePage;
 };
 
 class TdlgPatch : public QDialog {
     Q_OBJECT
 public:
-    explicit TdlgPatch(const QString& folder, QWidget* parent = nullptr);
+    // CodePageOf names the code page a base volume is read in.
+    TdlgPatch(const QString& folder, std::function<QString(const QString& base)> codePageOf,
+              QWidget* parent = nullptr);
 
     PatchRequest Request() const;
     // What the message box says once the patch Target is written.
@@ -29,6 +37,7 @@ public:
     QLineEdit* edtFolder;
     QLineEdit* edtBase;
     QLineEdit* edtTarget;
+    CodePageBox* cbPatchCodePage;
     QLabel* lblChain;  // the base and the patches beside it
     QDialogButtonBox* buttons;
 
@@ -36,7 +45,9 @@ private:
     void BaseChanged();
     void UpdateOk();
 
-    bool targetEdited_ = false;  // a target the user typed or chose is kept
+    std::function<QString(const QString& base)> codePageOf_;
+    bool targetEdited_ = false;    // a target the user typed or chose is kept
+    bool codePageChosen_ = false;  // and so is a code page
 };
 
 }  // namespace zendrel::ui

@@ -84,8 +84,9 @@ QByteArray ImageFormatOf(const QString& caption, const std::string& head) {
     return QImageReader::imageFormat(&buffer);
 }
 
-// Images Qt's readers refuse though their format is known: TGA files without
-// the footer of TGA 2.0, which most older tools never wrote.
+// TGA files, whichever origin their rows start from: Qt's reader refuses
+// those without the footer of TGA 2.0, which most older tools never wrote,
+// takes an image ID field for pixels and leaves 16-bit colours dark.
 QImage ReadWithStb(const std::string& bytes) {
     int width = 0;
     int height = 0;
@@ -198,9 +199,12 @@ void PreviewDialog::Show(const std::string& volumePath, const TR3PakEntry& entry
                 }
             } else {
                 QImage image;
-                image.loadFromData(reinterpret_cast<const uchar*>(whole.Bytes.data()),
-                                   static_cast<int>(whole.Bytes.size()), format.constData());
-                if (image.isNull()) image = ReadWithStb(whole.Bytes);
+                if (format == "tga") {
+                    image = ReadWithStb(whole.Bytes);
+                } else {
+                    image.loadFromData(reinterpret_cast<const uchar*>(whole.Bytes.data()),
+                                       static_cast<int>(whole.Bytes.size()), format.constData());
+                }
                 if (!image.isNull()) {
                     imageView_->ShowImage(image);
                     imageSize_ = image.size();

@@ -52,11 +52,15 @@ QString ViewModePanel::RootPath() const { return ui_->edtRootPath->text(); }
 void ViewModePanel::SetRootPath(const QString& path) { ui_->edtRootPath->setText(path); }
 
 void ViewModePanel::EnableControls(bool enabled) {
+    // A disabled focused view hands the focus on for good, and the keys of
+    // the list and the tree would reach neither once it is enabled again.
+    if (!enabled) treeHadFocus_ = ui_->trvFileView->hasFocus();
     for (QWidget* control : std::initializer_list<QWidget*>{ui_->btnFileName, ui_->trvFileView, ui_->livFileView,
                                                             ui_->edtRootPath, ui_->btnRootPath, ui_->btnExtractAll,
                                                             ui_->btnExtractDir, ui_->btnExtractSel}) {
         control->setEnabled(enabled);
     }
+    if (enabled) (treeHadFocus_ ? ui_->trvFileView : ui_->livFileView)->setFocus();
 }
 
 void ViewModePanel::SetViewsUpdating(bool updating) {

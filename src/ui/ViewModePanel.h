@@ -33,7 +33,8 @@ public:
     void SetFileName(const QString& path);
     QString RootPath() const;
     void SetRootPath(const QString& path);
-    // The eight controls an extraction keeps out of reach.
+    // The eight controls an extraction keeps out of reach. Enabled again,
+    // the focus is back on the view that had it, else on the list.
     void EnableControls(bool enabled);
     // Both views stop painting while they are refilled.
     void SetViewsUpdating(bool updating);
@@ -55,6 +56,7 @@ protected:
 
 private:
     std::unique_ptr<Ui::ViewModePanel> ui_;
+    bool treeHadFocus_ = false;
 };
 
 }  // namespace zendrel::ui

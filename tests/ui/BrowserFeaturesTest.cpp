@@ -29,6 +29,7 @@
 #include "WindowFixture.h"
 #include "platform/CodePage.h"
 #include "ui/BrowserActions.h"
+#include "ui/CodePageBox.h"
 #include "ui/CodePageMenu.h"
 #include "ui/FindDialog.h"
 #include "ui/LogDlg.h"
@@ -177,6 +178,33 @@ TEST_F(BrowserFeaturesTest, EnterOpensARowAndBackspaceOrAltUpGoUp) {
     EXPECT_EQ(window->Browser().PreviewWindow()->Text(), QString(2000, 'p'));
 }
 
+// Keys reach the list at once after File > Open through the real dialog.
+TEST_F(BrowserFeaturesTest, TheListHasTheFocusAfterTheOpenDialog) {
+    const QString volume = SampleVolume();
+    auto window = StartActive();
+    modals_.OnModal = [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) return;
+        Find<QLineEdit>(*dialog, "fileNameEdit")->setText(volume);
+        QMetaObject::invokeMethod(dialog, "accept");
+    };
+    Trigger(*window, "mmiOpen");
+    modals_.OnModal = nullptr;
+    ASSERT_EQ(Find<QLineEdit>(*window, "edtFileName")->text(), volume);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    // What a window manager does once the dialog is gone; offscreen there is none.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window.get(); }));
+    ASSERT_EQ(QApplication::focusWidget(), List(*window));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+    EXPECT_EQ(Cell(*window, List(*window)->currentIndex().row(), 0), "textures");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(TreeCaption(*window), "textures");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up, Qt::AltModifier);
+    EXPECT_EQ(TreeCaption(*window), "<root>");
+}
+
 TEST_F(BrowserFeaturesTest, TheLogIsCaptionedLogAndCentredOverTheWindow) {
     QRect logFrame;
     QString logTitle;
@@ -297,6 +325,7 @@ TEST_F(CodePageTest, ChoosingACodePageDecodesTheNamesAtOnce) {
     EXPECT_EQ(Cell(*window, List(*window)->currentIndex().row(), 0), QString::fromUtf8("торговец_оружием.lua"));
     EXPECT_EQ(QSettings("R3Zendrel", "Zendrel").value("CodePage").toString(), "windows-1251");
     EXPECT_EQ(window->Codes().Name(), "windows-1251");
+    EXPECT_EQ(Find<CodePageBox>(*window, "cbCreateCodePage")->Current(), "windows-1251");  // what Create writes in
 
     auto again = Start({CyrillicVolume()});
     EXPECT_EQ(again->Browser().CodePages->Current(), "windows-1251");
@@ -307,16 +336,20 @@ TEST_F(CodePageTest, DetectChoosesTheCodePageOfTheNamesAndSaysSo) {
     auto window = StartActive({CyrillicVolume()});
     Find<QAction>(*window, "mmiDetectCodePage")->trigger();
     ASSERT_EQ(modals_.Seen.size(), 1);
-    EXPECT_EQ(modals_.Seen[0], "Code page|The names are written in code page windows-1251; it is now in use.");
+    EXPECT_EQ(modals_.Seen[0],
+              "Code page|The names are written in code page windows-1251; it is now in use for this volume.");
     EXPECT_EQ(window->Browser().CodePages->Current(), "windows-1251");
     EXPECT_EQ(ListNames(*window).front(), QString::fromUtf8("текстуры"));
+    EXPECT_FALSE(QSettings("R3Zendrel", "Zendrel").contains("CodePage"));
 
+    // The next volume is read in the stored code page again.
     modals_.Seen.clear();
     window->SetChooseVolumeFile([this] { return SampleVolume(); });
     Trigger(*window, "mmiOpen");
+    EXPECT_EQ(window->Browser().CodePages->Current(), "windows-1252");
     Find<QAction>(*window, "mmiDetectCodePage")->trigger();
     EXPECT_EQ(modals_.Seen, QStringList{"Code page|The names are plain ASCII and read the same in every code page; "
-                                        "windows-1251 stays."});
+                                        "windows-1252 stays."});
 }
 
 TEST_F(BrowserFeaturesTest, FindListsMatchesAndShowsTheChosenOne) {
@@ -334,6 +367,7 @@ TEST_F(BrowserFeaturesTest, FindListsMatchesAndShowsTheChosenOne) {
     query->clear();
     QTest::keyClicks(query, "A.DDS");
     QTest::keyClick(query, Qt::Key_Return);
+    EXPECT_TRUE(find->isVisible());
     ASSERT_EQ(results->model()->rowCount(), 1);
     EXPECT_EQ(results->model()->index(0, 0).data().toString(), "textures/a.dds");
     EXPECT_EQ(results->model()->index(0, 1).data().toString(), QString::fromUtf8("5 байт"));
@@ -346,11 +380,33 @@ TEST_F(BrowserFeaturesTest, FindListsMatchesAndShowsTheChosenOne) {
     const QRect row = results->visualRect(results->model()->index(0, 0));
     QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, row.center());
     EXPECT_EQ(TreeCaption(*window), "ui");
+    EXPECT_TRUE(find->isVisible());
 
-    Trigger(*window, "mmiClose");  // the results pointed into the closed volume
-    EXPECT_EQ(results->model()->rowCount(), 0);
-    find->Search();
+    // Another volume, or none: the text and the results of the last one go,
+    // and the field is ready for a new text.
+    const auto expectRestarted = [&] {
+        EXPECT_EQ(query->text(), "");
+        EXPECT_EQ(results->model()->rowCount(), 0);
+        EXPECT_EQ(Find<QLabel>(*find, "lblFound")->text(), "");
+        EXPECT_EQ(find->focusWidget(), query);
+    };
+    window->SetChooseVolumeFile([&] { return Write("other.pak", zendrel::test::VolumeOfFiles({{"ui/b.txt", "b"}})); });
+    Trigger(*window, "mmiOpen");
+    expectRestarted();
+    QTest::keyClicks(query, "ui");
+    QTest::keyClick(query, Qt::Key_Return);
+    ASSERT_EQ(results->model()->rowCount(), 2);
+    EXPECT_EQ(results->model()->index(1, 0).data().toString(), "ui/b.txt");
+
+    Trigger(*window, "mmiClose");
+    expectRestarted();
+    QTest::keyClicks(query, "ui");
+    QTest::keyClick(query, Qt::Key_Return);
     EXPECT_EQ(Find<QLabel>(*find, "lblFound")->text(), "Nothing found");
+    results->setFocus();
+    find->hide();
+    Trigger(*window, "mmiFind");
+    EXPECT_EQ(find->focusWidget(), query);
 
     Trigger(*window, "mmiCreateMode");
     EXPECT_FALSE(window->Browser().Find->isEnabled());
@@ -509,6 +565,44 @@ TEST_F(PreviewTest, ADoubleClickOnAFilePreviewsItAndADamagedOneIsSaid) {
     std::filesystem::resize_file(volume.toStdString(), 60);
     PreviewDialog& cut = PreviewOf(*window, "big.txt");
     EXPECT_TRUE(cut.Note().startsWith("Cannot read: ")) << cut.Note().toStdString();
+}
+
+TEST_F(PreviewTest, ATgaIsShownTheRightWayUpFromEitherOrigin) {
+    // 2 x 2, true colour: blue, red above green, white. Byte 17, bit 5 says
+    // whether the rows run from the top or from the bottom.
+    const auto tga = [](bool topLeft, bool footer, const std::string& id = {}) {
+        const std::string header = std::string(1, static_cast<char>(id.size())) +
+                                   std::string("\0\x02\0\0\0\0\0\0\0\0\0\x02\0\x02\0\x18", 16) +
+                                   std::string(1, topLeft ? '\x20' : '\0') + id;
+        const std::string top("\xFF\0\0\0\0\xFF", 6);
+        const std::string bottom("\0\xFF\0\xFF\xFF\xFF", 6);
+        const std::string pixels = topLeft ? top + bottom : bottom + top;
+        return header + pixels + (footer ? std::string(8, '\0') + std::string("TRUEVISION-XFILE.\0", 18) : "");
+    };
+    const struct {
+        const char* Name;
+        bool TopLeft;
+        bool Footer;     // of TGA 2.0
+        const char* Id;  // the image ID field between the header and the pixels
+    } kCases[] = {
+        {"top.tga", true, true, ""},          {"bottom.tga", false, true, ""},       {"top-old.tga", true, false, ""},
+        {"bottom-old.tga", false, false, ""}, {"bottom-id.tga", false, true, "id!"},
+    };
+    std::vector<zendrel::test::VolumeFile> files;
+    for (const auto& tgaCase : kCases) {
+        files.push_back({tgaCase.Name, tga(tgaCase.TopLeft, tgaCase.Footer, tgaCase.Id)});
+    }
+    auto window = StartActive({Write("tga.pak", zendrel::test::VolumeOfFiles(files))});
+    for (const auto& tgaCase : kCases) {
+        SCOPED_TRACE(tgaCase.Name);
+        PreviewDialog& preview = PreviewOf(*window, tgaCase.Name);
+        ASSERT_EQ(preview.Current(), PreviewDialog::View::Image);
+        const QImage painted = preview.Painted();
+        EXPECT_EQ(painted.pixelColor(0, 0), QColor(0, 0, 255));
+        EXPECT_EQ(painted.pixelColor(1, 0), QColor(255, 0, 0));
+        EXPECT_EQ(painted.pixelColor(0, 1), QColor(0, 255, 0));
+        EXPECT_EQ(painted.pixelColor(1, 1), QColor(255, 255, 255));
+    }
 }
 
 TEST_F(BrowserFeaturesTest, DroppingAVolumeOpensIt) {

@@ -3,7 +3,9 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,6 +17,7 @@
 #include "TestSupport.h"
 #include "builder/VolumeBuild.h"
 #include "ui/InterfaceLanguage.h"
+#include "ui/CodePageBox.h"
 #include "ui/MainForm.h"
 
 namespace zendrel::ui {
@@ -200,7 +203,7 @@ TEST_F(PatchWindowTest, CreatePatchBuildsAgainstTheBaseAndThePatchesBesideIt) {
     int asked = 0;
     window->SetChoosePatch([&](const QString&) -> std::optional<PatchRequest> {
         ++asked;
-        return PatchRequest{Path("src"), Path("g.pak"), Path(asked == 1 ? "g.p00" : "g.p01")};
+        return PatchRequest{Path("src"), Path("g.pak"), Path(asked == 1 ? "g.p00" : "g.p01"), {}};
     });
     create->trigger();
     EXPECT_EQ(asked, 0);
@@ -227,7 +230,7 @@ TEST_F(PatchWindowTest, CreatePatchBuildsAgainstTheBaseAndThePatchesBesideIt) {
     modals_.Seen.clear();
     zendrel::test::WriteFile(dir_ / "notes.txt", "my notes");
     window->SetChoosePatch([&](const QString&) -> std::optional<PatchRequest> {
-        return PatchRequest{Path("src"), Path("g.pak"), Path("notes.txt")};
+        return PatchRequest{Path("src"), Path("g.pak"), Path("notes.txt"), {}};
     });
     create->trigger();
     ASSERT_EQ(modals_.Seen.size(), 1);
@@ -243,10 +246,67 @@ TEST_F(PatchWindowTest, CreatePatchBuildsAgainstTheBaseAndThePatchesBesideIt) {
     EXPECT_FALSE(create->isEnabled());
 }
 
+// A code page detected for one volume holds for that one only: the next is
+// read, and patched, in the stored one, which the builds also show.
+TEST_F(PatchWindowTest, APatchIsWrittenInTheCodePageItsBaseIsReadIn) {
+    SilentSink silent;
+    zendrel::test::WriteFile(dir_ / "src" / "café.txt", "c");
+    BuildVolumeFromFolder((dir_ / "src").string(), (dir_ / "base.pak").string(), {}, CodePage("windows-1252"), silent);
+    for (const char* name : {"résumé_déjà_vu.txt", "naïve_façade.txt", "über_straße.txt", "crème_brûlée.txt"}) {
+        zendrel::test::WriteFile(dir_ / "unicode" / name, "u");
+    }
+    BuildVolumeFromFolder((dir_ / "unicode").string(), (dir_ / "unicode.pak").string(), {}, CodePage("UTF-8"), silent);
+
+    auto window = Start();
+    QString chosen;
+    window->SetChooseVolumeFile([&] { return chosen; });
+    chosen = Path("unicode.pak");
+    Trigger(*window, "mmiOpen");
+    Trigger(*window, "mmiDetectCodePage");
+    EXPECT_EQ(window->Codes().Name(), "UTF-8");
+    EXPECT_FALSE(QSettings("R3Zendrel", "Zendrel").contains("CodePage"));
+    chosen = Path("base.pak");
+    Trigger(*window, "mmiOpen");
+    EXPECT_EQ(window->Codes().Name(), "windows-1252");
+    EXPECT_TRUE(window->findChild<QAction*>("mmiCodePage_windows-1252")->isChecked());
+    EXPECT_EQ(Column(*window, 0), QStringList{QString::fromUtf8("café.txt")});
+
+    Trigger(*window, "mmiCreateMode");
+    EXPECT_EQ(window->findChild<CodePageBox*>("cbCreateCodePage")->Current(), "windows-1252");
+    QString proposed;
+    modals_.Seen.clear();
+    modals_.OnModal = [&] {
+        auto* dialog = qobject_cast<TdlgPatch*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) return;
+        dialog->edtFolder->setText(Path("src"));
+        dialog->edtBase->setText(Path("base.pak"));
+        proposed = dialog->cbPatchCodePage->Current();
+        dialog->accept();
+    };
+    Trigger(*window, "mmiCreatePatch");
+    EXPECT_EQ(proposed, "windows-1252");
+    EXPECT_EQ(modals_.Seen,
+              QStringList{"|" + Path("base.p00") + QString::fromUtf8(": папка совпадает с архивами, патч пуст.")});
+
+    // The panel's code page is the one Create writes names in.
+    modals_.OnModal = nullptr;
+    auto* folders = window->findChild<QTreeView*>("trvFolders");
+    folders->setCurrentIndex(qobject_cast<QFileSystemModel*>(folders->model())->index(Path("src")));
+    window->findChild<CodePageBox*>("cbCreateCodePage")->SetCurrent("UTF-8");
+    window->SetChooseSaveFile([&] { return Path("unicode-names.pak"); });
+    Trigger(*window, "mmiCreate");
+    TR3PakVolume built;
+    ASSERT_EQ(zendrel::test::Render(zendrel::test::OpenAndCollect(built, (dir_ / "unicode-names.pak").string())), "");
+    ASSERT_EQ(built.Root().Count(), 1);
+    EXPECT_EQ(built.Root().Items(0).Name, "café.txt");
+}
+
 TEST_F(PatchWindowTest, ThePatchDialogProposesTheNextNumber) {
     const QString base = Chain();
     UseLanguage(kEnglish);
-    TdlgPatch dialog("/some/folder");
+    TdlgPatch dialog("/some/folder",
+                     [](const QString& base) { return base.endsWith("g.p00") ? "windows-1251" : "windows-1252"; });
+    EXPECT_EQ(dialog.cbPatchCodePage->Current(), "windows-1252");
     EXPECT_EQ(dialog.edtFolder->text(), "/some/folder");
     QPushButton* ok = dialog.buttons->button(QDialogButtonBox::Ok);
     EXPECT_FALSE(ok->isEnabled());
@@ -259,10 +319,12 @@ TEST_F(PatchWindowTest, ThePatchDialogProposesTheNextNumber) {
     emit dialog.edtTarget->textEdited("/mine.p00");
     dialog.edtBase->setText(Path("g.p00"));
     EXPECT_EQ(dialog.edtTarget->text(), "/mine.p00");
+    EXPECT_EQ(dialog.cbPatchCodePage->Current(), "windows-1251");
     EXPECT_EQ(dialog.lblChain->text(), "Patch of: g.p00");
     const PatchRequest request = dialog.Request();
     EXPECT_EQ(request.Base, Path("g.p00"));
     EXPECT_EQ(request.Target, "/mine.p00");
+    EXPECT_EQ(request.CodePage, "windows-1251");
 
     dialog.edtBase->setText(Path("none.pak"));
     EXPECT_FALSE(ok->isEnabled());

@@ -15,6 +15,10 @@
         <source>Create</source>
         <translation>Создать</translation>
     </message>
+    <message>
+        <source>Code page of names:</source>
+        <translation>Кодовая страница имён:</translation>
+    </message>
 </context>
 <context>
     <name>ViewModePanel</name>
@@ -78,8 +82,8 @@
         <translation>Кодовую страницу имён определить не удалось; остаётся %1.</translation>
     </message>
     <message>
-        <source>The names are written in code page %1; it is now in use.</source>
-        <translation>Имена записаны в кодовой странице %1; она выбрана.</translation>
+        <source>The names are written in code page %1; it is now in use for this volume.</source>
+        <translation>Имена записаны в кодовой странице %1; она используется для этого архива.</translation>
     </message>
 </context>
 <context>
@@ -433,6 +437,10 @@
     <message>
         <source>%1: %2 added or changed, %3 deleted.</source>
         <translation>%1: добавлено или изменено: %2, удалено: %3.</translation>
+    </message>
+    <message>
+        <source>Code page of names:</source>
+        <translation>Кодовая страница имён:</translation>
     </message>
 </context>
 <context>
