@@ -36,10 +36,12 @@ public:
         subcommand
             .add_option("VOLUME... MOUNTPOINT", arguments_,
                         "The volume (several: a base and its patches, merged), then an empty folder to show them in")
+            ->type_name("VOLUME")
             ->required()
             ->expected(2, -1);
         subcommand.add_flag("--background", background_, "Detach from the terminal once the mount is ready");
         subcommand.add_option("--cache-size", cacheMiB_, "MiB of memory for inflated files, shared by readers")
+            ->type_name("MIB")
             ->capture_default_str()
             ->check(CLI::Range(1, 1 << 20));
         subcommand.footer(

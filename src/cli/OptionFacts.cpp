@@ -1,6 +1,6 @@
 #include "cli/OptionFacts.h"
 
-#include <regex>
+#include <charconv>
 
 namespace zendrel::cli {
 
@@ -16,10 +16,21 @@ ValueKind KindOf(const std::string& type, bool ranged) {
 
 // "N:INT in [0 - 9]" -> 0, 9
 std::optional<std::pair<long, long>> RangeIn(const std::string& fullType) {
-    static const std::regex range(R"(\[(-?[0-9]+) - (-?[0-9]+)\])");
-    std::smatch match;
-    if (!std::regex_search(fullType, match, range)) return std::nullopt;
-    return std::pair(std::stol(match[1].str()), std::stol(match[2].str()));
+    const std::size_t open = fullType.find('[');
+    const std::size_t dash = fullType.find(" - ", open);
+    const std::size_t close = fullType.find(']', dash);
+    if (open == std::string::npos || dash == std::string::npos || close == std::string::npos) return std::nullopt;
+    long low = 0;
+    long high = 0;
+    const char* first = fullType.data() + open + 1;
+    const char* second = fullType.data() + dash + 3;
+    const auto [lowEnd, lowError] = std::from_chars(first, fullType.data() + dash, low);
+    const auto [highEnd, highError] = std::from_chars(second, fullType.data() + close, high);
+    if (lowError != std::errc() || highError != std::errc() || lowEnd != fullType.data() + dash ||
+        highEnd != fullType.data() + close) {
+        return std::nullopt;
+    }
+    return std::pair(low, high);
 }
 
 OptionFacts FactsOf(const CLI::Option& option) {

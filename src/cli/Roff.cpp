@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
@@ -84,17 +83,23 @@ void FillTemplate(const std::filesystem::path& templatePath, const std::filesyst
     text << in.rdbuf();
     if (!in) throw std::runtime_error("cannot read " + templatePath.string());
 
-    std::string filled;
-    const std::regex place("@([A-Z_]+)@");
+    // Each "@NAME@" (capitals and "_") is replaced by its part.
     const std::string source = text.str();
-    auto last = source.cbegin();
-    for (std::sregex_iterator at(source.begin(), source.end(), place), end; at != end; ++at) {
-        const auto part = parts.find((*at)[1].str());
-        if (part == parts.end()) throw std::runtime_error(templatePath.string() + ": no part " + at->str());
-        filled.append(last, (*at)[0].first).append(part->second);
-        last = (*at)[0].second;
+    std::string filled;
+    std::size_t last = 0;
+    for (std::size_t at = source.find('@'); at != std::string::npos; at = source.find('@', at + 1)) {
+        const std::size_t close = source.find('@', at + 1);
+        if (close == std::string::npos) break;
+        const std::string name = source.substr(at + 1, close - at - 1);
+        const bool placeholder = !name.empty() && name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ_") == std::string::npos;
+        if (!placeholder) continue;
+        const auto part = parts.find(name);
+        if (part == parts.end()) throw std::runtime_error(templatePath.string() + ": no part @" + name + "@");
+        filled.append(source, last, at - last).append(part->second);
+        last = close + 1;
+        at = close;
     }
-    filled.append(last, source.cend());
+    filled.append(source, last, std::string::npos);
 
     std::ofstream out(output);
     out << filled;

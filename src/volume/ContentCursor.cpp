@@ -66,6 +66,7 @@ void ContentCursor::Restart() {
     inputPosition_ = offset_;
     volumeEnded_ = false;
     produced_ = 0;
+    streamEnded_ = false;
     failure_.reset();
 }
 
@@ -98,10 +99,40 @@ std::size_t ContentCursor::Inflate(unsigned char* buffer, std::size_t length) {
         } else if (produced_ < size_ && stream.avail_in == 0 && volumeEnded_ && got == 0) {
             failure_ = ShortVolumeMessage(size_);
         }
-        // What came out before the fault is delivered first; the next read fails.
-        if (failure_) return filled > 0 ? filled : throw DataError(*failure_);
+        // What came out before the fault is delivered first and the next read
+        // fails; a fault found with the last byte (its checksum) fails this one.
+        if (failure_) return filled > 0 && produced_ < size_ ? filled : throw DataError(*failure_);
+        streamEnded_ = status == Z_STREAM_END;
     }
+    if (produced_ == size_) VerifyStreamEnd();
     return filled;
+}
+
+// A stream that ends right after Size bytes is read to its end, as
+// extraction reads it, so that its checksum catches damage the inflater alone
+// does not notice; the read that reaches the end fails then. A stream that
+// goes on past Size is cut there.
+void ContentCursor::VerifyStreamEnd() {
+    z_stream& stream = inflater_->Stream;
+    unsigned char beyond = 0;
+    while (!streamEnded_) {
+        if (stream.avail_in == 0 && !volumeEnded_) {
+            const std::size_t got = ReadVolumeChunk(fd_, input_.data(), input_.size(), inputPosition_, volumePath_);
+            inputPosition_ += got;
+            volumeEnded_ = got < input_.size();
+            stream.next_in = input_.data();
+            stream.avail_in = static_cast<uInt>(got);
+        }
+        stream.next_out = &beyond;
+        stream.avail_out = 1;
+        const int status = inflate(&stream, Z_NO_FLUSH);
+        if (status == Z_MEM_ERROR) throw std::bad_alloc();
+        if (status == Z_DATA_ERROR || status == Z_NEED_DICT) {
+            failure_ = fmt::format("corrupt compressed data ({})", stream.msg ? stream.msg : "need dictionary");
+            throw DataError(*failure_);
+        }
+        streamEnded_ = status == Z_STREAM_END || stream.avail_out == 0 || (stream.avail_in == 0 && volumeEnded_);
+    }
 }
 
 }  // namespace zendrel

@@ -37,6 +37,7 @@ public:
 private:
     std::size_t ReadStored(std::uint64_t offset, unsigned char* buffer, std::size_t length);
     std::size_t Inflate(unsigned char* buffer, std::size_t length);
+    void VerifyStreamEnd();
     void Restart();
 
     int fd_;
@@ -49,6 +50,7 @@ private:
     std::uint64_t inputPosition_ = 0;
     bool volumeEnded_ = false;
     std::uint64_t produced_ = 0;  // content bytes inflated so far
+    bool streamEnded_ = false;    // or cut after Size bytes: nothing more is read
     std::optional<std::string> failure_;
 };
 

@@ -10,7 +10,6 @@
 #include <fmt/format.h>
 #include <libdeflate.h>
 #include "volume/ContentCursor.h"
-#include "volume/Inflater.h"
 #include "platform/IoError.h"
 
 namespace zendrel {
@@ -41,7 +40,7 @@ void VolumeData::ReadContent(const TR3PakEntry& entry, const Sink& sink, std::ui
     if (wanted == 0) return;
     if (!entry.IsCompressed()) return CopyStored(entry.Offset, entry.Size, wanted, sink);
     if (wanted == entry.Size && InflateWhole(entry, sink)) return;
-    InflateStreaming(entry.Offset, entry.Size, wanted, sink);
+    InflateStreaming(entry, wanted, sink);
 }
 
 void VolumeData::WriteContent(const TR3PakEntry& entry, int fd, const std::string& targetName) {
@@ -100,57 +99,17 @@ bool VolumeData::InflateWhole(const TR3PakEntry& entry, const Sink& sink) {
     return true;
 }
 
-// Reads compressed input from Offset on, as far as the volume goes, and stops
-// as soon as Wanted of the Size bytes have come out. Nothing past Size is
-// handed on, yet a stream that ends right there is read to its end: its
-// checksum catches damage the inflater alone does not notice. A stream that
-// goes on past Size is cut there.
-void VolumeData::InflateStreaming(std::uint64_t offset, std::uint64_t size, std::uint64_t wanted, const Sink& sink) {
-    Inflater inflater;
-    z_stream& stream = inflater.Stream;
-
-    input_.resize(kChunkSize);
+// Stops as soon as Wanted of the Size bytes have come out; a stream read to
+// Size is checked to its end (see ContentCursor).
+void VolumeData::InflateStreaming(const TR3PakEntry& entry, std::uint64_t wanted, const Sink& sink) {
+    ContentCursor cursor(handle_.Get(), path_, entry);
     output_.resize(kChunkSize);
-    std::uint64_t inputPosition = offset;
-    bool volumeEnded = false;
-    const auto refill = [&] {
-        if (stream.avail_in != 0 || volumeEnded) return;
-        const std::size_t got = ReadChunk(input_.data(), input_.size(), inputPosition);
-        inputPosition += got;
-        volumeEnded = got < input_.size();
-        stream.next_in = input_.data();
-        stream.avail_in = static_cast<uInt>(got);
-    };
-    const auto inflateInto = [&](unsigned char* out, uInt room) {
-        stream.next_out = out;
-        stream.avail_out = room;
-        const int status = inflate(&stream, Z_NO_FLUSH);
-        if (status == Z_DATA_ERROR || status == Z_NEED_DICT) {
-            throw DataError(fmt::format("corrupt compressed data ({})", stream.msg ? stream.msg : "need dictionary"));
-        }
-        if (status == Z_MEM_ERROR) throw std::bad_alloc();
-        return status;
-    };
     std::uint64_t produced = 0;
-    int status = Z_OK;
     while (produced < wanted) {
-        refill();
-        const auto room = static_cast<uInt>(std::min<std::uint64_t>(wanted - produced, output_.size()));
-        status = inflateInto(output_.data(), room);
-        const std::size_t got = room - stream.avail_out;
-        if (got > 0) sink(output_.data(), got);
+        const auto room = static_cast<std::size_t>(std::min<std::uint64_t>(wanted - produced, output_.size()));
+        const std::size_t got = cursor.Read(produced, output_.data(), room);
+        sink(output_.data(), got);
         produced += got;
-        if (produced < wanted && status == Z_STREAM_END) {
-            throw DataError(fmt::format("the compressed data inflates to {} of {} bytes", produced, size));
-        }
-        if (produced < wanted && stream.avail_in == 0 && volumeEnded && got == 0) ThrowShortVolume(size);
-    }
-    if (wanted < size) return;
-    unsigned char beyond = 0;
-    while (status != Z_STREAM_END) {
-        refill();
-        status = inflateInto(&beyond, 1);
-        if (stream.avail_out == 0 || (stream.avail_in == 0 && volumeEnded)) return;
     }
 }
 

@@ -44,7 +44,7 @@ public:
 private:
     void CopyStored(std::uint64_t offset, std::uint64_t size, std::uint64_t wanted, const Sink& sink);
     bool InflateWhole(const TR3PakEntry& entry, const Sink& sink);
-    void InflateStreaming(std::uint64_t offset, std::uint64_t size, std::uint64_t wanted, const Sink& sink);
+    void InflateStreaming(const TR3PakEntry& entry, std::uint64_t wanted, const Sink& sink);
     std::size_t ReadChunk(unsigned char* buffer, std::size_t count, std::uint64_t offset);
 
     std::string path_;
