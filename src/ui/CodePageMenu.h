@@ -16,7 +16,6 @@ public:
     // Checks the code page in use; one the list does not hold gets an item of its own.
     void SetCurrent(const QString& name);
     QString Current() const;
-    QAction* DetectAction() const { return detect_; }
 
 signals:
     void CodePageChosen(const QString& name);

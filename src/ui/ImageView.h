@@ -21,7 +21,6 @@ public:
     // Bytes is the whole DDS file that Texture was parsed from.
     void ShowTexture(std::string bytes, const DdsTexture& texture);
     void Clear();
-    bool IsEmpty() const { return size().isEmpty(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

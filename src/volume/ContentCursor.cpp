@@ -70,6 +70,18 @@ void ContentCursor::Restart() {
     failure_.reset();
 }
 
+// More compressed input once the inflater has used what it had, as far as
+// the volume goes.
+void ContentCursor::Refill() {
+    z_stream& stream = inflater_->Stream;
+    if (stream.avail_in != 0 || volumeEnded_) return;
+    const std::size_t got = ReadVolumeChunk(fd_, input_.data(), input_.size(), inputPosition_, volumePath_);
+    inputPosition_ += got;
+    volumeEnded_ = got < input_.size();
+    stream.next_in = input_.data();
+    stream.avail_in = static_cast<uInt>(got);
+}
+
 // Reads compressed input from the block's offset on, as far as the volume
 // goes, and never inflates past Size: bytes after it are no content.
 std::size_t ContentCursor::Inflate(unsigned char* buffer, std::size_t length) {
@@ -77,13 +89,7 @@ std::size_t ContentCursor::Inflate(unsigned char* buffer, std::size_t length) {
     z_stream& stream = inflater_->Stream;
     std::size_t filled = 0;
     while (filled < length && produced_ < size_) {
-        if (stream.avail_in == 0 && !volumeEnded_) {
-            const std::size_t got = ReadVolumeChunk(fd_, input_.data(), input_.size(), inputPosition_, volumePath_);
-            inputPosition_ += got;
-            volumeEnded_ = got < input_.size();
-            stream.next_in = input_.data();
-            stream.avail_in = static_cast<uInt>(got);
-        }
+        Refill();
         const auto room = static_cast<uInt>(std::min<std::uint64_t>(length - filled, kInputSize));
         stream.next_out = buffer + filled;
         stream.avail_out = room;
@@ -116,13 +122,7 @@ void ContentCursor::VerifyStreamEnd() {
     z_stream& stream = inflater_->Stream;
     unsigned char beyond = 0;
     while (!streamEnded_) {
-        if (stream.avail_in == 0 && !volumeEnded_) {
-            const std::size_t got = ReadVolumeChunk(fd_, input_.data(), input_.size(), inputPosition_, volumePath_);
-            inputPosition_ += got;
-            volumeEnded_ = got < input_.size();
-            stream.next_in = input_.data();
-            stream.avail_in = static_cast<uInt>(got);
-        }
+        Refill();
         stream.next_out = &beyond;
         stream.avail_out = 1;
         const int status = inflate(&stream, Z_NO_FLUSH);

@@ -38,6 +38,7 @@ private:
     std::size_t ReadStored(std::uint64_t offset, unsigned char* buffer, std::size_t length);
     std::size_t Inflate(unsigned char* buffer, std::size_t length);
     void VerifyStreamEnd();
+    void Refill();
     void Restart();
 
     int fd_;
