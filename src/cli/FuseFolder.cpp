@@ -10,6 +10,7 @@
 #include <ctime>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 
 #include "cli/CheckReport.h"
 #include "platform/FileTime.h"
@@ -23,6 +24,12 @@ namespace {
 // The content never changes while mounted: the kernel may keep what it read.
 constexpr double kForever = 86400.0;
 
+// A reader per open file; the kernel may read one file on several threads.
+struct OpenFile {
+    std::mutex Mutex;
+    FolderView::Reader Reader;
+};
+
 struct MountedFolder {
     MountedFolder(FolderView& view, CliContext& context) : View(view), Context(context) {}
     FolderView& View;
@@ -32,12 +39,10 @@ struct MountedFolder {
     uid_t Owner = ::getuid();
     gid_t Group = ::getgid();
     mode_t Umask = static_cast<mode_t>(ProcessUmask());
-};
-
-// A reader per open file; the kernel may read one file on several threads.
-struct OpenFile {
-    std::mutex Mutex;
-    FolderView::Reader Reader;
+    // Files a reader still holds when the folder is unmounted are never
+    // released by the kernel: they go with the folder.
+    std::mutex OpenMutex;
+    std::unordered_map<const OpenFile*, std::unique_ptr<OpenFile>> Open;
 };
 
 MountedFolder& Mounted() { return *static_cast<MountedFolder*>(fuse_get_context()->private_data); }
@@ -114,13 +119,19 @@ int Open(const char* path, struct fuse_file_info* file) {
     if (!node) return -ENOENT;
     if (Mounted().View.At(*node).Directory) return -EISDIR;
     if ((file->flags & O_ACCMODE) != O_RDONLY) return -EROFS;
-    file->fh = reinterpret_cast<std::uint64_t>(new OpenFile{{}, FolderView::Reader(Mounted().View, *node)});
+    MountedFolder& mounted = Mounted();
+    std::unique_ptr<OpenFile> open(new OpenFile{{}, FolderView::Reader(mounted.View, *node)});
+    file->fh = reinterpret_cast<std::uint64_t>(open.get());
     file->keep_cache = 1;
+    std::lock_guard<std::mutex> lock(mounted.OpenMutex);
+    mounted.Open.emplace(open.get(), std::move(open));
     return 0;
 }
 
 int Release(const char*, struct fuse_file_info* file) {
-    delete reinterpret_cast<OpenFile*>(file->fh);
+    MountedFolder& mounted = Mounted();
+    std::lock_guard<std::mutex> lock(mounted.OpenMutex);
+    mounted.Open.erase(reinterpret_cast<const OpenFile*>(file->fh));
     return 0;
 }
 

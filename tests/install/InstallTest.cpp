@@ -347,6 +347,7 @@ TEST_F(PackageTest, DebHoldsBothProgramsWithTheirDependencies) {
     // either, since the notes name missing hardening and sections left in.
     const std::string lintian = Tool("/usr/bin/lintian");
     if (lintian.empty()) GTEST_SKIP() << "lintian is not installed";
+    if (!ZENDREL_HARDENED) GTEST_SKIP() << "lintian judges the hardened build; this one (the sanitizers') is not";
     const RunResult linted = test::Run({lintian, "-EviIL", "+pedantic", "--tag-display-limit", "0", deb.string()});
     EXPECT_EQ(linted.Status, 0) << linted.Out << linted.Err;
     std::istringstream lines(linted.Out);
