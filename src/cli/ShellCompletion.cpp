@@ -73,7 +73,7 @@ std::string ZshAction(const OptionFacts& option) {
 }
 
 // '(-o --output)'{-o+,--output=}'[The volume to write]:volume:_r3pak_volumes'
-std::string ZshSpec(const OptionFacts& option) {
+std::string ZshOption(const OptionFacts& option) {
     std::string value = option.Value;
     for (char& c : value) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     const std::string message = fmt::format("{}:{}", ZshQuoted(value), ZshAction(option));
@@ -92,9 +92,9 @@ std::string ZshSpec(const OptionFacts& option) {
     return fmt::format("'{}'{{{}}}'{}'", prefix, Join(names, ","), description);
 }
 
-std::string ZshSpecs(const std::string& array, const CLI::App& app) {
+std::string ZshOptionArray(const std::string& array, const CLI::App& app) {
     std::string text = array + "=(\n";
-    for (const OptionFacts& option : OptionsOf(app)) text += "    " + ZshSpec(option) + "\n";
+    for (const OptionFacts& option : OptionsOf(app)) text += "    " + ZshOption(option) + "\n";
     return text + ")\n";
 }
 
@@ -146,9 +146,9 @@ std::string ZshCompletionTable(const CommandLine& line) {
     for (const auto& [subcommand, handler] : line.Registered) {
         text += fmt::format("    '{}:{}'\n", subcommand->get_name(), ZshQuoted(subcommand->get_description()));
     }
-    text += ")\n" + ZshSpecs("_r3pak_common_specs", line.App);
+    text += ")\n" + ZshOptionArray("_r3pak_common_arguments", line.App);
     for (const auto& [subcommand, handler] : line.Registered) {
-        text += ZshSpecs("_r3pak_specs_" + subcommand->get_name(), *subcommand);
+        text += ZshOptionArray("_r3pak_arguments_" + subcommand->get_name(), *subcommand);
     }
     return text;
 }

@@ -288,7 +288,7 @@ TEST_F(CompletionTest, OffersLevelsAndCodePages) {
 }
 
 // The zsh completion is made from the same table: every command has its
-// specs, and zsh reads the file without a syntax error.
+// argument descriptions, and zsh reads the file without a syntax error.
 TEST_F(CompletionTest, ZshCompletionCoversEveryCommand) {
     const std::string zsh = Tool("/usr/bin/zsh");
     if (zsh.empty()) GTEST_SKIP() << "zsh is not installed";
@@ -298,7 +298,7 @@ TEST_F(CompletionTest, ZshCompletionCoversEveryCommand) {
     const std::string text = test::ReadFile(file);
     EXPECT_EQ(text.rfind("#compdef r3pak\n", 0), 0u);
     for (const std::string& command : Subcommands()) {
-        EXPECT_NE(text.find("\n_r3pak_specs_" + command + "=(\n"), std::string::npos) << command;
+        EXPECT_NE(text.find("\n_r3pak_arguments_" + command + "=(\n"), std::string::npos) << command;
     }
     EXPECT_NE(text.find("'--level=[zlib compression level; 0 stores every file raw]:n:(0 1 2 3 4 5 6 7 8 9)'"),
               std::string::npos);
