@@ -676,24 +676,37 @@ TEST_F(MainFormTest, EntriesDraggedOutAreExtractedForTheDrop) {
 }
 
 TEST_F(MainFormTest, TheCloseBoxAsksToStopAndClosesOnceStopped) {
-    auto window = Start({ManyFilesVolume(400), QString::fromStdString((dir_ / "out").string())});
-    bool closedInside = true;
-    QTimer::singleShot(0, window.get(), [&] {
-        window->close();
-        closedInside = !window->isVisible();
-    });
     modals_.OnModal = [] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box != nullptr && box->icon() == QMessageBox::Question) box->button(QMessageBox::Yes)->click();
     };
-    Click(*window, "btnExtractAll");
-    EXPECT_FALSE(closedInside);
-    EXPECT_FALSE(window->isVisible());
-    ASSERT_GE(modals_.Seen.size(), 2);
-    EXPECT_TRUE(modals_.Seen[0].startsWith("Ravnor III - Zendrel|Остановить")) << modals_.Seen[0].toStdString();
-    EXPECT_TRUE(modals_.Seen[1].contains("Stopped after")) << modals_.Seen[1].toStdString();
-    std::filesystem::create_directories(dir_ / "out");
-    EXPECT_LT(std::distance(std::filesystem::recursive_directory_iterator(dir_ / "out"), {}), 400);
+    // The extraction goes on while the question is open; on a busy machine it
+    // may end before the answer, which closes the window as well but stops
+    // nothing, so that run is tried again.
+    const QString volume = ManyFilesVolume(400);
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const auto out = dir_ / ("out" + std::to_string(attempt));
+        auto window = Start({volume, QString::fromStdString(out.string())});
+        bool closedInside = true;
+        QTimer::singleShot(0, window.get(), [&] {
+            window->close();
+            closedInside = !window->isVisible();
+        });
+        modals_.Seen.clear();
+        Click(*window, "btnExtractAll");
+        EXPECT_FALSE(closedInside);
+        EXPECT_FALSE(window->isVisible());
+        ASSERT_GE(modals_.Seen.size(), 1);
+        EXPECT_TRUE(modals_.Seen[0].startsWith("Ravnor III - Zendrel|Остановить")) << modals_.Seen[0].toStdString();
+        std::filesystem::create_directories(out);
+        const auto files = std::distance(std::filesystem::recursive_directory_iterator(out), {});
+        if (modals_.Seen.size() == 1 && files == 400) continue;
+        ASSERT_EQ(modals_.Seen.size(), 2);
+        EXPECT_TRUE(modals_.Seen[1].contains("Stopped after")) << modals_.Seen[1].toStdString();
+        EXPECT_LT(files, 400);
+        return;
+    }
+    FAIL() << "every extraction ended before the stop";
 }
 
 TEST_F(MainFormTest, EscapeStopsAnExtractionAfterTheCurrentFile) {
