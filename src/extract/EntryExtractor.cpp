@@ -107,7 +107,9 @@ EntryExtractor::EntryExtractor(const std::string& volumePath, std::string rootPa
       sink_(sink),
       options_(std::move(options)),
       queue_(threads, {PendingLimit(), UINT64_MAX}) {
-    idleData_.push_back(std::make_unique<VolumeData>(volumePath_));
+    // Opened now, so that a volume that cannot be read fails here; the
+    // reader waits for the first entry.
+    readers_.Take(volumePath_);
 }
 
 EntryExtractor::~EntryExtractor() = default;
@@ -197,9 +199,7 @@ void EntryExtractor::Prepare(Job& job) {
     // commit finds that one out by itself.
     if (folder.Made) return WriteNew(job, false);
     if (job.MayBeUnchanged) {
-        std::unique_ptr<VolumeData> data = TakeData();
-        job.Unchanged = UnchangedTarget::Find(folder.Handle->Get(), job.Name, *job.Entry, *data);
-        ReturnData(std::move(data));
+        job.Unchanged = UnchangedTarget::Find(folder.Handle->Get(), job.Name, *job.Entry, *readers_.Take(volumePath_));
         if (job.Unchanged) return;
     }
     WriteNew(job, !options_.KeepExisting);
@@ -215,10 +215,8 @@ void EntryExtractor::WriteNew(Job& job, bool checkTargetAhead) {
         job.File->Complete();
         return;
     }
-    std::unique_ptr<VolumeData> data = TakeData();
     const int fd = job.File->Fd();
-    data->WriteContent(entry, fd, job.Target);
-    ReturnData(std::move(data));
+    readers_.Take(volumePath_)->WriteContent(entry, fd, job.Target);
     const struct timespec times[2] = {TargetTime(entry.LastAccessTime), TargetTime(entry.LastWriteTime)};
     ::futimens(fd, times);
     job.File->Complete((entry.Attributes & AttrReadOnly) != 0 ? 0222 : 0);
@@ -352,10 +350,7 @@ void EntryExtractor::PlanWrite(const Job& job) {
 
 // The test the real run makes before it writes a file found at the target.
 bool EntryExtractor::IsUnchanged(const Job& job, int folder) {
-    std::unique_ptr<VolumeData> data = TakeData();
-    const bool unchanged = UnchangedTarget::Find(folder, job.Name, *job.Entry, *data).has_value();
-    ReturnData(std::move(data));
-    return unchanged;
+    return UnchangedTarget::Find(folder, job.Name, *job.Entry, *readers_.Take(volumePath_)).has_value();
 }
 
 void EntryExtractor::PlanDelete(const Job& job) {
@@ -398,23 +393,6 @@ void EntryExtractor::Delete(const Job& job) {
         return Report(ExtractAction::SkipMissing, job.Text, MissingWarning(job.Text));
     }
     if (::unlinkat(folder.Handle->Get(), job.Name.c_str(), 0) == 0) Report(ExtractAction::Delete, job.Text);
-}
-
-std::unique_ptr<VolumeData> EntryExtractor::TakeData() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (!idleData_.empty()) {
-            std::unique_ptr<VolumeData> data = std::move(idleData_.back());
-            idleData_.pop_back();
-            return data;
-        }
-    }
-    return std::make_unique<VolumeData>(volumePath_);
-}
-
-void EntryExtractor::ReturnData(std::unique_ptr<VolumeData> data) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    idleData_.push_back(std::move(data));
 }
 
 void EntryExtractor::RemoveReplaced() {

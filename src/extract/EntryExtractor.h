@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "extract/DryRunTree.h"
-#include "volume/VolumeData.h"
 #include "platform/CodePage.h"
 #include "platform/OrderedPipeline.h"
 #include "platform/ReplacingFile.h"
 #include "platform/RootFolder.h"
 #include "platform/WorkerPool.h"
+#include "volume/ContentReaders.h"
 #include "volume/Operation.h"
 #include "volume/R3PakCls.h"
 
@@ -110,8 +110,6 @@ private:
     bool EndsTheWalk(const std::exception& error) const;
     bool IsUnchanged(const Job& job, int folder);
     void Step(std::uint64_t bytes);
-    std::unique_ptr<VolumeData> TakeData();
-    void ReturnData(std::unique_ptr<VolumeData> data);
     void RemoveReplaced();
     void RemoveLeftovers(const Job& job);
 
@@ -126,8 +124,8 @@ private:
     // Per folder below the root that the walk found rather than made: the
     // temporary files of killed runs in it, by the name of their target.
     std::unordered_map<std::string, std::unordered_multimap<std::string, std::string>> leftovers_;
-    std::mutex mutex_;                                     // guards the two below, shared with the workers
-    std::vector<std::unique_ptr<VolumeData>> idleData_;
+    ContentReaders readers_;
+    std::mutex mutex_;  // guards the one below, shared with the workers
     // Files put in place whose earlier content, which they replaced, a worker
     // removes: removing is the dearest step of a replacement, and the
     // calling thread is the one all others wait for.

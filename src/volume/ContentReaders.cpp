@@ -2,23 +2,22 @@
 
 namespace zendrel {
 
-ContentReaders::Lease ContentReaders::Take(const VolumeChain& chain, std::size_t volume) {
-    const Key key{&chain, volume};
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        auto& idle = idle_[key];
-        if (!idle.empty()) {
-            std::unique_ptr<VolumeData> data = std::move(idle.back());
-            idle.pop_back();
-            return Lease(*this, key, std::move(data));
-        }
+ContentReaders::Lease ContentReaders::Take(const std::string& volumePath) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    const auto [at, added] = idle_.try_emplace(volumePath);
+    auto& idle = at->second;
+    if (!idle.empty()) {
+        std::unique_ptr<VolumeData> data = std::move(idle.back());
+        idle.pop_back();
+        return Lease(*this, at->first, std::move(data));
     }
-    return Lease(*this, key, std::make_unique<VolumeData>(chain.PathOf(volume)));
+    lock.unlock();
+    return Lease(*this, at->first, std::make_unique<VolumeData>(volumePath));
 }
 
-void ContentReaders::Return(const Key& key, std::unique_ptr<VolumeData> data) {
+void ContentReaders::Return(const std::string& path, std::unique_ptr<VolumeData> data) {
     std::lock_guard<std::mutex> lock(mutex_);
-    idle_[key].push_back(std::move(data));
+    idle_[path].push_back(std::move(data));
 }
 
 }  // namespace zendrel
