@@ -14,10 +14,10 @@
 
 #include "BenchVolume.h"
 #include "WindowBenchMain.h"
-#include "ui/BrowserActions.h"
-#include "ui/FindDialog.h"
-#include "ui/MainForm.h"
-#include "ui/PreviewDialog.h"
+#include "ui/browser/BrowserActions.h"
+#include "ui/find/FindDialog.h"
+#include "ui/frame/MainForm.h"
+#include "ui/preview/PreviewDialog.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "BenchVolume.h"
 #include "WindowBenchMain.h"
 #include "extract/EntryExtractor.h"
-#include "ui/MainForm.h"
+#include "ui/frame/MainForm.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QApplication>
 
 #include "QuitWhenPainted.h"
-#include "ui/MainForm.h"
+#include "ui/frame/MainForm.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);

@@ -1,7 +1,7 @@
 #include <QApplication>
 
 #include "app/TerminalAnswers.h"
-#include "ui/MainForm.h"
+#include "ui/frame/MainForm.h"
 
 int main(int argc, char** argv) {
     if (const auto status = zendrel::app::AnswerOnTerminal(argc, argv, stdout)) return *status;

@@ -28,14 +28,14 @@
 
 #include "WindowFixture.h"
 #include "platform/CodePage.h"
-#include "ui/BrowserActions.h"
-#include "ui/CodePageBox.h"
-#include "ui/CodePageMenu.h"
-#include "ui/FindDialog.h"
-#include "ui/LogDlg.h"
-#include "ui/NumberFormat.h"
-#include "ui/PreviewDialog.h"
-#include "ui/PropertiesDialog.h"
+#include "ui/browser/BrowserActions.h"
+#include "ui/codepages/CodePageBox.h"
+#include "ui/codepages/CodePageMenu.h"
+#include "ui/find/FindDialog.h"
+#include "ui/frame/LogDlg.h"
+#include "ui/browser/NumberFormat.h"
+#include "ui/preview/PreviewDialog.h"
+#include "ui/browser/PropertiesDialog.h"
 
 namespace zendrel::ui {
 namespace {

@@ -8,13 +8,13 @@
 #include "ModalWatcher.h"
 #include "TestSupport.h"
 #include "platform/IoError.h"
-#include "ui/CodePageGuess.h"
-#include "ui/DdsImage.h"
-#include "ui/EntryHead.h"
-#include "ui/LogText.h"
-#include "ui/NameIndex.h"
-#include "ui/NumberFormat.h"
-#include "ui/PreviewBytes.h"
+#include "ui/codepages/CodePageGuess.h"
+#include "ui/preview/DdsImage.h"
+#include "ui/preview/EntryHead.h"
+#include "ui/frame/LogText.h"
+#include "ui/find/NameIndex.h"
+#include "ui/browser/NumberFormat.h"
+#include "ui/preview/PreviewBytes.h"
 
 namespace zendrel::ui {
 namespace {

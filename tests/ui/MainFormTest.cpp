@@ -26,7 +26,7 @@
 #include <functional>
 
 #include "WindowFixture.h"
-#include "ui/DragOut.h"
+#include "ui/browser/DragOut.h"
 
 namespace zendrel::ui {
 namespace {

@@ -16,9 +16,9 @@
 #include "ModalWatcher.h"
 #include "TestSupport.h"
 #include "builder/VolumeBuild.h"
-#include "ui/InterfaceLanguage.h"
-#include "ui/CodePageBox.h"
-#include "ui/MainForm.h"
+#include "ui/frame/InterfaceLanguage.h"
+#include "ui/codepages/CodePageBox.h"
+#include "ui/frame/MainForm.h"
 
 namespace zendrel::ui {
 namespace {

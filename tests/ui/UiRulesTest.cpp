@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "ui/EntryModels.h"
-#include "ui/InterfaceLanguage.h"
-#include "ui/NumberFormat.h"
-#include "ui/RootPathRules.h"
-#include "ui/RunTimeStrings.h"
+#include "ui/browser/EntryModels.h"
+#include "ui/frame/InterfaceLanguage.h"
+#include "ui/browser/NumberFormat.h"
+#include "ui/browser/RootPathRules.h"
+#include "ui/frame/RunTimeStrings.h"
 
 namespace zendrel::ui {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "ModalWatcher.h"
 #include "TestSupport.h"
-#include "ui/MainForm.h"
+#include "ui/frame/MainForm.h"
 
 namespace zendrel::ui::test {
 

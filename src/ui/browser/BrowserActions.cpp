@@ -1,0 +1,271 @@
+#include "ui/browser/BrowserActions.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTreeView>
+#include <algorithm>
+
+#include "ui/codepages/CodePageGuess.h"
+#include "ui/codepages/CodePageMenu.h"
+#include "ui/find/FindDialog.h"
+#include "ui/frame/MainForm.h"
+#include "ui/preview/PreviewDialog.h"
+#include "ui/browser/PropertiesDialog.h"
+
+namespace zendrel::ui {
+
+namespace {
+
+QString Plain(QString caption) { return caption.remove('&'); }
+
+}  // namespace
+
+BrowserActions::BrowserActions(TfrmMain& window, QTreeView& tree, QTreeView& list)
+    : QObject(&window), window_(window), tree_(tree), list_(list) {
+    Find = new QAction(this);
+    Find->setObjectName("mmiFind");
+    Find->setShortcut(QKeySequence::Find);
+    connect(Find, &QAction::triggered, this, &BrowserActions::ShowFind);
+    Preview = new QAction(this);
+    Preview->setObjectName("mmiPreview");
+    Preview->setShortcut(QKeySequence(Qt::Key_F3));
+    connect(Preview, &QAction::triggered, this, &BrowserActions::PreviewCurrent);
+    CodePages = new CodePageMenu(&window);
+    CodePages->SetCurrent(QString::fromStdString(window.Codes().Name()));
+    connect(CodePages, &CodePageMenu::CodePageChosen, this, &BrowserActions::ChooseCodePage);
+    connect(CodePages, &CodePageMenu::DetectRequested, this, &BrowserActions::DetectCodePage);
+
+    listExtract_ = AddAction(list, {}, nullptr);
+    connect(listExtract_, &QAction::triggered, &window, [&window] { window.btnExtractSelClick(); });
+    listExtractTo_ = AddAction(list, {}, &BrowserActions::ExtractListTo);
+    listCopyName_ = AddAction(list, QKeySequence::Copy, &BrowserActions::CopyListNames);
+    listProperties_ = AddAction(list, QKeySequence(Qt::ALT | Qt::Key_Return), &BrowserActions::ListProperties);
+    treeExtract_ = AddAction(tree, {}, nullptr);
+    connect(treeExtract_, &QAction::triggered, &window, [&window] { window.btnExtractDirClick(); });
+    treeExtractTo_ = AddAction(tree, {}, &BrowserActions::ExtractTreeTo);
+    treePreview_ = AddAction(tree, {}, nullptr);
+    treePreview_->setEnabled(false);  // directories have no content to show
+    treeCopyName_ = AddAction(tree, QKeySequence::Copy, &BrowserActions::CopyTreeName);
+    treeProperties_ = AddAction(tree, QKeySequence(Qt::ALT | Qt::Key_Return), &BrowserActions::TreeProperties);
+    for (const QKeySequence& key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
+        AddAction(list, key, &BrowserActions::OpenListRow);
+    }
+    for (QTreeView* view : {&list, &tree}) {
+        for (const QKeySequence& key : {QKeySequence(Qt::Key_Backspace), QKeySequence(Qt::ALT | Qt::Key_Up)}) {
+            AddAction(*view, key, &BrowserActions::GoUp);
+        }
+    }
+
+    list.setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(&list, &QWidget::customContextMenuRequested, this, &BrowserActions::ShowListMenu);
+    tree.setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(&tree, &QWidget::customContextMenuRequested, this, &BrowserActions::ShowTreeMenu);
+    connect(&list, &QAbstractItemView::doubleClicked, this, &BrowserActions::OnListDoubleClick);
+    connect(&window.TreeModel(), &QAbstractItemModel::modelReset, this, [this] {
+        if (find_ != nullptr) find_->Invalidate();
+    });
+}
+
+QAction* BrowserActions::AddAction(QWidget& view, const QKeySequence& shortcut, void (BrowserActions::*slot)()) {
+    auto* action = new QAction(this);
+    action->setShortcut(shortcut);
+    action->setShortcutContext(Qt::WidgetShortcut);
+    view.addAction(action);
+    if (slot != nullptr) connect(action, &QAction::triggered, this, slot);
+    return action;
+}
+
+void BrowserActions::Retranslate() {
+    Find->setText(tr("&Find…"));
+    Preview->setText(tr("&Preview"));
+    for (QAction* extract : {listExtract_, treeExtract_}) extract->setText(tr("&Extract"));
+    for (QAction* extractTo : {listExtractTo_, treeExtractTo_}) extractTo->setText(tr("Extract &to…"));
+    treePreview_->setText(Preview->text());
+    for (QAction* copy : {listCopyName_, treeCopyName_}) copy->setText(tr("&Copy name"));
+    for (QAction* properties : {listProperties_, treeProperties_}) properties->setText(tr("P&roperties"));
+}
+
+void BrowserActions::SetViewMode(bool view) {
+    Find->setEnabled(view);
+    Preview->setEnabled(view);
+}
+
+const TR3PakEntry* BrowserActions::ListCurrent() const {
+    return window_.ListModel().EntryAt(list_.currentIndex().row());
+}
+
+const TR3PakEntry* BrowserActions::TreeCurrent() const { return window_.TreeModel().EntryAt(tree_.currentIndex()); }
+
+QString BrowserActions::Caption(const TR3PakEntry& entry) const {
+    if (!entry.Name.empty()) return QString::fromStdString(window_.Codes().ToUtf8Lossy(entry.Name));
+    return &entry == &window_.ShownRoot() ? window_.Strings().sRoot : window_.Strings().sUnnamed;
+}
+
+void BrowserActions::ShowListMenu(const QPoint& position) {
+    const TR3PakEntry* current = ListCurrent();
+    const bool onRow = list_.indexAt(position).isValid() && current != nullptr;
+    for (QAction* action : {listExtract_, listExtractTo_, listCopyName_, listProperties_}) action->setEnabled(onRow);
+    QMenu menu;
+    menu.addActions({listExtract_, listExtractTo_});
+    menu.addSeparator();
+    QAction* preview = menu.addAction(Preview->text(), this, &BrowserActions::PreviewCurrent);
+    preview->setShortcut(Preview->shortcut());
+    preview->setEnabled(onRow && !current->IsDirectory() && Preview->isEnabled());
+    menu.addActions({listCopyName_});
+    menu.addSeparator();
+    menu.addActions({listProperties_});
+    menu.exec(list_.viewport()->mapToGlobal(position));
+}
+
+void BrowserActions::ShowTreeMenu(const QPoint& position) {
+    const QModelIndex node = tree_.indexAt(position);
+    if (!node.isValid()) return;
+    tree_.setCurrentIndex(node);
+    QMenu menu;
+    menu.addActions({treeExtract_, treeExtractTo_});
+    menu.addSeparator();
+    menu.addActions({treePreview_, treeCopyName_});
+    menu.addSeparator();
+    menu.addActions({treeProperties_});
+    menu.exec(tree_.viewport()->mapToGlobal(position));
+}
+
+void BrowserActions::OpenListRow() {
+    const TR3PakEntry* current = ListCurrent();
+    if (current == nullptr) return;
+    if (current->IsDirectory()) {
+        window_.livFileViewDblClick();
+    } else {
+        PreviewCurrent();
+    }
+}
+
+void BrowserActions::OnListDoubleClick(const QModelIndex& index) {
+    const TR3PakEntry* entry = window_.ListModel().EntryAt(index.row());
+    if (entry != nullptr && !entry->IsDirectory()) PreviewCurrent();
+}
+
+void BrowserActions::GoUp() {
+    const QModelIndex node = tree_.currentIndex();
+    const QModelIndex parent = node.parent();
+    const TR3PakEntry* left = window_.TreeModel().EntryAt(node);
+    const TR3PakEntry* above = window_.TreeModel().EntryAt(parent);
+    if (left == nullptr || above == nullptr) return;
+    window_.ShowEntry(*left, *above);
+}
+
+void BrowserActions::PreviewCurrent() {
+    const TR3PakEntry* entry = ListCurrent();
+    if (entry == nullptr || entry->IsDirectory() || !Preview->isEnabled()) return;
+    if (preview_ == nullptr) {
+        preview_ = new PreviewDialog(&window_);
+    }
+    preview_->Show(window_.VolumePathOf(*entry).toStdString(), *entry, Caption(*entry), window_.Codes());
+    preview_->show();
+    preview_->raise();
+    preview_->activateWindow();
+}
+
+void BrowserActions::ShowProperties(const TR3PakEntry& entry) {
+    PropertiesDialog dialog(&window_, entry, Caption(entry), window_.Codes());
+    dialog.exec();
+}
+
+void BrowserActions::ListProperties() {
+    if (const TR3PakEntry* entry = ListCurrent()) ShowProperties(*entry);
+}
+
+void BrowserActions::TreeProperties() {
+    if (const TR3PakEntry* entry = TreeCurrent()) ShowProperties(*entry);
+}
+
+void BrowserActions::ShowFind() {
+    if (!Find->isEnabled()) return;
+    if (find_ == nullptr) {
+        find_ =
+            new FindDialog(&window_, [this](NameIndex& index) { index.Build(window_.ShownRoot(), window_.Codes()); });
+        connect(find_, &FindDialog::EntryChosen, this, [this](const TR3PakEntry* entry, const TR3PakEntry* directory) {
+            window_.ShowEntry(*entry, entry->IsDirectory() ? *entry : *directory);
+        });
+    }
+    find_->show();
+    find_->raise();
+    find_->activateWindow();
+    find_->FocusQuery();
+}
+
+void BrowserActions::VolumeChanged() {
+    if (find_ != nullptr) find_->Restart();
+}
+
+void BrowserActions::ExtractListTo() {
+    std::vector<const TR3PakEntry*> selected;
+    QModelIndexList rows = list_.selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    for (const QModelIndex& row : rows) {
+        if (const TR3PakEntry* entry = window_.ListModel().EntryAt(row.row())) selected.push_back(entry);
+    }
+    if (selected.empty()) return;
+    const QString folder = window_.ChooseFolder(QString());
+    if (!folder.isEmpty()) window_.ExtractEntriesTo(selected, folder);
+}
+
+void BrowserActions::ExtractTreeTo() {
+    const TR3PakEntry* entry = TreeCurrent();
+    if (entry == nullptr) return;
+    const QString folder = window_.ChooseFolder(QString());
+    if (!folder.isEmpty()) window_.ExtractEntriesTo({entry}, folder);
+}
+
+void BrowserActions::CopyListNames() {
+    QStringList names;
+    QModelIndexList rows = list_.selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    for (const QModelIndex& row : rows) {
+        if (const TR3PakEntry* entry = window_.ListModel().EntryAt(row.row())) names << Caption(*entry);
+    }
+    if (!names.isEmpty()) QGuiApplication::clipboard()->setText(names.join('\n'));
+}
+
+void BrowserActions::CopyTreeName() {
+    if (const TR3PakEntry* entry = TreeCurrent()) QGuiApplication::clipboard()->setText(Caption(*entry));
+}
+
+void BrowserActions::ChooseCodePage(const QString& name) {
+    // An extraction or a build names its files in the code page it began with.
+    if (!window_.IsRunning() && !window_.SetCodePage(name, TfrmMain::CodePageReach::Default)) {
+        QMessageBox box(QMessageBox::Warning, Plain(CodePages->title()), UnknownCodePageText(name), QMessageBox::Ok,
+                        &window_);
+        box.exec();
+    }
+    CodePages->SetCurrent(QString::fromStdString(window_.Codes().Name()));
+}
+
+QString BrowserActions::UnknownCodePageText(const QString& name) {
+    return tr("Code page %1 is not available.").arg(name);
+}
+
+void BrowserActions::DetectCodePage() {
+    if (window_.IsRunning()) return;
+    const CodePageGuess guess = GuessNamesCodePage(window_.ShownRoot());
+    const QString current = QString::fromStdString(window_.Codes().Name());
+    QString text;
+    if (guess.Name.empty()) {
+        text = guess.Ascii
+                   ? tr("The names are plain ASCII and read the same in every code page; %1 stays.").arg(current)
+                   : tr("The code page of the names could not be told; %1 stays.").arg(current);
+    } else {
+        const QString name = QString::fromStdString(guess.Name);
+        text = window_.SetCodePage(name, TfrmMain::CodePageReach::ShownVolume)
+                   ? tr("The names are written in code page %1; it is now in use for this volume.").arg(name)
+                   : UnknownCodePageText(name);
+        CodePages->SetCurrent(QString::fromStdString(window_.Codes().Name()));
+    }
+    QMessageBox box(QMessageBox::Information, Plain(CodePages->title()), text, QMessageBox::Ok, &window_);
+    box.exec();
+}
+
+}  // namespace zendrel::ui

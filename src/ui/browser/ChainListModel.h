@@ -1,0 +1,48 @@
+// The list of a directory of a chain's merged tree: the columns of the entry
+// list and one more that names the volume giving each entry. Shown only while
+// a base is open with its patches.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QTreeView>
+
+#include "ui/browser/EntryModels.h"
+#include "volume/VolumeChain.h"
+
+namespace zendrel::ui {
+
+class ChainListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    static constexpr int kVolumeColumn = EntryListModel::kColumns;
+
+    // Follows Entries: its rows, its resets, its sorting and its headers.
+    explicit ChainListModel(EntryListModel& entries, QObject* parent = nullptr);
+
+    // The chain whose volumes the last column names; none leaves it empty.
+    void SetChain(const VolumeChain* chain);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    // The entry list's sections go to it.
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role) override;
+
+private:
+    void EntriesLayoutAboutToChange();
+    void EntriesLayoutChanged();
+
+    EntryListModel& entries_;
+    // While the entry list sorts: this model's persistent indexes, and where
+    // their rows stand in the entry list, followed through its sort.
+    QModelIndexList moving_;
+    QList<QPersistentModelIndex> movingRows_;
+    const VolumeChain* chain_ = nullptr;
+    QString volumeHeader_;
+};
+
+// Shows Model in View, keeping the widths the view's columns have.
+void ShowListModel(QTreeView& view, QAbstractItemModel& model);
+
+}  // namespace zendrel::ui

@@ -1,0 +1,67 @@
+#include "ui/browser/DragOut.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTreeView>
+#include <QUrl>
+#include <algorithm>
+
+#include "volume/TargetPath.h"
+#include "ui/frame/MainForm.h"
+
+namespace zendrel::ui {
+
+DragOut::DragOut(TfrmMain& window, QTreeView& list) : QObject(&window), window_(window), list_(list) {
+    list_.viewport()->installEventFilter(this);
+}
+
+bool DragOut::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto* press = static_cast<QMouseEvent*>(event);
+        pressed_ = press->button() == Qt::LeftButton && list_.indexAt(press->position().toPoint()).isValid();
+        pressedAt_ = press->position().toPoint();
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+        pressed_ = false;
+    } else if (event->type() == QEvent::MouseMove && pressed_) {
+        auto* move = static_cast<QMouseEvent*>(event);
+        if ((move->position().toPoint() - pressedAt_).manhattanLength() >= QApplication::startDragDistance()) {
+            pressed_ = false;
+            if (QMimeData* files = PrepareDrop()) {
+                auto* drag = new QDrag(&list_);
+                drag->setMimeData(files);
+                drag->exec(Qt::CopyAction);
+            }
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+QMimeData* DragOut::PrepareDrop() {
+    std::vector<const TR3PakEntry*> selected;
+    QModelIndexList rows = list_.selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    for (const QModelIndex& row : rows) {
+        if (const TR3PakEntry* entry = window_.ListModel().EntryAt(row.row())) selected.push_back(entry);
+    }
+    if (selected.empty()) return nullptr;
+    folder_ = std::make_unique<QTemporaryDir>();
+    if (!folder_->isValid() || !window_.ExtractEntriesTo(selected, folder_->path())) return nullptr;
+    QList<QUrl> urls;
+    for (const TR3PakEntry* entry : selected) {
+        std::string relative = RelativeTargetPath(window_.Codes().ToUtf8Lossy(entry->Name));
+        while (!relative.empty() && relative.back() == '/') relative.pop_back();
+        const QString path = folder_->filePath(QString::fromStdString(relative));
+        if (QFileInfo::exists(path)) urls << QUrl::fromLocalFile(path);
+    }
+    if (urls.isEmpty()) return nullptr;
+    auto* files = new QMimeData;
+    files->setUrls(urls);
+    return files;
+}
+
+}  // namespace zendrel::ui

@@ -1,0 +1,45 @@
+#include "ui/frame/WindowSettings.h"
+
+#include <QSettings>
+
+#include "ui/frame/InterfaceLanguage.h"
+
+namespace zendrel::ui {
+
+namespace {
+
+QSettings OwnSettings() { return QSettings("R3Zendrel", "Zendrel"); }
+
+}  // namespace
+
+QString StoredLanguage() {
+    const QVariant stored = OwnSettings().value("Language");
+    if (stored.typeId() == QMetaType::QString && InterfaceLanguages().contains(stored.toString())) {
+        return stored.toString();
+    }
+    return kRussian;
+}
+
+void StoreLanguage(const QString& code) { OwnSettings().setValue("Language", code); }
+
+std::unique_ptr<CodePage> StoredCodePage() {
+    const QString name = OwnSettings().value("CodePage", QString(kDefaultCodePage)).toString();
+    try {
+        return std::make_unique<CodePage>(name.toStdString());
+    } catch (const std::invalid_argument&) {
+        return std::make_unique<CodePage>();
+    }
+}
+
+void StoreCodePage(const QString& name) { OwnSettings().setValue("CodePage", name); }
+
+std::optional<QString> GameInstallDir() {
+    QSettings user(QSettings::UserScope, "Quenmark", "Ravnor III");
+    user.setFallbacksEnabled(false);
+    QSettings system(QSettings::SystemScope, "Quenmark", "Ravnor III");
+    QSettings& source = user.contains("INSTALL_DIR") ? user : system;
+    if (!source.contains("INSTALL_DIR")) return std::nullopt;
+    return source.value("INSTALL_DIR").toString();
+}
+
+}  // namespace zendrel::ui
