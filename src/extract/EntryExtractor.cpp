@@ -142,7 +142,8 @@ void EntryExtractor::Extract(const TR3PakEntry& entry) {
                     }
                 };
             }
-            queue_.Add(std::move(prepare), [this, job] { Finish(*job); });
+            const std::uint64_t work = prepare ? each.Size : 0;
+            queue_.Add(std::move(prepare), [this, job] { Finish(*job); }, work);
         });
         queue_.Drain();
         RemoveReplaced();

@@ -4,18 +4,37 @@
 
 namespace zendrel {
 
+namespace {
+
+// A batch is handed over once it holds this many items or this much weight;
+// an item as heavy as a whole batch goes alone.
+constexpr std::size_t kBatchItems = 64;
+constexpr std::uint64_t kBatchWeight = 1 << 20;
+
+}  // namespace
+
 OrderedPipeline::OrderedPipeline(unsigned threads, Limits limits) : limits_(limits), pool_(threads) {}
 
 OrderedPipeline::~OrderedPipeline() { Abandon(); }
 
 void OrderedPipeline::Add(std::function<void()> prepare, std::function<void()> finish, std::uint64_t weight) {
-    Item item{{}, std::move(finish), weight};
-    if (prepare) item.Prepared = pool_.Submit(std::move(prepare));
-    weight_ += weight;
-    waiting_.push_back(std::move(item));
     try {
+        if (lastOpen_ && weight >= kBatchWeight) Send();
+        if (!lastOpen_) {
+            waiting_.push_back(std::make_unique<Batch>());
+            lastOpen_ = true;
+        }
+        Batch& batch = *waiting_.back();
+        batch.Items.push_back(Item{std::move(prepare), std::move(finish), {}});
+        batch.Weight += weight;
+        ++items_;
+        weight_ += weight;
+        if (batch.Items.size() >= kBatchItems || batch.Weight >= kBatchWeight) Send();
         FinishReady(false);
-        while (OverLimits()) FinishReady(true);
+        while (OverLimits()) {
+            if (lastOpen_ && waiting_.size() == 1) Send();
+            FinishReady(true);
+        }
     } catch (...) {
         Abandon();
         throw;
@@ -24,6 +43,7 @@ void OrderedPipeline::Add(std::function<void()> prepare, std::function<void()> f
 
 void OrderedPipeline::Drain() {
     try {
+        if (lastOpen_) Send();
         while (!waiting_.empty()) FinishReady(true);
     } catch (...) {
         Abandon();
@@ -32,28 +52,50 @@ void OrderedPipeline::Drain() {
 }
 
 void OrderedPipeline::Abandon() {
-    for (Item& item : waiting_) {
-        if (item.Prepared.valid()) item.Prepared.wait();
+    for (const std::unique_ptr<Batch>& batch : waiting_) {
+        if (batch->Prepared.valid()) batch->Prepared.wait();
     }
     waiting_.clear();
+    lastOpen_ = false;
+    items_ = 0;
     weight_ = 0;
 }
 
-bool OrderedPipeline::OverLimits() const {
-    return !waiting_.empty() && (waiting_.size() > limits_.Items || weight_ > limits_.Weight);
+// Hands the open batch to the workers. Each item's failure is kept for its
+// turn, so the items after it are prepared as they would be alone.
+void OrderedPipeline::Send() {
+    Batch* batch = waiting_.back().get();
+    lastOpen_ = false;
+    batch->Prepared = pool_.Submit([batch] {
+        for (Item& item : batch->Items) {
+            if (!item.Prepare) continue;
+            try {
+                item.Prepare();
+            } catch (...) {
+                item.Failure = std::current_exception();
+            }
+        }
+    });
 }
 
-// Finishes the items at the front whose preparation is done; with
-// WaitForFirst, the first one in any case.
+bool OrderedPipeline::OverLimits() const {
+    return !waiting_.empty() && (items_ > limits_.Items || weight_ > limits_.Weight);
+}
+
+// Finishes the batches at the front whose preparation is done; with
+// WaitForFirst, the first one in any case. The open batch waits for more.
 void OrderedPipeline::FinishReady(bool waitForFirst) {
-    while (!waiting_.empty()) {
-        Item& front = waiting_.front();
-        const bool ready =
-            !front.Prepared.valid() || front.Prepared.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    while (!waiting_.empty() && !(lastOpen_ && waiting_.size() == 1)) {
+        Batch& front = *waiting_.front();
+        const bool ready = front.Prepared.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
         if (!ready && !waitForFirst) return;
         waitForFirst = false;
-        if (front.Prepared.valid()) front.Prepared.get();
-        front.Finish();
+        front.Prepared.get();
+        for (Item& item : front.Items) {
+            if (item.Failure) std::rethrow_exception(item.Failure);
+            item.Finish();
+            --items_;
+        }
         weight_ -= front.Weight;
         waiting_.pop_front();
     }

@@ -2,13 +2,20 @@
 // added, on the thread that adds it: what shows (messages, progress, bytes
 // written, where a failure stops) is that of doing each item in turn, for
 // any number of workers.
+//
+// Light items travel to the workers in batches, so that handing work over
+// costs per batch and not per item: thousands of small files would
+// otherwise spend more time waking threads than being written.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <future>
+#include <memory>
+#include <vector>
 
 #include "platform/WorkerPool.h"
 
@@ -29,9 +36,11 @@ public:
 
     // Queues an item: Prepare runs on a worker (none when empty), Finish on
     // this thread once Prepare is done and every earlier item is finished.
-    // Finishes the items at the front that are ready, and waits for more
-    // while the limits are exceeded. An exception from Prepare or Finish
-    // abandons the rest and leaves through here, Drain or Flush.
+    // Weight is what the item holds until finished, and how much work its
+    // preparation is: a heavy item travels alone. Finishes the items at the
+    // front that are ready, and waits for more while the limits are
+    // exceeded. An exception from Prepare or Finish abandons the rest and
+    // leaves through here, Drain or Flush.
     void Add(std::function<void()> prepare, std::function<void()> finish, std::uint64_t weight = 0);
     // Finishes every queued item.
     void Drain();
@@ -40,16 +49,24 @@ public:
 
 private:
     struct Item {
-        std::future<void> Prepared;  // not valid when there was nothing to prepare
+        std::function<void()> Prepare;
         std::function<void()> Finish;
-        std::uint64_t Weight;
+        std::exception_ptr Failure;  // of Prepare, thrown at the item's turn
+    };
+    struct Batch {
+        std::vector<Item> Items;
+        std::uint64_t Weight = 0;
+        std::future<void> Prepared;  // valid once handed to the workers
     };
 
+    void Send();
     void FinishReady(bool waitForFirst);
     bool OverLimits() const;
 
     Limits limits_;
-    std::deque<Item> waiting_;
+    std::deque<std::unique_ptr<Batch>> waiting_;  // the last one is still open while not sent
+    bool lastOpen_ = false;
+    std::size_t items_ = 0;
     std::uint64_t weight_ = 0;
     WorkerPool pool_;  // last, so its threads end before what they use
 };
