@@ -28,7 +28,7 @@ using ChunkSink = std::function<void(const unsigned char* data, std::size_t leng
 // Hands exactly Size bytes of the source to Sink: a file that has grown gives
 // only its first Size bytes; one that has shrunk stops the build.
 void ReadSource(const TR3PakDirEntry& entry, const ChunkSink& sink) {
-    const FileHandle source = OpenSharedRead(entry.FileName);
+    const FileHandle source = OpenListedFile(entry.FileName);
     std::vector<unsigned char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(entry.Size, kChunkSize)));
     std::uint64_t done = 0;
     while (done < entry.Size) {

@@ -37,7 +37,7 @@ bool SameContent(const ComparedFile& before, const ComparedFile& after, ContentR
     std::optional<ContentReaders::Lease> afterData;
     std::optional<ContentCursor> cursor;
     if (after.Entry == nullptr) {
-        afterFile = OpenSharedRead(after.DiskPath);
+        afterFile = OpenListedFile(after.DiskPath);
         readAfter = [&](std::uint64_t offset, unsigned char* buffer, std::size_t length) {
             return ReadAt(afterFile.Get(), buffer, length, offset, after.DiskPath);
         };
@@ -63,7 +63,7 @@ bool SameContent(const ComparedFile& before, const ComparedFile& after, ContentR
         NamingDamage(before, [&] { data->ReadContent(*before.Entry, compare); });
         return same;
     }
-    const FileHandle file = OpenSharedRead(before.DiskPath);
+    const FileHandle file = OpenListedFile(before.DiskPath);
     std::vector<unsigned char> piece(static_cast<std::size_t>(std::min<std::uint64_t>(before.Size, kPieceSize)));
     while (same && offset < before.Size) {
         const std::size_t got = ReadAt(file.Get(), piece.data(), piece.size(), offset, before.DiskPath);

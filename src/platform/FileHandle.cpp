@@ -66,6 +66,12 @@ FileHandle OpenSharedRead(const std::string& path) {
     return handle;
 }
 
+FileHandle OpenListedFile(const std::string& path) {
+    FileHandle handle(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (!handle.IsValid()) throw IoError(path, "cannot open", errno);
+    return handle;
+}
+
 bool IsLockedElsewhere(int fd) {
     struct flock lock {};
     lock.l_type = F_WRLCK;

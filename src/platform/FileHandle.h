@@ -36,6 +36,12 @@ private:
 // with ESPIPE ("not a regular file").
 FileHandle OpenSharedRead(const std::string& path);
 
+// Opens, to read, a file that a folder listing has just found regular: one
+// call, since what it is and its size are the listing's. Should something
+// else have taken its place since, the open does not block, and reading it
+// fails.
+FileHandle OpenListedFile(const std::string& path);
+
 // Whether another open file description holds a lock on the file, so that
 // it must not be replaced now ("file is in use").
 bool IsLockedElsewhere(int fd);

@@ -89,8 +89,16 @@ RootFolder::Folder RootFolder::OpenRoot(bool create) {
 RootFolder::Folder RootFolder::OpenBelow(const std::string& relative, bool create) {
     const Folder root = OpenRoot(create);
     if (root.What != Status::Found) return root;
-    FileHandle handle(OpenFolderBeneath(root.Handle->Get(), relative));
-    if (!handle.IsValid() && errno == ENOENT && create) {
+    // Nothing stands in a folder this run made but what it put there: below
+    // one, a folder is made without looking for it first.
+    bool inMadeFolder = false;
+    if (create) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        inMadeFolder = WasMade(ParentOf(relative));
+    }
+    FileHandle handle;
+    if (!inMadeFolder) handle = FileHandle(OpenFolderBeneath(root.Handle->Get(), relative));
+    if (inMadeFolder || (!handle.IsValid() && errno == ENOENT && create)) {
         // The parent is made (or found) beneath the root first, so the new
         // folder appears where the checked way leads.
         const Folder parent = Open(ParentOf(relative), true);

@@ -625,15 +625,28 @@ TEST_F(MainFormTest, VerifyDataReadsEveryBlockAndReportsInTheLog) {
 }
 
 // A FIFO would block the open until some writer came: it is refused at once.
-TEST_F(MainFormTest, AFifoChosenAsVolumeIsRefusedAtOnce) {
-    auto window = Start();
+// Chosen or named on the command line, a FIFO is refused at once and said
+// so; only a path where nothing is opens nothing and says nothing.
+TEST_F(MainFormTest, AFifoAsVolumeIsRefusedAtOnce) {
     ASSERT_EQ(::mkfifo((dir_ / "fifo.pak").c_str(), 0644), 0);
     const QString fifo = QString::fromStdString((dir_ / "fifo.pak").string());
-    window->SetChooseVolumeFile([&fifo] { return fifo; });
-    Trigger(*window, "mmiOpen");
-    EXPECT_EQ(modals_.Seen,
-              QStringList{QString::fromUtf8("Log|Ошибка: Failed to open the volume for read access! (0x0000001D)")});
-    EXPECT_EQ(window->TreeModel().rowCount(), 0);
+    const QStringList refused{QString::fromUtf8("Log|Ошибка: Failed to open the volume for read access! (0x0000001D)")};
+    {
+        auto window = Start();
+        window->SetChooseVolumeFile([&fifo] { return fifo; });
+        Trigger(*window, "mmiOpen");
+        EXPECT_EQ(modals_.Seen, refused);
+        EXPECT_EQ(window->TreeModel().rowCount(), 0);
+    }
+    for (const auto& [path, expected] : {std::pair{fifo, refused},
+                                         std::pair{QString::fromStdString((dir_ / "none.pak").string()), QStringList{}}}) {
+        SCOPED_TRACE(path.toStdString());
+        modals_.Seen.clear();
+        auto window = Start({path});
+        QTest::qWait(50);
+        EXPECT_EQ(modals_.Seen, expected);
+        EXPECT_EQ(window->TreeModel().rowCount(), 0);
+    }
 }
 
 TEST_F(MainFormTest, VerifyDataReportsEveryBlockThatIsNotWhatItsRecordSays) {

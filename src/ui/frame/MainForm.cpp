@@ -88,13 +88,19 @@ TfrmMain::TfrmMain(const QStringList& arguments, QWidget* parent) : QMainWindow(
     setCentralWidget(central);
     statusBar()->setObjectName("stbStatus");
     status_ = new QLabel(this);
-    statusBar()->addWidget(status_, 1);
+    statusBar()->addWidget(status_);
+    // What a command did takes the room the totals leave, and is cut there
+    // rather than cutting them; its tooltip holds it whole.
     done_ = new QLabel(this);
     done_->setObjectName("lblDone");
-    statusBar()->addPermanentWidget(done_);
+    done_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    statusBar()->addWidget(done_, 1);
     doneShown_.setSingleShot(true);
     doneShown_.setInterval(kDoneShownMs);
-    connect(&doneShown_, &QTimer::timeout, done_, &QLabel::clear);
+    connect(&doneShown_, &QTimer::timeout, done_, [this] {
+        done_->clear();
+        done_->setToolTip({});
+    });
     statusBar()->setSizeGripEnabled(true);
     BuildDialogs();
 
@@ -323,7 +329,9 @@ void TfrmMain::OpenCommand(OpenFrom from, const std::function<QString()>& choose
             path = options_.FileName;
             if (path.isEmpty()) return;
             ViewPanel->SetRootPath(options_.RootPath);
-            if (!QFileInfo(path).isFile()) return;
+            // Only where nothing is does nothing happen: anything else the
+            // reader opens or refuses with its reason.
+            if (!QFileInfo::exists(path)) return;
         }
         status_->clear();
         ViewPanel->SetFileName(path);
@@ -824,6 +832,7 @@ void TfrmMain::HoldCommands(bool running) {
 // Beside the totals, for a while: what the command did and where.
 void TfrmMain::ShowDone(const QString& text) {
     done_->setText(text);
+    done_->setToolTip(text);
     doneShown_.start();
 }
 
