@@ -6,6 +6,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 
@@ -59,8 +60,9 @@ RootFolder::Folder RootFolder::Open(const std::string& relative, bool create) {
     if (trimmed.empty()) return OpenRoot(create);
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        const auto known = folders_.find(trimmed);
-        if (known != folders_.end()) return {Status::Found, known->second, WasMade(trimmed)};
+        if (std::shared_ptr<const FileHandle> known = Recall(trimmed)) {
+            return {Status::Found, std::move(known), WasMade(trimmed)};
+        }
     }
     return OpenBelow(trimmed, create);
 }
@@ -90,11 +92,11 @@ RootFolder::Folder RootFolder::OpenBelow(const std::string& relative, bool creat
     const Folder root = OpenRoot(create);
     if (root.What != Status::Found) return root;
     // Nothing stands in a folder this run made but what it put there: below
-    // one, a folder is made without looking for it first.
+    // one, a folder not made yet is made without looking for it first.
     bool inMadeFolder = false;
     if (create) {
         std::lock_guard<std::mutex> lock(mutex_);
-        inMadeFolder = WasMade(ParentOf(relative));
+        inMadeFolder = !WasMade(relative) && WasMade(ParentOf(relative));
     }
     FileHandle handle;
     if (!inMadeFolder) handle = FileHandle(OpenFolderBeneath(root.Handle->Get(), relative));
@@ -125,10 +127,21 @@ RootFolder::Folder RootFolder::OpenBelow(const std::string& relative, bool creat
 
 bool RootFolder::WasMade(const std::string& relative) const { return made_.count(relative) != 0; }
 
+// The folder found moves to the front: the ones a walk is in stay, however
+// many workers it has.
+std::shared_ptr<const FileHandle> RootFolder::Recall(const std::string& relative) {
+    const auto known = std::find_if(folders_.begin(), folders_.end(),
+                                    [&relative](const auto& folder) { return folder.first == relative; });
+    if (known == folders_.end()) return nullptr;
+    std::rotate(folders_.begin(), known, known + 1);
+    return folders_.front().second;
+}
+
 void RootFolder::Remember(const std::string& relative, const std::shared_ptr<const FileHandle>& handle) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (folders_.size() >= kRememberedFolders) folders_.erase(folders_.begin());
-    folders_.emplace(relative, handle);
+    if (Recall(relative)) return;
+    folders_.emplace_front(relative, handle);
+    if (folders_.size() > kRememberedFolders) folders_.pop_back();
 }
 
 }  // namespace zendrel

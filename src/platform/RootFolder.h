@@ -5,11 +5,12 @@
 //   root/alias -> sub:        "alias/a.txt" lands in root/sub/a.txt
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "platform/FileHandle.h"
 
@@ -43,13 +44,15 @@ private:
     Folder OpenRoot(bool create);
     std::string FolderPath(const std::string& relative) const;
     Folder OpenBelow(const std::string& relative, bool create);
+    std::shared_ptr<const FileHandle> Recall(const std::string& relative);  // with mutex_ held
     void Remember(const std::string& relative, const std::shared_ptr<const FileHandle>& handle);
     bool WasMade(const std::string& relative) const;  // with mutex_ held
 
     std::string rootPath_;
     std::mutex mutex_;
     std::shared_ptr<const FileHandle> root_;
-    std::unordered_map<std::string, std::shared_ptr<const FileHandle>> folders_;
+    // The folders opened last, the latest first.
+    std::deque<std::pair<std::string, std::shared_ptr<const FileHandle>>> folders_;
     std::unordered_set<std::string> made_;  // "" for the root
 };
 
