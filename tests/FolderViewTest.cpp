@@ -9,6 +9,7 @@
 #include "volume/ContentCache.h"
 #include "volume/ContentCursor.h"
 #include "extract/FolderView.h"
+#include "extract/KeptReaders.h"
 #include "volume/VolumeData.h"
 #include "platform/IoError.h"
 
@@ -222,6 +223,48 @@ TEST_F(FolderViewTest, AFileLargerThanTheCacheIsReadAllTheSame) {
         std::string piece(length, '\0');
         piece.resize(reader.Read(offset, reinterpret_cast<unsigned char*>(piece.data()), length));
         ASSERT_EQ(piece, content.substr(std::min<std::uint64_t>(offset, content.size()), length)) << offset;
+    }
+}
+
+// Two programs reading one file in turns through readers that are kept
+// between reads, each front to back, then both at any offset.
+TEST_F(FolderViewTest, KeptReadersGiveEachReaderTheBytesOfExtraction) {
+    struct Case {
+        const char* Title;
+        bool Compress;
+        std::uint64_t CacheBytes;
+    };
+    const Case cases[] = {
+        {"stored", false, 1 << 20}, {"in the cache", true, 1 << 20}, {"larger than the cache", true, 1000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Title);
+        const std::string content = GameText(300000, 5);
+        const std::vector<std::string> paths = Volumes({VolumeOfOne(content, c.Compress)});
+        VolumeChain chain;
+        chain.Open(paths);
+        CodePage codes;
+        FolderView view(chain, codes, c.CacheBytes, nullptr);
+        KeptReaders readers(view, 2);
+        const FolderView::Node file = *view.Find("f.txt");
+        std::string first;
+        std::string second;
+        const auto readOn = [&](std::string& read, std::size_t piece) {
+            const std::size_t start = read.size();
+            read.resize(start + piece);
+            read.resize(start +
+                        readers.Read(file, start, reinterpret_cast<unsigned char*>(read.data() + start), piece));
+        };
+        while (first.size() < content.size() || second.size() < content.size()) {
+            readOn(first, 4096);
+            readOn(second, 7000);
+        }
+        EXPECT_EQ(first, content);
+        EXPECT_EQ(second, content);
+        for (const auto& [offset, length] : Pieces(content.size())) {
+            std::string piece(length, '\0');
+            piece.resize(readers.Read(file, offset, reinterpret_cast<unsigned char*>(piece.data()), length));
+            ASSERT_EQ(piece, content.substr(std::min<std::uint64_t>(offset, content.size()), length)) << offset;
+        }
     }
 }
 
