@@ -248,6 +248,8 @@ TEST_F(MountTest, ADamagedBlockFailsItsReadersAndIsNamedOnce) {
     test::WriteFile(dir_ / "d.pak", test::VolumeWithADamagedStream());
     MountProcess mount({(dir_ / "d.pak").string()}, dir_ / "mnt", dir_ / "err");
     ASSERT_TRUE(mount.Mounted()) << mount.Errors();
+    // A listing reads its files ahead; the damaged one is left to its readers.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "mnt"), fs::directory_iterator()), 2);
     EXPECT_EQ(test::ReadFile(dir_ / "mnt/good.txt"), std::string(3000, 'c'));
     for (int attempt = 0; attempt < 2; ++attempt) {
         const int fd = ::open((dir_ / "mnt/bad.txt").c_str(), O_RDONLY);

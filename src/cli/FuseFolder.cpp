@@ -14,6 +14,7 @@
 
 #include "cli/CheckReport.h"
 #include "extract/KeptReaders.h"
+#include "extract/ReadAhead.h"
 #include "platform/FileTime.h"
 #include "platform/IoError.h"
 #include "platform/ReplacingFile.h"
@@ -33,6 +34,7 @@ struct MountedFolder {
     FolderView& View;
     CliContext& Context;
     KeptReaders Readers;
+    std::optional<ReadAhead> Ahead;
     std::mutex ReportMutex;
     struct timespec Started {};
     uid_t Owner = ::getuid();
@@ -116,6 +118,7 @@ void GetAttr(fuse_req_t request, fuse_ino_t inode, fuse_file_info*) {
 // them, and the listing goes on with the name after that child's.
 constexpr off_t kFirstChild = 3;
 
+// The files listed are read ahead: a program that lists a folder is likely to read it.
 void List(fuse_req_t request, fuse_ino_t inode, std::size_t size, off_t offset, bool plus) {
     MountedFolder& mounted = Mounted(request);
     const FolderView& view = mounted.View;
@@ -123,6 +126,7 @@ void List(fuse_req_t request, fuse_ino_t inode, std::size_t size, off_t offset, 
     const FolderView::Item& folder = view.At(node);
     std::vector<char> buffer(size);
     std::size_t used = 0;
+    std::vector<FolderView::Node> listed;
     // False once the buffer is full.
     const auto add = [&](const char* name, FolderView::Node shown, off_t next) {
         const std::size_t room = size - used;
@@ -146,8 +150,10 @@ void List(fuse_req_t request, fuse_ino_t inode, std::size_t size, off_t offset, 
                                         : folder.Children.end();
     for (; room && child != folder.Children.end(); ++child) {
         room = add(child->first.c_str(), child->second, kFirstChild + child->second);
+        if (room) listed.push_back(child->second);
     }
     fuse_reply_buf(request, buffer.data(), used);
+    mounted.Ahead->Queue(listed);
 }
 
 void ReadDir(fuse_req_t request, fuse_ino_t inode, std::size_t size, off_t offset, fuse_file_info*) {
@@ -179,6 +185,7 @@ void Open(fuse_req_t request, fuse_ino_t, fuse_file_info* file) {
 void Read(fuse_req_t request, fuse_ino_t inode, std::size_t size, off_t offset, fuse_file_info*) {
     MountedFolder& mounted = Mounted(request);
     const FolderView::Node node = NodeOf(inode);
+    mounted.Ahead->Taken(node);
     thread_local std::vector<unsigned char> buffer;
     buffer.resize(size);
     std::size_t filled = 0;
@@ -254,11 +261,21 @@ void ServeFolder(FolderView& view, const std::string& mountPoint, const std::str
         fuse_session_unmount(session.get());
         throw IoError(mountPoint, "cannot mount", "cannot detach from the terminal");
     }
+    // Started after the detach, which a thread would not survive; files read
+    // ahead go straight into the kernel's cache of the file.
+    mounted.Ahead.emplace(view, [&session](FolderView::Node file, const std::vector<unsigned char>& content) {
+        fuse_bufvec data = FUSE_BUFVEC_INIT(content.size());
+        data.buf[0].mem = const_cast<unsigned char*>(content.data());
+        fuse_lowlevel_notify_store(session.get(), InodeOf(file), 0, &data, fuse_buf_copy_flags{});
+    });
     // One thread: a reader waits on each answer, and on two cores more threads
     // only answered slower.
     fuse_session_loop(session.get());
     fuse_remove_signal_handlers(session.get());
     fuse_session_unmount(session.get());
+    // After the unmount, which fails a store still waiting for a read that
+    // the loop will no longer answer.
+    mounted.Ahead.reset();
 }
 
 }  // namespace zendrel::cli
