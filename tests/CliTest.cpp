@@ -407,6 +407,9 @@ TEST_F(CliTest, EveryHelpShowsTheCommonOptionsAndExitStatuses) {
         }
     }
     EXPECT_NE(R3pak({"list", "--help"}).Out.find("R read-only"), std::string::npos);
+    // The volumes repeat, the mount point does not.
+    EXPECT_NE(R3pak({"mount", "--help"}).Out.find("Usage: r3pak mount [OPTIONS] VOLUME... MOUNTPOINT\n"),
+              std::string::npos);
     // The program's own help ends with its examples.
     const std::string help = R3pak({"--help"}).Out;
     const std::size_t examples = help.find("\nExamples:\n  r3pak ");

@@ -2,6 +2,10 @@
 // cache of inflated files, the tree of decoded names.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+#include <map>
+#include <mutex>
 #include <random>
 #include <stdexcept>
 
@@ -9,6 +13,8 @@
 #include "volume/ContentCache.h"
 #include "volume/ContentCursor.h"
 #include "extract/FolderView.h"
+#include "extract/KeptReaders.h"
+#include "extract/ReadAhead.h"
 #include "volume/VolumeData.h"
 #include "platform/IoError.h"
 
@@ -223,6 +229,83 @@ TEST_F(FolderViewTest, AFileLargerThanTheCacheIsReadAllTheSame) {
         piece.resize(reader.Read(offset, reinterpret_cast<unsigned char*>(piece.data()), length));
         ASSERT_EQ(piece, content.substr(std::min<std::uint64_t>(offset, content.size()), length)) << offset;
     }
+}
+
+// Two programs reading one file in turns through readers that are kept
+// between reads, each front to back, then both at any offset.
+TEST_F(FolderViewTest, KeptReadersGiveEachReaderTheBytesOfExtraction) {
+    struct Case {
+        const char* Title;
+        bool Compress;
+        std::uint64_t CacheBytes;
+    };
+    const Case cases[] = {
+        {"stored", false, 1 << 20}, {"in the cache", true, 1 << 20}, {"larger than the cache", true, 1000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Title);
+        const std::string content = GameText(300000, 5);
+        const std::vector<std::string> paths = Volumes({VolumeOfOne(content, c.Compress)});
+        VolumeChain chain;
+        chain.Open(paths);
+        CodePage codes;
+        FolderView view(chain, codes, c.CacheBytes, nullptr);
+        KeptReaders readers(view, 2);
+        const FolderView::Node file = *view.Find("f.txt");
+        std::string first;
+        std::string second;
+        const auto readOn = [&](std::string& read, std::size_t piece) {
+            const std::size_t start = read.size();
+            read.resize(start + piece);
+            read.resize(start +
+                        readers.Read(file, start, reinterpret_cast<unsigned char*>(read.data() + start), piece));
+        };
+        while (first.size() < content.size() || second.size() < content.size()) {
+            readOn(first, 4096);
+            readOn(second, 7000);
+        }
+        EXPECT_EQ(first, content);
+        EXPECT_EQ(second, content);
+        for (const auto& [offset, length] : Pieces(content.size())) {
+            std::string piece(length, '\0');
+            piece.resize(readers.Read(file, offset, reinterpret_cast<unsigned char*>(piece.data()), length));
+            ASSERT_EQ(piece, content.substr(std::min<std::uint64_t>(offset, content.size()), length)) << offset;
+        }
+    }
+}
+
+TEST_F(FolderViewTest, ReadAheadStoresEachSmallFileOnceAndLeavesTheRestToItsReader) {
+    // The base gives good.txt and a damaged bad.txt; "z.txt", stored, comes last.
+    const std::vector<std::string> paths = Volumes({
+        test::VolumeWithADamagedStream(),
+        test::VolumeOfFiles({{"d/inner.txt", "in a folder"},
+                             {"empty.txt", ""},
+                             {"large.bin", std::string(ReadAhead::kLargestFile + 1, 'L')},
+                             {"taken.txt", "read by its reader first"},
+                             {"z.txt", "last"}}),
+    });
+    VolumeChain chain;
+    chain.Open(paths);
+    CodePage codes;
+    FolderView view(chain, codes, 1 << 20, nullptr);
+    std::mutex mutex;
+    std::multimap<std::string, std::string> stored;
+    std::promise<void> lastStored;
+    {
+        ReadAhead ahead(view, [&](FolderView::Node file, const std::vector<unsigned char>& content) {
+            std::lock_guard<std::mutex> lock(mutex);
+            stored.emplace(view.PathOf(file), std::string(content.begin(), content.end()));
+            if (view.PathOf(file) == "z.txt") lastStored.set_value();
+        });
+        ahead.Taken(*view.Find("taken.txt"));
+        std::vector<FolderView::Node> listed;
+        for (const auto& [name, node] : view.At(FolderView::kRoot).Children) listed.push_back(node);
+        ahead.Queue(listed);
+        ahead.Queue(listed);
+        // Files are read in the order queued: once z.txt is stored, every other one is done.
+        ASSERT_EQ(lastStored.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    }
+    const std::multimap<std::string, std::string> want = {{"good.txt", std::string(3000, 'c')}, {"z.txt", "last"}};
+    EXPECT_EQ(stored, want);
 }
 
 }  // namespace

@@ -222,10 +222,34 @@ TEST_F(MountTest, ReadsAtAnyOffsetByTwoReadersAtOnce) {
     }
 }
 
+// More names than one answer to a listing holds: each listed once, each read whole.
+TEST_F(MountTest, AFolderOfManyFilesIsListedAndReadWhole) {
+    constexpr int kFiles = 1500;
+    for (int i = 0; i < kFiles; ++i) {
+        const std::string name = "guard_patrol_route_of_the_eastern_gate_" + std::to_string(100000 + i) + ".lua";
+        test::WriteFile(dir_ / "src/scripts" / name, GameText(50 + 7 * i));
+    }
+    ASSERT_EQ(R3pak({"create", "-q", "src", "-o", "g.pak"}).Status, 0);
+    MountProcess mount({(dir_ / "g.pak").string()}, dir_ / "mnt", dir_ / "err");
+    ASSERT_TRUE(mount.Mounted()) << mount.Errors();
+    std::vector<std::string> listed;
+    for (const auto& item : fs::directory_iterator(dir_ / "mnt/scripts")) listed.push_back(item.path().filename());
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(std::adjacent_find(listed.begin(), listed.end()), listed.end());
+    EXPECT_EQ(listed.size(), static_cast<std::size_t>(kFiles));
+    const test::RunResult diff = test::Run({"/usr/bin/diff", "-r", (dir_ / "mnt").string(), (dir_ / "src").string()});
+    EXPECT_EQ(diff.Out, "");
+    EXPECT_EQ(diff.Status, 0);
+    EXPECT_EQ(mount.Stop(SIGTERM), 0);
+    EXPECT_EQ(mount.Errors(), "");
+}
+
 TEST_F(MountTest, ADamagedBlockFailsItsReadersAndIsNamedOnce) {
     test::WriteFile(dir_ / "d.pak", test::VolumeWithADamagedStream());
     MountProcess mount({(dir_ / "d.pak").string()}, dir_ / "mnt", dir_ / "err");
     ASSERT_TRUE(mount.Mounted()) << mount.Errors();
+    // A listing reads its files ahead; the damaged one is left to its readers.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "mnt"), fs::directory_iterator()), 2);
     EXPECT_EQ(test::ReadFile(dir_ / "mnt/good.txt"), std::string(3000, 'c'));
     for (int attempt = 0; attempt < 2; ++attempt) {
         const int fd = ::open((dir_ / "mnt/bad.txt").c_str(), O_RDONLY);

@@ -2,6 +2,7 @@
 
 #include "Version.h"
 #include "cli/HelpFooter.h"
+#include "cli/OperandFormatter.h"
 
 namespace zendrel::cli {
 
@@ -36,6 +37,8 @@ std::unique_ptr<CommandLine> MakeCommandLine() {
 
     CLI::App& app = line->App;
     CommonOptions& common = line->Common;
+    // Before the subcommands, which take the formatter the app has.
+    app.formatter(std::make_shared<OperandFormatter>());
     app.set_version_flag("--version", std::string("r3pak ") + zendrel::kVersion);
     app.require_subcommand(1, 1);
     app.fallthrough();

@@ -1,18 +1,20 @@
 #define FUSE_USE_VERSION 31
 #include "cli/FuseFolder.h"
 
-#include <fuse.h>
+#include <fuse_lowlevel.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <ctime>
 #include <memory>
 #include <mutex>
-#include <unordered_map>
+#include <optional>
+#include <vector>
 
 #include "cli/CheckReport.h"
+#include "extract/KeptReaders.h"
+#include "extract/ReadAhead.h"
 #include "platform/FileTime.h"
 #include "platform/IoError.h"
 #include "platform/ReplacingFile.h"
@@ -24,39 +26,38 @@ namespace {
 // The content never changes while mounted: the kernel may keep what it read.
 constexpr double kForever = 86400.0;
 
-// A reader per open file; the kernel may read one file on several threads.
-struct OpenFile {
-    std::mutex Mutex;
-    FolderView::Reader Reader;
-};
+// Enough for the files that a few programs read at once.
+constexpr std::size_t kKeptReaders = 64;
 
 struct MountedFolder {
-    MountedFolder(FolderView& view, CliContext& context) : View(view), Context(context) {}
+    MountedFolder(FolderView& view, CliContext& context) : View(view), Context(context), Readers(view, kKeptReaders) {}
     FolderView& View;
     CliContext& Context;
+    KeptReaders Readers;
+    std::optional<ReadAhead> Ahead;
     std::mutex ReportMutex;
     struct timespec Started {};
     uid_t Owner = ::getuid();
     gid_t Group = ::getgid();
     mode_t Umask = static_cast<mode_t>(ProcessUmask());
-    // Files a reader still holds when the folder is unmounted are never
-    // released by the kernel: they go with the folder.
-    std::mutex OpenMutex;
-    std::unordered_map<const OpenFile*, std::unique_ptr<OpenFile>> Open;
+    // Where the kernel opens files and folders by itself, no open reaches us.
+    bool KernelOpensFiles = false;
+    bool KernelOpensFolders = false;
 };
 
-MountedFolder& Mounted() { return *static_cast<MountedFolder*>(fuse_get_context()->private_data); }
+MountedFolder& Mounted(fuse_req_t request) { return *static_cast<MountedFolder*>(fuse_req_userdata(request)); }
 
-std::optional<FolderView::Node> NodeOf(const char* path) {
-    return Mounted().View.Find(path[0] == '/' ? path + 1 : path);
-}
+// The view's nodes are the inodes, one up: FUSE's root is 1.
+fuse_ino_t InodeOf(FolderView::Node node) { return node + FUSE_ROOT_ID; }
+FolderView::Node NodeOf(fuse_ino_t inode) { return static_cast<FolderView::Node>(inode - FUSE_ROOT_ID); }
 
 // As extraction would leave it: an entry's times (none: the moment of the
 // mount), the read-only bit as the owner's write bit under the umask; an empty
 // file takes no times or attributes.
-void Describe(const FolderView::Item& item, struct stat& info) {
-    const MountedFolder& mounted = Mounted();
-    std::memset(&info, 0, sizeof info);
+struct stat Describe(const MountedFolder& mounted, FolderView::Node node) {
+    const FolderView::Item& item = mounted.View.At(node);
+    struct stat info {};
+    info.st_ino = InodeOf(node);
     info.st_uid = mounted.Owner;
     info.st_gid = mounted.Group;
     info.st_nlink = 1;
@@ -70,98 +71,144 @@ void Describe(const FolderView::Item& item, struct stat& info) {
     info.st_ctim = info.st_mtim;
     if (item.Directory) {
         info.st_mode = S_IFDIR | (0777 & ~mounted.Umask);
-        return;
+        return info;
     }
     const bool readOnly = timed && (entry->Attributes & AttrReadOnly) != 0;
     info.st_mode = S_IFREG | (0666 & ~mounted.Umask & ~(readOnly ? 0222 : 0));
     info.st_size = static_cast<off_t>(entry->Size);
     info.st_blocks = static_cast<blkcnt_t>((entry->Size + 511) / 512);
+    return info;
 }
 
-void* Init(struct fuse_conn_info*, struct fuse_config* config) {
-    config->kernel_cache = 1;
-    config->entry_timeout = kForever;
-    config->attr_timeout = kForever;
-    config->negative_timeout = kForever;
-    return fuse_get_context()->private_data;
-}
-
-int GetAttr(const char* path, struct stat* info, struct fuse_file_info*) {
-    const std::optional<FolderView::Node> node = NodeOf(path);
-    if (!node) return -ENOENT;
-    Describe(Mounted().View.At(*node), *info);
-    return 0;
-}
-
-// With the kernel's leave, each name comes with its attributes, which spares
-// a lookup of every file when a whole tree is read.
-int ReadDir(const char* path, void* buffer, fuse_fill_dir_t fill, off_t, struct fuse_file_info*,
-            enum fuse_readdir_flags flags) {
-    const std::optional<FolderView::Node> node = NodeOf(path);
-    if (!node) return -ENOENT;
-    const FolderView& view = Mounted().View;
-    const FolderView::Item& folder = view.At(*node);
-    if (!folder.Directory) return -ENOTDIR;
-    const bool plus = (flags & FUSE_READDIR_PLUS) != 0;
-    const auto fillFlags = static_cast<fuse_fill_dir_flags>(plus ? FUSE_FILL_DIR_PLUS : 0);
-    fill(buffer, ".", nullptr, 0, static_cast<fuse_fill_dir_flags>(0));
-    fill(buffer, "..", nullptr, 0, static_cast<fuse_fill_dir_flags>(0));
-    struct stat info {};
-    for (const auto& [name, child] : folder.Children) {
-        if (plus) Describe(view.At(child), info);
-        if (fill(buffer, name.c_str(), plus ? &info : nullptr, 0, fillFlags) != 0) break;
+// What the kernel keeps of a name for good; inode 0 keeps that it is absent.
+fuse_entry_param EntryOf(const MountedFolder& mounted, std::optional<FolderView::Node> node) {
+    fuse_entry_param entry{};
+    entry.entry_timeout = kForever;
+    entry.attr_timeout = kForever;
+    if (node) {
+        entry.ino = InodeOf(*node);
+        entry.attr = Describe(mounted, *node);
     }
-    return 0;
+    return entry;
 }
 
-int Open(const char* path, struct fuse_file_info* file) {
-    const std::optional<FolderView::Node> node = NodeOf(path);
-    if (!node) return -ENOENT;
-    if (Mounted().View.At(*node).Directory) return -EISDIR;
-    if ((file->flags & O_ACCMODE) != O_RDONLY) return -EROFS;
-    MountedFolder& mounted = Mounted();
-    std::unique_ptr<OpenFile> open(new OpenFile{{}, FolderView::Reader(mounted.View, *node)});
-    file->fh = reinterpret_cast<std::uint64_t>(open.get());
+void Init(void* data, fuse_conn_info* connection) {
+    MountedFolder& mounted = *static_cast<MountedFolder*>(data);
+    mounted.KernelOpensFiles = (connection->capable & FUSE_CAP_NO_OPEN_SUPPORT) != 0;
+    mounted.KernelOpensFolders = (connection->capable & FUSE_CAP_NO_OPENDIR_SUPPORT) != 0;
+    // Every listing with the attributes, so that reading a tree asks for no file by name.
+    connection->want &= ~FUSE_CAP_READDIRPLUS_AUTO;
+}
+
+void Lookup(fuse_req_t request, fuse_ino_t parent, const char* name) {
+    const MountedFolder& mounted = Mounted(request);
+    const FolderView::Item& folder = mounted.View.At(NodeOf(parent));
+    const auto found = folder.Children.find(std::string_view(name));
+    const fuse_entry_param entry =
+        EntryOf(mounted, found != folder.Children.end() ? std::optional(found->second) : std::nullopt);
+    fuse_reply_entry(request, &entry);
+}
+
+void GetAttr(fuse_req_t request, fuse_ino_t inode, fuse_file_info*) {
+    const struct stat info = Describe(Mounted(request), NodeOf(inode));
+    fuse_reply_attr(request, &info, kForever);
+}
+
+// "." and ".." are at the offsets 1 and 2; a child's offset is its node past
+// them, and the listing goes on with the name after that child's.
+constexpr off_t kFirstChild = 3;
+
+// The files listed are read ahead: a program that lists a folder is likely to read it.
+void List(fuse_req_t request, fuse_ino_t inode, std::size_t size, off_t offset, bool plus) {
+    MountedFolder& mounted = Mounted(request);
+    const FolderView& view = mounted.View;
+    const FolderView::Node node = NodeOf(inode);
+    const FolderView::Item& folder = view.At(node);
+    std::vector<char> buffer(size);
+    std::size_t used = 0;
+    std::vector<FolderView::Node> listed;
+    // False once the buffer is full.
+    const auto add = [&](const char* name, FolderView::Node shown, off_t next) {
+        const std::size_t room = size - used;
+        std::size_t need = 0;
+        if (plus) {
+            const fuse_entry_param entry = EntryOf(mounted, shown);
+            need = fuse_add_direntry_plus(request, buffer.data() + used, room, name, &entry, next);
+        } else {
+            const struct stat info = Describe(mounted, shown);
+            need = fuse_add_direntry(request, buffer.data() + used, room, name, &info, next);
+        }
+        if (need > room) return false;
+        used += need;
+        return true;
+    };
+    bool room = (offset >= 1 || add(".", node, 1)) && (offset >= 2 || add("..", view.ParentOf(node), 2));
+    // A program may seek a folder to any offset: one no child has is its end.
+    const auto after = static_cast<std::uint64_t>(offset - kFirstChild);
+    auto child = offset < kFirstChild   ? folder.Children.begin()
+                 : after < view.Count() ? folder.Children.upper_bound(view.NameOf(static_cast<FolderView::Node>(after)))
+                                        : folder.Children.end();
+    for (; room && child != folder.Children.end(); ++child) {
+        room = add(child->first.c_str(), child->second, kFirstChild + child->second);
+        if (room) listed.push_back(child->second);
+    }
+    fuse_reply_buf(request, buffer.data(), used);
+    mounted.Ahead->Queue(listed);
+}
+
+void ReadDir(fuse_req_t request, fuse_ino_t inode, std::size_t size, off_t offset, fuse_file_info*) {
+    List(request, inode, size, offset, false);
+}
+
+void ReadDirPlus(fuse_req_t request, fuse_ino_t inode, std::size_t size, off_t offset, fuse_file_info*) {
+    List(request, inode, size, offset, true);
+}
+
+// A listing that never changes may be kept by the kernel.
+void OpenDir(fuse_req_t request, fuse_ino_t, fuse_file_info* folder) {
+    if (Mounted(request).KernelOpensFolders) return void(fuse_reply_err(request, ENOSYS));
+    folder->cache_readdir = 1;
+    folder->keep_cache = 1;
+    fuse_reply_open(request, folder);
+}
+
+// Nothing is kept per open file, so the kernel may open files on its own.
+// Writing is refused by the read-only mount before it comes here.
+void Open(fuse_req_t request, fuse_ino_t, fuse_file_info* file) {
+    if (Mounted(request).KernelOpensFiles) return void(fuse_reply_err(request, ENOSYS));
     file->keep_cache = 1;
-    std::lock_guard<std::mutex> lock(mounted.OpenMutex);
-    mounted.Open.emplace(open.get(), std::move(open));
-    return 0;
-}
-
-int Release(const char*, struct fuse_file_info* file) {
-    MountedFolder& mounted = Mounted();
-    std::lock_guard<std::mutex> lock(mounted.OpenMutex);
-    mounted.Open.erase(reinterpret_cast<const OpenFile*>(file->fh));
-    return 0;
+    fuse_reply_open(request, file);
 }
 
 // The kernel takes a short read for the end of the file, so a read is filled
 // whole unless the file ends; a damaged block fails it instead.
-int Read(const char* path, char* buffer, std::size_t size, off_t offset, struct fuse_file_info* file) {
-    OpenFile& open = *reinterpret_cast<OpenFile*>(file->fh);
+void Read(fuse_req_t request, fuse_ino_t inode, std::size_t size, off_t offset, fuse_file_info*) {
+    MountedFolder& mounted = Mounted(request);
+    const FolderView::Node node = NodeOf(inode);
+    mounted.Ahead->Taken(node);
+    thread_local std::vector<unsigned char> buffer;
+    buffer.resize(size);
     std::size_t filled = 0;
     try {
-        std::lock_guard<std::mutex> lock(open.Mutex);
         while (filled < size) {
-            const std::size_t got = open.Reader.Read(static_cast<std::uint64_t>(offset) + filled,
-                                                     reinterpret_cast<unsigned char*>(buffer) + filled, size - filled);
+            const std::size_t got = mounted.Readers.Read(node, static_cast<std::uint64_t>(offset) + filled,
+                                                         buffer.data() + filled, size - filled);
             if (got == 0) break;
             filled += got;
         }
     } catch (const std::exception& error) {
-        MountedFolder& mounted = Mounted();
-        const std::optional<FolderView::Node> node = NodeOf(path);
-        if (!node || !mounted.View.FirstFault(*node)) return -EIO;
-        const FolderView::Item& item = mounted.View.At(*node);
-        std::lock_guard<std::mutex> lock(mounted.ReportMutex);
-        const bool damaged = dynamic_cast<const DataError*>(&error) != nullptr;
-        mounted.Context.Report(TR3PakMessageKind::mkError,
-                               damaged ? DamagedDataMessage(error.what(), item.Entry->Name)
-                                       : std::string(error.what()) + " (\"" + item.Entry->Name + "\")",
-                               stderr);
-        return -EIO;
+        if (mounted.View.FirstFault(node)) {
+            const FolderView::Item& item = mounted.View.At(node);
+            std::lock_guard<std::mutex> lock(mounted.ReportMutex);
+            const bool damaged = dynamic_cast<const DataError*>(&error) != nullptr;
+            mounted.Context.Report(TR3PakMessageKind::mkError,
+                                   damaged ? DamagedDataMessage(error.what(), item.Entry->Name)
+                                           : std::string(error.what()) + " (\"" + item.Entry->Name + "\")",
+                                   stderr);
+        }
+        return void(fuse_reply_err(request, EIO));
     }
-    return static_cast<int>(filled);
+    fuse_reply_buf(request, reinterpret_cast<const char*>(buffer.data()), filled);
 }
 
 struct FuseArgs {
@@ -173,13 +220,15 @@ struct FuseArgs {
 
 void ServeFolder(FolderView& view, const std::string& mountPoint, const std::string& source, bool background,
                  CliContext& context) {
-    static const fuse_operations operations = [] {
-        fuse_operations ops{};
+    static const fuse_lowlevel_ops operations = [] {
+        fuse_lowlevel_ops ops{};
         ops.init = Init;
+        ops.lookup = Lookup;
         ops.getattr = GetAttr;
+        ops.opendir = OpenDir;
         ops.readdir = ReadDir;
+        ops.readdirplus = ReadDirPlus;
         ops.open = Open;
-        ops.release = Release;
         ops.read = Read;
         return ops;
     }();
@@ -192,29 +241,41 @@ void ServeFolder(FolderView& view, const std::string& mountPoint, const std::str
         if (c == ',' || c == '\\') c = '_';
     }
     FuseArgs args;
-    for (const std::string& arg : {std::string("r3pak"), std::string("-o"),
-                                   "ro,default_permissions,subtype=r3pak,fsname=" + name}) {
+    for (const std::string& arg :
+         {std::string("r3pak"), std::string("-o"), "ro,default_permissions,subtype=r3pak,fsname=" + name}) {
         fuse_opt_add_arg(&args.Args, arg.c_str());
     }
-    std::unique_ptr<fuse, void (*)(fuse*)> fs(fuse_new(&args.Args, &operations, sizeof operations, &mounted),
-                                             fuse_destroy);
-    if (!fs) throw IoError(mountPoint, "cannot mount", "FUSE refused the options");
-    if (fuse_mount(fs.get(), mountPoint.c_str()) != 0) {
-        throw IoError(mountPoint, "cannot mount", "FUSE could not mount it (is /dev/fuse usable and fusermount3 installed?)");
+    std::unique_ptr<fuse_session, void (*)(fuse_session*)> session(
+        fuse_session_new(&args.Args, &operations, sizeof operations, &mounted), fuse_session_destroy);
+    if (!session) throw IoError(mountPoint, "cannot mount", "FUSE refused the options");
+    if (fuse_session_mount(session.get(), mountPoint.c_str()) != 0) {
+        throw IoError(mountPoint, "cannot mount",
+                      "FUSE could not mount it (is /dev/fuse usable and fusermount3 installed?)");
     }
-    fuse_session* session = fuse_get_session(fs.get());
-    if (fuse_set_signal_handlers(session) != 0) {
-        fuse_unmount(fs.get());
+    if (fuse_set_signal_handlers(session.get()) != 0) {
+        fuse_session_unmount(session.get());
         throw IoError(mountPoint, "cannot mount", "cannot catch signals");
     }
     if (background && fuse_daemonize(0) != 0) {
-        fuse_remove_signal_handlers(session);
-        fuse_unmount(fs.get());
+        fuse_remove_signal_handlers(session.get());
+        fuse_session_unmount(session.get());
         throw IoError(mountPoint, "cannot mount", "cannot detach from the terminal");
     }
-    fuse_loop_mt(fs.get(), 0);
-    fuse_remove_signal_handlers(session);
-    fuse_unmount(fs.get());
+    // Started after the detach, which a thread would not survive; files read
+    // ahead go straight into the kernel's cache of the file.
+    mounted.Ahead.emplace(view, [&session](FolderView::Node file, const std::vector<unsigned char>& content) {
+        fuse_bufvec data = FUSE_BUFVEC_INIT(content.size());
+        data.buf[0].mem = const_cast<unsigned char*>(content.data());
+        fuse_lowlevel_notify_store(session.get(), InodeOf(file), 0, &data, fuse_buf_copy_flags{});
+    });
+    // One thread: a reader waits on each answer, and on two cores more threads
+    // only answered slower.
+    fuse_session_loop(session.get());
+    fuse_remove_signal_handlers(session.get());
+    fuse_session_unmount(session.get());
+    // After the unmount, which fails a store still waiting for a read that
+    // the loop will no longer answer.
+    mounted.Ahead.reset();
 }
 
 }  // namespace zendrel::cli

@@ -6,6 +6,7 @@
 
 #include "Version.h"
 #include "cli/HelpFooter.h"
+#include "cli/OperandFormatter.h"
 #include "cli/OptionFacts.h"
 #include "cli/Roff.h"
 
@@ -13,9 +14,13 @@ namespace zendrel::cli {
 
 namespace {
 
-// "-i, --include PATTERN" with fonts; an operand: "VOLUME ..."
+// "-i, --include PATTERN" with fonts; an operand: "VOLUME ...", "VOLUME... MOUNTPOINT"
 std::string Term(const OptionFacts& option) {
-    if (option.Operand) return fmt::format("\\fI{}\\fR{}", option.Value, option.Repeats ? " ..." : "");
+    if (option.Operand) {
+        const std::string& name = option.Names.front();
+        const bool marked = option.Repeats && !NamesItsRepetition(name);
+        return fmt::format("\\fI{}\\fR{}", name, marked ? " ..." : "");
+    }
     std::string term;
     for (const std::string& name : option.Names) term += (term.empty() ? "" : ", ") + ("\\fB" + Roff(name) + "\\fR");
     if (!option.Value.empty()) term += " \\fI" + option.Value + "\\fR";

@@ -89,7 +89,7 @@ std::optional<FolderView::Node> FolderView::Find(std::string_view path) const {
         const std::size_t slash = std::min(path.find('/'), path.size());
         if (slash > 0) {
             const auto& children = items_[node].Children;
-            const auto found = children.find(std::string(path.substr(0, slash)));
+            const auto found = children.find(path.substr(0, slash));
             if (found == children.end()) return std::nullopt;
             node = found->second;
         }

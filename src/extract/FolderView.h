@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -33,7 +34,7 @@ public:
         bool Directory = false;
         const TR3PakEntry* Entry = nullptr;  // none for the root and for folders only implied by a path
         std::size_t Volume = 0;
-        std::map<std::string, Node> Children;  // by decoded name
+        std::map<std::string, Node, std::less<>> Children;  // by decoded name
     };
 
     // Reads the merged tree of Chain, which must outlive the view. A name the
@@ -46,6 +47,12 @@ public:
                const TR3PakMessageEvent& message);
 
     const Item& At(Node node) const { return items_[node]; }
+    // Nodes are numbered from the root, 0, to Count() - 1.
+    std::size_t Count() const { return items_.size(); }
+    // The folder that holds Node; the root's is the root.
+    Node ParentOf(Node node) const { return parents_[node]; }
+    // Node's own name in its folder: "boss.lua"; "" for the root.
+    const std::string& NameOf(Node node) const { return names_[node]; }
     // "scripts/ai/boss.lua"; "" is the root. Nothing where no item is.
     std::optional<Node> Find(std::string_view path) const;
     // The item's path in the volume, for messages: "scripts/ai/boss.lua".

@@ -1,12 +1,14 @@
 // Any bytes opened as a volume and read as a mount reads it: every file at
-// offsets and sizes taken from the input, through a cache small enough that
-// both the cached and the streaming path run. Where extraction gives a
-// file's content, every read must give the same bytes.
+// offsets and sizes taken from the input, through readers kept from one read
+// to the next and a cache small enough that both the cached and the streaming
+// path run. Where extraction gives a file's content, every read must give the
+// same bytes.
 #include <algorithm>
 #include <vector>
 
 #include "FuzzInput.h"
 #include "extract/FolderView.h"
+#include "extract/KeptReaders.h"
 #include "volume/VolumeData.h"
 #include "platform/IoError.h"
 
@@ -27,18 +29,17 @@ std::optional<std::vector<unsigned char>> Extracted(VolumeData& data, const TR3P
     return content;
 }
 
-void ReadPieces(FolderView& view, FolderView::Node node, VolumeData& data, const std::uint8_t* input,
-                std::size_t size) {
+void ReadPieces(const FolderView& view, KeptReaders& readers, FolderView::Node node, VolumeData& data,
+                const std::uint8_t* input, std::size_t size) {
     const TR3PakEntry& entry = *view.At(node).Entry;
     const std::optional<std::vector<unsigned char>> whole = Extracted(data, entry);
-    FolderView::Reader reader(view, node);
     std::vector<unsigned char> buffer;
     for (std::size_t i = 0; i + 4 <= std::min<std::size_t>(size, 64); i += 4) {
         const std::uint64_t offset = entry.Size == 0 ? 0 : (input[i] | input[i + 1] << 8) % (entry.Size + 2);
         buffer.resize(1 + (input[i + 2] | input[i + 3] << 8) % 70000);
         std::size_t got = 0;
         try {
-            got = reader.Read(offset, buffer.data(), buffer.size());
+            got = readers.Read(node, offset, buffer.data(), buffer.size());
         } catch (const DataError&) {
             if (whole) __builtin_trap();
             continue;
@@ -60,12 +61,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (chain.Count() == 0) return 0;
     const CodePage codes;
     FolderView view(chain, codes, 4096, nullptr);
+    KeptReaders readers(view, 2);
     VolumeData volumeData(path);
     std::vector<FolderView::Node> pending{FolderView::kRoot};
     while (!pending.empty()) {
         const FolderView::Node node = pending.back();
         pending.pop_back();
-        if (!view.At(node).Directory) ReadPieces(view, node, volumeData, data, size);
+        if (!view.At(node).Directory) ReadPieces(view, readers, node, volumeData, data, size);
         for (const auto& [name, child] : view.At(node).Children) pending.push_back(child);
     }
     return 0;
