@@ -20,6 +20,7 @@ TEST(OrderedPipelineTest, FinishesInOrderWithinTheLimits) {
     for (const unsigned threads : {0U, 1U, 3U}) {
         for (const OrderedPipeline::Limits limits : {OrderedPipeline::Limits{1, UINT64_MAX},
                                                      OrderedPipeline::Limits{256, UINT64_MAX},
+                                                     OrderedPipeline::Limits{256, UINT64_MAX, 1},
                                                      OrderedPipeline::Limits{512, 4 << 20}}) {
             SCOPED_TRACE(std::to_string(threads) + " threads, " + std::to_string(limits.Items) + " items");
             constexpr int kItems = 1000;
@@ -52,7 +53,7 @@ TEST(OrderedPipelineTest, AFailureEndsTheRunAtItsTurn) {
             SCOPED_TRACE(std::string(inPrepare ? "prepare" : "finish") + ", " + std::to_string(threads) + " threads");
             constexpr int kFailing = 150;
             std::vector<int> finished;
-            OrderedPipeline pipeline(threads, {256, UINT64_MAX});
+            OrderedPipeline pipeline(threads, {256, UINT64_MAX, 1});
             const auto fail = [](int i) {
                 if (i == kFailing) throw std::runtime_error("item " + std::to_string(i));
             };

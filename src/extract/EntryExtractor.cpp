@@ -106,7 +106,7 @@ EntryExtractor::EntryExtractor(const std::string& volumePath, std::string rootPa
       codes_(codes),
       sink_(sink),
       options_(std::move(options)),
-      queue_(threads, {PendingLimit(), UINT64_MAX}) {
+      queue_(threads, {PendingLimit(), UINT64_MAX, threads > 1 ? threads - 1 : 1}) {
     // Opened now, so that a volume that cannot be read fails here; the
     // reader waits for the first entry.
     readers_.Take(volumePath_);

@@ -10,16 +10,22 @@ namespace {
 // an item as heavy as a whole batch goes alone.
 constexpr std::size_t kBatchItems = 64;
 constexpr std::uint64_t kBatchWeight = 1 << 20;
+// Items weighing less than this on average make a light batch: their cost is
+// opening and closing files rather than their bytes.
+constexpr std::uint64_t kLightItemWeight = 16 << 10;
 
 }  // namespace
 
-OrderedPipeline::OrderedPipeline(unsigned threads, Limits limits) : limits_(limits), pool_(threads) {}
+OrderedPipeline::OrderedPipeline(unsigned threads, Limits limits)
+    : limits_(limits),
+      pool_(threads),
+      lightPool_(limits.LightThreads != 0 && limits.LightThreads < threads ? limits.LightThreads : 0) {}
 
 OrderedPipeline::~OrderedPipeline() { Abandon(); }
 
 void OrderedPipeline::Add(std::function<void()> prepare, std::function<void()> finish, std::uint64_t weight) {
     try {
-        if (lastOpen_ && weight >= kBatchWeight) Send();
+        if (lastOpen_ && weight >= kBatchWeight) Close();
         if (!lastOpen_) {
             waiting_.push_back(std::make_unique<Batch>());
             lastOpen_ = true;
@@ -29,10 +35,10 @@ void OrderedPipeline::Add(std::function<void()> prepare, std::function<void()> f
         batch.Weight += weight;
         ++items_;
         weight_ += weight;
-        if (batch.Items.size() >= kBatchItems || batch.Weight >= kBatchWeight) Send();
+        if (batch.Items.size() >= kBatchItems || batch.Weight >= kBatchWeight) Close();
         FinishReady(false);
         while (OverLimits()) {
-            if (lastOpen_ && waiting_.size() == 1) Send();
+            if (lastOpen_ && waiting_.size() == 1) Close();
             FinishReady(true);
         }
     } catch (...) {
@@ -43,7 +49,7 @@ void OrderedPipeline::Add(std::function<void()> prepare, std::function<void()> f
 
 void OrderedPipeline::Drain() {
     try {
-        if (lastOpen_) Send();
+        if (lastOpen_) Close();
         while (!waiting_.empty()) FinishReady(true);
     } catch (...) {
         Abandon();
@@ -61,12 +67,15 @@ void OrderedPipeline::Abandon() {
     weight_ = 0;
 }
 
-// Hands the open batch to the workers. Each item's failure is kept for its
-// turn, so the items after it are prepared as they would be alone.
-void OrderedPipeline::Send() {
+// Hands the open batch to the workers: a light one to those kept for light
+// batches, if any. Each item's failure is kept for its turn, so the items
+// after it are prepared as they would be alone.
+void OrderedPipeline::Close() {
     Batch* batch = waiting_.back().get();
     lastOpen_ = false;
-    batch->Prepared = pool_.Submit([batch] {
+    const bool light = batch->Weight < kLightItemWeight * batch->Items.size();
+    WorkerPool& pool = light && lightPool_.Threads() != 0 ? lightPool_ : pool_;
+    batch->Prepared = pool.Submit([batch] {
         for (Item& item : batch->Items) {
             if (!item.Prepare) continue;
             try {

@@ -26,6 +26,11 @@ public:
     struct Limits {
         std::size_t Items;     // items that may wait for their turn
         std::uint64_t Weight;  // and what they may hold together (bytes in memory, say)
+        // Threads that prepare batches of light items (0: all of them).
+        // Where finishing a light item costs as much as preparing it, the
+        // finishing thread is one of those at work, and a worker more than
+        // the cores left only makes them take turns.
+        unsigned LightThreads = 0;
     };
 
     OrderedPipeline(unsigned threads, Limits limits);
@@ -59,16 +64,18 @@ private:
         std::future<void> Prepared;  // valid once handed to the workers
     };
 
-    void Send();
+    void Close();
     void FinishReady(bool waitForFirst);
     bool OverLimits() const;
 
     Limits limits_;
-    std::deque<std::unique_ptr<Batch>> waiting_;  // the last one is still open while not sent
+    std::deque<std::unique_ptr<Batch>> waiting_;  // the last one is still open while not handed over
     bool lastOpen_ = false;
     std::size_t items_ = 0;
     std::uint64_t weight_ = 0;
-    WorkerPool pool_;  // last, so its threads end before what they use
+    // Last, so that their threads end before what they use.
+    WorkerPool pool_;
+    WorkerPool lightPool_;  // without threads when light batches go to the pool too
 };
 
 }  // namespace zendrel

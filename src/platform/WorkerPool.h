@@ -23,6 +23,8 @@ public:
     // The future carries the task's exception, if any.
     std::future<void> Submit(std::function<void()> task);
 
+    unsigned Threads() const { return static_cast<unsigned>(threads_.size()); }
+
     // Every core by default, and at least one.
     static unsigned DefaultThreads();
 
