@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "platform/FileHandle.h"
@@ -41,10 +42,12 @@ void ReadSource(const TR3PakDirEntry& entry, const ChunkSink& sink) {
 }
 
 // One zlib stream (window 15, memory level 8, default strategy; level 6 is
-// the default's) fed in pieces; its bytes do not depend on how the input is cut.
+// the default's) fed in pieces; its bytes do not depend on how the input is
+// cut. Kept from one stream to the next: setting zlib and the output buffer
+// up costs more than compressing a small file.
 class Deflater {
 public:
-    Deflater(ChunkSink out, int level) : out_(std::move(out)), buffer_(kChunkSize) {
+    explicit Deflater(int level) : level_(level), buffer_(kChunkSize) {
         if (deflateInit2(&stream_, level, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
             throw std::bad_alloc();
         }
@@ -52,6 +55,18 @@ public:
     ~Deflater() { deflateEnd(&stream_); }
     Deflater(const Deflater&) = delete;
     Deflater& operator=(const Deflater&) = delete;
+
+    // This thread's, ready for a new stream to Out.
+    static Deflater& Start(int level, ChunkSink out) {
+        thread_local std::unique_ptr<Deflater> kept;
+        if (!kept || kept->level_ != level) {
+            kept = std::make_unique<Deflater>(level);
+        } else if (deflateReset(&kept->stream_) != Z_OK) {
+            throw std::runtime_error("zlib: deflate failed");
+        }
+        kept->out_ = std::move(out);
+        return *kept;
+    }
 
     void Write(const unsigned char* data, std::size_t length) { Run(data, length, Z_NO_FLUSH); }
     void Finish() { Run(nullptr, 0, Z_FINISH); }
@@ -70,6 +85,7 @@ private:
         } while (stream_.avail_out == 0 || (flush == Z_FINISH && status != Z_STREAM_END));
     }
 
+    int level_;
     ChunkSink out_;
     z_stream stream_{};
     std::vector<unsigned char> buffer_;
@@ -78,7 +94,7 @@ private:
 // The block of a file as its content, raw or as one zlib stream.
 void ProduceBlock(const TR3PakDirEntry& entry, bool compress, int level, const ChunkSink& out) {
     if (!compress) return ReadSource(entry, out);
-    Deflater deflater(out, level);
+    Deflater& deflater = Deflater::Start(level, out);
     ReadSource(entry, [&deflater](const unsigned char* data, std::size_t length) { deflater.Write(data, length); });
     deflater.Finish();
 }
