@@ -264,8 +264,11 @@ void ServeFolder(FolderView& view, const std::string& mountPoint, const std::str
     // Started after the detach, which a thread would not survive; files read
     // ahead go straight into the kernel's cache of the file.
     mounted.Ahead.emplace(view, [&session](FolderView::Node file, const std::vector<unsigned char>& content) {
-        fuse_bufvec data = FUSE_BUFVEC_INIT(content.size());
+        fuse_bufvec data{};
+        data.count = 1;
+        data.buf[0].size = content.size();
         data.buf[0].mem = const_cast<unsigned char*>(content.data());
+        data.buf[0].fd = -1;
         fuse_lowlevel_notify_store(session.get(), InodeOf(file), 0, &data, fuse_buf_copy_flags{});
     });
     // One thread: a reader waits on each answer, and on two cores more threads
