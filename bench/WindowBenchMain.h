@@ -1,6 +1,6 @@
-// The start of the window's benchmarks: an offscreen application whose
-// settings go to a scratch folder, so that no user's settings are read or
-// changed. Arguments lets a
+// The start of the window's benchmarks: an offscreen application with the
+// heap set up as the program sets it up, whose settings go to a scratch
+// folder, so that no user's settings are read or changed. Arguments lets a
 // benchmark take what is left of the command line.
 #pragma once
 
@@ -12,10 +12,13 @@
 #include <cstdlib>
 #include <functional>
 
+#include "platform/HugePageHeap.h"
+
 namespace zendrel::bench {
 
 inline int RunWindowBenchmarks(int argc, char** argv,
                                const std::function<void(int argc, char** argv)>& arguments = nullptr) {
+    AdviseHugePagesForHeap();
     QTemporaryDir settings;
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());

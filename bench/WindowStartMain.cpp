@@ -2,10 +2,13 @@
 // on its command line: bench/compare times it from outside.
 #include <QApplication>
 
+#include "platform/HugePageHeap.h"
+
 #include "QuitWhenPainted.h"
 #include "ui/frame/MainForm.h"
 
 int main(int argc, char** argv) {
+    zendrel::AdviseHugePagesForHeap();
     QApplication application(argc, argv);
     application.setApplicationName("Zendrel");
     zendrel::ui::TfrmMain window(application.arguments().mid(1));

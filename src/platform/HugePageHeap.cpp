@@ -44,4 +44,6 @@ void AdviseHugePagesForHeap() {
     for (void* probe : probes) std::free(probe);
 }
 
+void ReturnFreeHeap() { ::malloc_trim(0); }
+
 }  // namespace zendrel

@@ -11,4 +11,9 @@ namespace zendrel {
 // never gives them.
 void AdviseHugePagesForHeap();
 
+// Gives the heap's free memory back to the system, which the reserve would
+// otherwise keep, up to its whole size: for a long-lived program once a large
+// tree is gone.
+void ReturnFreeHeap();
+
 }  // namespace zendrel

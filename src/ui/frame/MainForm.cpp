@@ -25,6 +25,7 @@
 #include "volume/DataCheck.h"
 #include "extract/EntryExtractor.h"
 #include "platform/ControlEscape.h"
+#include "platform/HugePageHeap.h"
 #include "ui/browser/BrowserActions.h"
 #include "ui/codepages/CodePageMenu.h"
 #include "ui/creation/CreationModePanel.h"
@@ -348,6 +349,8 @@ void TfrmMain::OpenCommand(OpenFrom from, const std::function<QString()>& choose
     });
     ViewPanel->SetViewsUpdating(true);
     ViewPanel->EnableControls(true);
+    // What the tree of the volume before held goes back to the system.
+    ReturnFreeHeap();
     if (ok) SelectFirstNode();
 }
 
@@ -371,6 +374,7 @@ void TfrmMain::mmiCloseClick() {
     ViewPanel->SetFileName(QString());
     UseStoredCodePage();
     ViewPanel->SetViewsUpdating(true);
+    ReturnFreeHeap();
 }
 
 void TfrmMain::LoadVolume(const QString& path, Patches patches) {
