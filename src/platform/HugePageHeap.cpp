@@ -26,13 +26,10 @@ bool KernelGivesHugePagesOnRequestOnly() {
     return text.find("[madvise]") != std::string::npos;
 }
 
-}  // namespace
-
-void AdviseHugePagesForHeap() {
-    if (!KernelGivesHugePagesOnRequestOnly()) return;
-    if (::mallopt(M_TOP_PAD, static_cast<int>(kHeapReserve)) == 0) return;
-    // Small allocations until the heap grows, which it then does by the
-    // whole reserve; the new stretch is where the entry tree will live.
+// Makes the heap grow by the whole reserve and asks for huge pages on the
+// new stretch, where the next large tree will live. Only address space: its
+// pages are touched as they are used.
+void ReserveHugePageStretch() {
     const auto before = reinterpret_cast<std::uintptr_t>(::sbrk(0));
     void* probes[kMaxProbes] = {};
     for (std::size_t i = 0; i < kMaxProbes && reinterpret_cast<std::uintptr_t>(::sbrk(0)) == before; ++i) {
@@ -44,6 +41,21 @@ void AdviseHugePagesForHeap() {
     for (void* probe : probes) std::free(probe);
 }
 
-void ReturnFreeHeap() { ::malloc_trim(0); }
+bool hugePagesAdvised = false;
+
+}  // namespace
+
+void AdviseHugePagesForHeap() {
+    if (!KernelGivesHugePagesOnRequestOnly()) return;
+    if (::mallopt(M_TOP_PAD, static_cast<int>(kHeapReserve)) == 0) return;
+    hugePagesAdvised = true;
+    ReserveHugePageStretch();
+}
+
+void ReturnFreeHeap() {
+    ::malloc_trim(0);
+    // Trimming shrinks the heap, and what grows back has lost the advice.
+    if (hugePagesAdvised) ReserveHugePageStretch();
+}
 
 }  // namespace zendrel

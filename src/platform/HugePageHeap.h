@@ -13,7 +13,8 @@ void AdviseHugePagesForHeap();
 
 // Gives the heap's free memory back to the system, which the reserve would
 // otherwise keep, up to its whole size: for a long-lived program once a large
-// tree is gone.
+// tree is gone. Call it with the heap quiet (costs grow with the free
+// chunks), then the reserve is ready again for the next tree.
 void ReturnFreeHeap();
 
 }  // namespace zendrel

@@ -349,8 +349,6 @@ void TfrmMain::OpenCommand(OpenFrom from, const std::function<QString()>& choose
     });
     ViewPanel->SetViewsUpdating(true);
     ViewPanel->EnableControls(true);
-    // What the tree of the volume before held goes back to the system.
-    ReturnFreeHeap();
     if (ok) SelectFirstNode();
 }
 
@@ -379,13 +377,16 @@ void TfrmMain::mmiCloseClick() {
 
 void TfrmMain::LoadVolume(const QString& path, Patches patches) {
     LeaveChainMode();
+    volume_.Close();
+    // What the tree of the volume before held goes back to the system
+    // before the next tree is built.
+    ReturnFreeHeap();
     UseStoredCodePage();
     if (patches == Patches::None) {
         volume_.Open(LocalPath(path));
         FillTree();
         return;
     }
-    volume_.Close();
     chain_ = std::make_unique<VolumeChain>();
     chain_->OnMessage = [this](TR3PakMessageKind kind, const std::string& text) { LogMessage(kind, text); };
     std::vector<std::string> volumes{LocalPath(path)};
