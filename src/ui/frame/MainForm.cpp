@@ -376,11 +376,12 @@ void TfrmMain::mmiCloseClick() {
 }
 
 void TfrmMain::LoadVolume(const QString& path, Patches patches) {
+    const bool replacing = chain_ != nullptr || volume_.IsOpen();
     LeaveChainMode();
     volume_.Close();
     // What the tree of the volume before held goes back to the system
     // before the next tree is built.
-    ReturnFreeHeap();
+    if (replacing) ReturnFreeHeap();
     UseStoredCodePage();
     if (patches == Patches::None) {
         volume_.Open(LocalPath(path));
