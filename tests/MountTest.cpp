@@ -298,6 +298,18 @@ TEST_F(MountTest, InTheBackgroundItDetachesOnceMounted) {
     EXPECT_FALSE(IsMountPoint(dir_ / "mnt"));
 }
 
+TEST_F(MountTest, InTheBackgroundATableCutShortIsMountedWithAnError) {
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) test::WriteFile(dir_ / "src" / name, name);
+    ASSERT_EQ(R3pak({"create", "-q", "src", "-o", "g.pak"}).Status, 0);
+    fs::resize_file(dir_ / "g.pak", fs::file_size(dir_ / "g.pak") - 20);
+    const test::RunResult detached = R3pak({"mount", "--background", "g.pak", "mnt"});
+    EXPECT_EQ(detached.Status, 2);
+    EXPECT_NE(detached.Err.find("Error:"), std::string::npos) << detached.Err;
+    ASSERT_TRUE(IsMountPoint(dir_ / "mnt"));
+    EXPECT_EQ(test::ReadFile(dir_ / "mnt/a.txt"), "a.txt");
+    EXPECT_EQ(test::Run({"/usr/bin/fusermount3", "-u", (dir_ / "mnt").string()}).Status, 0);
+}
+
 TEST(MountRefusal, AMountPointMustBeAnEmptyFolderAndTheVolumesMustOpen) {
     test::TempDir dir;
     test::WriteFile(dir / "full/x", "x");

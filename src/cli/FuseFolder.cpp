@@ -1,11 +1,13 @@
 #define FUSE_USE_VERSION 31
 #include "cli/FuseFolder.h"
 
+#include <fcntl.h>
 #include <fuse_lowlevel.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 #include <memory>
 #include <mutex>
@@ -211,6 +213,37 @@ void Read(fuse_req_t request, fuse_ino_t inode, std::size_t size, off_t offset, 
     fuse_reply_buf(request, reinterpret_cast<const char*>(buffer.data()), filled);
 }
 
+// The parent leaves once the child is ready, with the status of what was
+// reported until then (a table cut short: 2, though the rest is mounted);
+// the child goes on serving, away from the terminal.
+void DetachOnceReady(const std::string& mountPoint, CliContext& context) {
+    int ready[2];
+    if (::pipe(ready) != 0) throw IoError(mountPoint, "cannot mount", errno);
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0) throw IoError(mountPoint, "cannot mount", errno);
+    if (child > 0) {
+        ::close(ready[1]);
+        // A child that died before it was ready says nothing.
+        unsigned char status = kExitError;
+        if (::read(ready[0], &status, 1) != 1) status = kExitError;
+        ::_exit(status);
+    }
+    ::close(ready[0]);
+    ::setsid();
+    // Not to hold the folder it was started in.
+    if (::chdir("/") != 0) throw IoError("/", "cannot change to the folder", errno);
+    const int nothing = ::open("/dev/null", O_RDWR);
+    if (nothing >= 0) {
+        for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) ::dup2(nothing, stream);
+        if (nothing > STDERR_FILENO) ::close(nothing);
+    }
+    const auto status = static_cast<unsigned char>(context.Status());
+    // A parent that is gone no longer waits for it.
+    [[maybe_unused]] const ssize_t told = ::write(ready[1], &status, 1);
+    ::close(ready[1]);
+}
+
 struct FuseArgs {
     fuse_args Args = FUSE_ARGS_INIT(0, nullptr);
     ~FuseArgs() { fuse_opt_free_args(&Args); }
@@ -256,10 +289,14 @@ void ServeFolder(FolderView& view, const std::string& mountPoint, const std::str
         fuse_session_unmount(session.get());
         throw IoError(mountPoint, "cannot mount", "cannot catch signals");
     }
-    if (background && fuse_daemonize(0) != 0) {
-        fuse_remove_signal_handlers(session.get());
-        fuse_session_unmount(session.get());
-        throw IoError(mountPoint, "cannot mount", "cannot detach from the terminal");
+    if (background) {
+        try {
+            DetachOnceReady(mountPoint, context);
+        } catch (const IoError&) {
+            fuse_remove_signal_handlers(session.get());
+            fuse_session_unmount(session.get());
+            throw;
+        }
     }
     // Started after the detach, which a thread would not survive; files read
     // ahead go straight into the kernel's cache of the file.

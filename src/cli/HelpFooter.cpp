@@ -24,8 +24,8 @@ std::string PatternHelp() {
     return "Patterns are shell patterns (* ? [...]) on the entry's whole name, such as\n"
            "\"scripts/*.lua\"; a pattern naming a folder (\"scripts\" or \"scripts/\") takes\n"
            "everything below it. Case is ignored unless --case-sensitive. A pattern that\n"
-           "matches nothing is reported and makes the exit status 1. Each -i and -x\n"
-           "takes one pattern and may be given again.\n";
+           "matches nothing is reported in a warning. Each -i and -x takes one pattern\n"
+           "and may be given again.\n";
 }
 
 std::span<const Example> Examples() {

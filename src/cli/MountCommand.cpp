@@ -54,6 +54,8 @@ public:
             "damaged block fails the read (EIO) and is named once on stderr.\n"
             "Runs until unmounted: Ctrl+C, SIGTERM or `fusermount3 -u MOUNTPOINT`. The exit\n"
             "status is then 0, 1 after warnings, 2 after an error (also a damaged block read).\n"
+            "With --background it is that of the messages before the mount was ready: 2 for\n"
+            "a table cut short, whose entries read are still shown.\n"
             "Only the user who mounted sees the files, unless /etc/fuse.conf allows others.\n\n" +
             subcommand.get_footer());
     }
