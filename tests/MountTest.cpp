@@ -286,6 +286,22 @@ TEST_F(MountTest, EndsUnmountedOnASignalOrFusermount) {
     }
 }
 
+TEST_F(MountTest, AMountLeftByAKilledProcessIsNamedWithTheWayToEndIt) {
+    test::WriteFile(dir_ / "src/a.txt", "a");
+    ASSERT_EQ(R3pak({"create", "-q", "src", "-o", "g.pak"}).Status, 0);
+    MountProcess killed({(dir_ / "g.pak").string()}, dir_ / "mnt", dir_ / "err");
+    ASSERT_TRUE(killed.Mounted()) << killed.Errors();
+    killed.Stop(SIGKILL);
+    const test::RunResult again = R3pak({"mount", "g.pak", "mnt"});
+    EXPECT_EQ(again.Status, 2);
+    EXPECT_NE(again.Err.find("Transport endpoint is not connected (a mount left by a process that is gone; "
+                             "fusermount3 -u mnt ends it)"),
+              std::string::npos)
+        << again.Err;
+    EXPECT_EQ(test::Run({"/usr/bin/fusermount3", "-u", (dir_ / "mnt").string()}).Status, 0);
+    EXPECT_FALSE(IsMountPoint(dir_ / "mnt"));
+}
+
 TEST_F(MountTest, InTheBackgroundItDetachesOnceMounted) {
     const std::string text = GameText(20000);
     test::WriteFile(dir_ / "src/a.txt", text);

@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -18,15 +19,25 @@ namespace {
 
 constexpr std::uint64_t kDefaultCacheMiB = 256;
 
+[[noreturn]] void CannotMountOn(const std::string& path, int error) {
+    // What a mount whose process was killed leaves behind.
+    if (error == ENOTCONN) {
+        throw IoError(path, "cannot mount on it", error,
+                      std::string(std::strerror(error)) + " (a mount left by a process that is gone; " +
+                          "fusermount3 -u " + path + " ends it)");
+    }
+    throw IoError(path, "cannot mount on it", error);
+}
+
 // An empty folder, so that nothing there is hidden by the mount.
 void RequireEmptyFolder(const std::string& path) {
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) throw IoError(path, "cannot mount on it", errno);
-    if (!S_ISDIR(info.st_mode)) throw IoError(path, "cannot mount on it", ENOTDIR);
+    if (::stat(path.c_str(), &info) != 0) CannotMountOn(path, errno);
+    if (!S_ISDIR(info.st_mode)) CannotMountOn(path, ENOTDIR);
     std::error_code error;
     const bool empty = std::filesystem::is_empty(path, error);
-    if (error) throw IoError(path, "cannot mount on it", error.value());
-    if (!empty) throw IoError(path, "cannot mount on it", ENOTEMPTY);
+    if (error) CannotMountOn(path, error.value());
+    if (!empty) CannotMountOn(path, ENOTEMPTY);
 }
 
 class MountCommand : public Command {
