@@ -17,7 +17,8 @@ std::string ExitStatusHelp() {
            "  1    warnings only (also: a pattern that matched nothing)\n"
            "  2    an error: a damaged volume, a file that cannot be read or written\n"
            "  3    a usage error\n"
-           "  130  stopped by a signal (Ctrl+C)\n";
+           "  130  stopped by a signal (Ctrl+C)\n"
+           "diff exits as diff(1) does: 0 no difference, 1 differences, 2 an error.\n";
 }
 
 std::string PatternHelp() {
