@@ -390,9 +390,11 @@ TEST_F(CliTest, CheckAndInfoSpeakJson) {
     result = R3pak({"info", "--json", SmallVolume()});
     EXPECT_EQ(result.Status, 0);
     EXPECT_EQ(result.Out,
-              "{\n  \"version\": 0,\n  \"signature\": \"R3V0\",\n  \"unknown1\": \"0x0000000000000000\",\n"
+              "{\n  \"kind\": \"base\",\n  \"version\": 0,\n  \"signature\": \"R3V0\",\n"
+              "  \"unknown1\": \"0x0000000000000000\",\n"
               "  \"unknown2\": \"0x100067F800000001\",\n  \"unknown3\": \"0x0000000000000037\",\n"
               "  \"file_table\": 55,\n  \"comment\": 333,\n  \"directories\": 2,\n  \"files\": 2,\n"
+              "  \"deletions\": 0,\n"
               "  \"bytes\": 7\n}\n");
 }
 
@@ -538,6 +540,7 @@ TEST_F(CliTest, InfoPrintsTheHeader) {
     const RunResult result = R3pak({"info", SmallVolume()});
     EXPECT_EQ(result.Status, 0);
     EXPECT_EQ(result.Out,
+              "Kind:        base\n"
               "Version:     0\n"
               "Signature:   R3V0\n"
               "Unknown1:    0x0000000000000000\n"
@@ -547,6 +550,7 @@ TEST_F(CliTest, InfoPrintsTheHeader) {
               "Comment:     0x000000000000014D\n"
               "Directories: 2\n"
               "Files:       2\n"
+              "Deletions:   0\n"
               "Bytes:       7\n");
 }
 
@@ -854,9 +858,10 @@ TEST_F(CliTest, ListOfSeveralVolumesIsTheirMergedTree) {
         << result.Out;
     EXPECT_EQ(result.Out.find("b.txt"), std::string::npos);
 
+    // A volume of the chain that cannot be opened lists nothing at all.
     result = R3pak({"list", base, "missing.p01", patch});
     EXPECT_EQ(result.Status, 2);
-    EXPECT_EQ(result.Out, "\nd/\nd/a.txt\nb.txt\n");
+    EXPECT_EQ(result.Out, "");
 }
 
 TEST_F(CliTest, CreatePatchOfABaseWritesTheNextNumber) {
@@ -904,7 +909,7 @@ TEST_F(CliTest, CreateUsageErrors) {
     EXPECT_EQ(missing.Status, 2);
     EXPECT_EQ(missing.Err,
               "Error: Failed to open the volume for read access! (0x00000002)\n"
-              "Error: none.pak: cannot build a patch against it: the volume cannot be read whole\n");
+              "Error: none.pak: cannot open the volume: No such file or directory\n");
     EXPECT_FALSE(std::filesystem::exists(dir_ / "none.p00"));
 }
 

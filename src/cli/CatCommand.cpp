@@ -1,14 +1,17 @@
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <fmt/format.h>
 
 #include "cli/CheckReport.h"
+#include "cli/ChainOperands.h"
 #include "cli/Command.h"
 #include "cli/PatternOptions.h"
 #include "volume/VolumeData.h"
+#include "platform/ControlEscape.h"
 #include "platform/IoError.h"
 #include "volume/EntryWalk.h"
 
@@ -19,12 +22,14 @@ namespace {
 class CatCommand : public Command {
 public:
     void Register(CLI::App& subcommand) override {
-        subcommand.add_option("VOLUME", volumePath_, "The volume")->required();
+        volumes_.Register(subcommand, "The volume, or a chain as a.pak+a.p00", false);
         subcommand.add_option("NAME", names_, "Files to write, in this order (a folder or pattern: its files)");
         patterns_.Register(subcommand, "Also the files matching this pattern, after the NAMEs");
         subcommand.footer(
             "Unlike the other commands, a NAME or -i pattern that matches no file is an error\n"
-            "here (exit status 2), not a warning; the other files are still written.\n\n" +
+            "here (exit status 2), not a warning; the other files are still written. Of a chain,\n"
+            "each file is written as the chain gives it; one that a patch deletes is an error\n"
+            "naming that patch.\n\n" +
             subcommand.get_footer());
     }
 
@@ -35,17 +40,27 @@ public:
             fmt::print(stderr, "r3pak cat: name at least one file (NAME or -i PATTERN)\n");
             return kExitUsage;
         }
-        TR3PakVolume volume;
-        context.Attach(volume, stderr);
-        volume.Open(volumePath_);
-        if (!context.CheckOpened(volume, volumePath_)) return context.Status();
+        const std::unique_ptr<VolumeChain> chain = OpenChain(volumes_.Volumes(), context);
+        if (!chain) return context.Status();
 
         EntryPatterns patterns(wanted, patterns_.Excludes, patterns_.CaseSensitive);
-        VolumeData data(volumePath_);
+        NoteNames(chain->Root(), context.Codes(), patterns);
+        std::vector<std::unique_ptr<VolumeData>> data;
+        for (std::size_t volume = 0; volume < chain->Count(); ++volume) {
+            data.push_back(std::make_unique<VolumeData>(chain->PathOf(volume)));
+        }
         for (std::size_t index = 0; index < patterns.IncludeCount(); ++index) {
-            WalkPreOrder(volume.Root(), [&](const TR3PakEntry& entry) {
-                if (entry.IsDirectory() || entry.IsDeleted()) return;
-                if (patterns.SelectsFor(index, context.Codes().ToUtf8Lossy(entry.Name))) Write(entry, data, context);
+            WalkPreOrder(chain->Root(), [&](const TR3PakEntry& entry) {
+                if (entry.IsDirectory()) return;
+                const std::string name = context.Codes().ToUtf8Lossy(entry.Name);
+                if (!entry.IsDeleted()) {
+                    if (patterns.SelectsFor(index, name)) Write(entry, *data[chain->VolumeOf(entry)], context);
+                } else if (patterns.Include(index) == name && patterns.SelectsFor(index, name)) {
+                    context.ReportUtf8(TR3PakMessageKind::mkError,
+                                       EscapeControls(name) + ": deleted by " +
+                                           EscapeControls(chain->PathOf(chain->VolumeOf(entry))),
+                                       stderr);
+                }
             });
         }
         ReportUnmatched(patterns, context, TR3PakMessageKind::mkError);
@@ -67,7 +82,7 @@ private:
         }
     }
 
-    std::string volumePath_;
+    ChainOperands volumes_;
     std::vector<std::string> names_;
     PatternOptions patterns_;
 };

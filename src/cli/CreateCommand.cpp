@@ -7,11 +7,13 @@
 
 #include "builder/PatchBuild.h"
 #include "builder/VolumeBuild.h"
+#include "cli/ChainOperands.h"
 #include "cli/CliSink.h"
 #include "cli/Command.h"
 #include "cli/StopSignal.h"
 #include "platform/ControlEscape.h"
 #include "platform/IoError.h"
+#include "volume/ChainOrder.h"
 #include "volume/PatchNames.h"
 
 namespace zendrel::cli {
@@ -34,8 +36,11 @@ public:
         subcommand.add_flag("--no-comments", patch_.Build.NoComments, "Leave out each file's path on disk");
         auto* base = subcommand
                          .add_option("--base", bases_,
-                                     "Write a patch against this volume; repeated: a chain, applied in the order given")
+                                     "Write a patch against this volume; repeated or as a.pak+a.p00: a chain, applied "
+                                     "in the order given")
                          ->type_name("VOLUME");
+        subcommand.add_flag("--with-patches", withPatches_, "With --base: also the patches beside the last one")
+            ->needs(base);
         subcommand.add_option("--patch-of", patchOf_, "Write a patch against BASE and the patches beside it")
             ->type_name("BASE")
             ->excludes(base);
@@ -93,11 +98,14 @@ private:
     // --patch-of takes BASE with the patches beside it and, without -o,
     // writes the next number.
     void RunPatch(CliContext& context, CliSink& sink) {
-        std::vector<std::string> chain = bases_;
+        std::vector<std::string> chain = ChainOperands::ChainVolumes(bases_, withPatches_);
         std::string target = volumePath_;
         if (!patchOf_.empty()) {
-            chain = {patchOf_};
-            for (std::string& patch : PatchesBeside(patchOf_)) chain.push_back(std::move(patch));
+            if (const std::optional<std::string> fault = PatchBaseFault(patchOf_)) {
+                context.ReportUtf8(TR3PakMessageKind::mkError, *fault, stderr);
+                return;
+            }
+            chain = ChainOperands::ChainVolumes({patchOf_}, true);
             if (target.empty()) {
                 const std::optional<std::string> next = NextPatchPath(patchOf_);
                 if (!next) {
@@ -108,6 +116,9 @@ private:
                 target = *next;
             }
         }
+        // Read here first, so that a chain misnamed or unreadable is named as
+        // every command names it.
+        if (!OpenChain(chain, context)) return;
         if (!MayReplace(context, target)) return;
         const PatchSummary summary =
             BuildPatchFromFolder(folder_, chain, target, patch_, context.Codes(), sink, context.Threads());
@@ -124,6 +135,7 @@ private:
     std::string volumePath_;
     std::vector<std::string> bases_;
     std::string patchOf_;
+    bool withPatches_ = false;
     PatchOptions patch_;
     bool force_ = false;
 };

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "builder/VersionDiff.h"
+#include "cli/ChainOperands.h"
 #include "cli/CliSink.h"
 #include "cli/Command.h"
 #include "cli/EntryJson.h"
@@ -25,20 +26,6 @@ struct Version {
     FilesByPath Files;
 };
 
-// "a.pak+a.p00" -> "a.pak", "a.p00"; a path that exists as given is one volume.
-std::vector<std::string> VolumesOf(const std::string& argument) {
-    std::error_code ignored;
-    if (std::filesystem::exists(argument, ignored)) return {argument};
-    std::vector<std::string> volumes;
-    std::size_t start = 0;
-    for (std::size_t plus = argument.find('+'); plus != std::string::npos; plus = argument.find('+', start)) {
-        volumes.push_back(argument.substr(start, plus - start));
-        start = plus + 1;
-    }
-    volumes.push_back(argument.substr(start));
-    return volumes;
-}
-
 const char* ChangeName(ChangeKind kind) {
     switch (kind) {
         case ChangeKind::Added: return "added";
@@ -55,6 +42,8 @@ public:
             ->type_name("VOLUME")
             ->required();
         subcommand.add_option("NEW", newSide_, "The later version, the same way")->type_name("VOLUME")->required();
+        subcommand.add_flag("--with-patches", withPatches_,
+                            "Each side that is a volume: also the patches beside it, in number order");
         auto* stat = subcommand.add_flag("--stat", stat_, "Only the counts and bytes of each kind of change");
         subcommand.add_flag("--json", json_, "One JSON array of the changes with both sides' sizes, times, volumes")
             ->excludes(stat);
@@ -77,8 +66,14 @@ public:
         CliSink sink(context, stderr);
         Version before;
         Version after;
-        if (!Open(oldSide_, before, context, sink) || !Open(newSide_, after, context, sink)) return kExitError;
+        if (!Open(oldSide_, withPatches_, before, context, sink) || !Open(newSide_, withPatches_, after, context, sink)) {
+            return kExitError;
+        }
         EntryPatterns patterns = patterns_.Make();
+        for (const auto* files : {&before.Files, &after.Files}) {
+            if (!patterns.HasWildcards()) break;
+            for (const auto& file : *files) patterns.NoteName(context.Codes().ToUtf8Lossy(file.first));
+        }
         Select(before.Files, patterns, context.Codes());
         Select(after.Files, patterns, context.Codes());
         std::vector<FileChange> changes;
@@ -102,7 +97,8 @@ public:
 
 private:
     // False, with the reason on stderr, for a chain that cannot be read whole.
-    static bool Open(const std::string& argument, Version& version, CliContext& context, CliSink& sink) {
+    static bool Open(const std::string& argument, bool withPatches, Version& version, CliContext& context,
+                     CliSink& sink) {
         std::error_code ignored;
         if (std::filesystem::is_directory(argument, ignored)) {
             version.Folder = std::make_unique<TR3PakDirEntry>(nullptr);
@@ -111,16 +107,9 @@ private:
             version.Files = FolderFiles(*version.Folder);
             return true;
         }
-        const std::vector<std::string> paths = VolumesOf(argument);
-        version.Chain = std::make_unique<VolumeChain>();
-        version.Chain->OnMessage = [&context](TR3PakMessageKind kind, const std::string& text) {
-            context.Report(kind, text, stderr);
-        };
-        version.Chain->Open(paths);
-        if (version.Chain->Unopened() != nullptr) {
-            context.CheckOpened(*version.Chain->Unopened(), paths[version.Chain->Count()]);
-            return false;
-        }
+        const std::vector<std::string> paths = ChainOperands::ChainVolumes({argument}, withPatches);
+        version.Chain = OpenChain(paths, context);
+        if (!version.Chain) return false;
         for (std::size_t volume = 0; volume < paths.size(); ++volume) {
             if (!version.Chain->ReadWhole(volume)) {
                 context.ReportUtf8(TR3PakMessageKind::mkError,
@@ -197,6 +186,7 @@ private:
     bool stat_ = false;
     bool json_ = false;
     bool quick_ = false;
+    bool withPatches_ = false;
     PatternOptions patterns_;
 };
 

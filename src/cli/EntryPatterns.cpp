@@ -35,6 +35,24 @@ private:
     locale_t previous_ = nullptr;
 };
 
+bool HasWildcard(std::string_view text) { return text.find_first_of("[*?") != std::string_view::npos; }
+
+// The pattern that matches Text and nothing else: each wildcard in brackets.
+//   "a[1].txt" -> "a[[]1].txt"
+std::string LiteralPattern(std::string_view text) {
+    std::string pattern;
+    for (const char c : text) {
+        if (c == '[' || c == '*' || c == '?') {
+            pattern += '[';
+            pattern += c;
+            pattern += ']';
+        } else {
+            pattern += c;
+        }
+    }
+    return pattern;
+}
+
 }  // namespace
 
 EntryPatterns::EntryPatterns(std::vector<std::string> includes, std::vector<std::string> excludes, bool caseSensitive)
@@ -55,10 +73,37 @@ bool EntryPatterns::Matches(std::string_view pattern, std::string_view name, boo
     return false;
 }
 
+bool EntryPatterns::HasWildcards() const {
+    for (const auto* patterns : {&includes_, &excludes_}) {
+        for (const Pattern& pattern : *patterns) {
+            if (HasWildcard(pattern.Text)) return true;
+        }
+    }
+    return false;
+}
+
+void EntryPatterns::NoteName(std::string_view name) {
+    NoteNameFor(includes_, name);
+    NoteNameFor(excludes_, name);
+}
+
+void EntryPatterns::NoteNameFor(std::vector<Pattern>& patterns, std::string_view name) const {
+    for (Pattern& pattern : patterns) {
+        if (!pattern.Literal && HasWildcard(pattern.Text) &&
+            Matches(LiteralPattern(pattern.Text), name, caseSensitive_)) {
+            pattern.Literal = true;
+        }
+    }
+}
+
+bool EntryPatterns::Matches(const Pattern& pattern, std::string_view name) const {
+    return Matches(pattern.Literal ? LiteralPattern(pattern.Text) : pattern.Text, name, caseSensitive_);
+}
+
 bool EntryPatterns::Selects(std::string_view name) {
     bool included = includes_.empty();
     for (Pattern& include : includes_) {
-        if (Matches(include.Text, name, caseSensitive_)) {
+        if (Matches(include, name)) {
             include.Used = true;
             included = true;
         }
@@ -68,7 +113,7 @@ bool EntryPatterns::Selects(std::string_view name) {
 
 bool EntryPatterns::SelectsFor(std::size_t index, std::string_view name) {
     Pattern& include = includes_.at(index);
-    if (!Matches(include.Text, name, caseSensitive_)) return false;
+    if (!Matches(include, name)) return false;
     include.Used = true;
     return !Excluded(name);
 }
@@ -76,7 +121,7 @@ bool EntryPatterns::SelectsFor(std::size_t index, std::string_view name) {
 bool EntryPatterns::Excluded(std::string_view name) {
     bool excluded = false;
     for (Pattern& exclude : excludes_) {
-        if (Matches(exclude.Text, name, caseSensitive_)) {
+        if (Matches(exclude, name)) {
             exclude.Used = true;
             excluded = true;
         }

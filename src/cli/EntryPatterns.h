@@ -14,6 +14,13 @@ class EntryPatterns {
 public:
     EntryPatterns(std::vector<std::string> includes, std::vector<std::string> excludes, bool caseSensitive);
 
+    // A pattern that is exactly Name (UTF-8), or a folder above it, stands
+    // for that name alone from now on, "[", "*" and "?" included: call it
+    // for every name before selecting.  "a[1].txt" then takes a[1].txt, not a1.txt.
+    void NoteName(std::string_view name);
+    // Whether NoteName can change anything: some pattern holds "[", "*" or "?".
+    bool HasWildcards() const;
+
     // Name is the entry's name in UTF-8. Every pattern that matches it is
     // remembered as used.
     bool Selects(std::string_view name);
@@ -37,7 +44,11 @@ private:
     struct Pattern {
         std::string Text;
         bool Used = false;
+        bool Literal = false;
     };
+
+    bool Matches(const Pattern& pattern, std::string_view name) const;
+    void NoteNameFor(std::vector<Pattern>& patterns, std::string_view name) const;
 
     bool Excluded(std::string_view name);
     static std::vector<std::string> Unmatched(const std::vector<Pattern>& patterns);

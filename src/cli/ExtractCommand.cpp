@@ -1,4 +1,5 @@
 #include <csignal>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -6,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "cli/ActionLines.h"
+#include "cli/ChainOperands.h"
 #include "cli/Command.h"
 #include "cli/CliSink.h"
 #include "cli/PatternOptions.h"
@@ -22,8 +24,7 @@ namespace {
 class ExtractCommand : public Command {
 public:
     void Register(CLI::App& subcommand) override {
-        subcommand.add_option("VOLUME", volumePaths_, "Volumes, extracted in this order (a base, then its patches)")
-            ->required();
+        volumes_.Register(subcommand, "Volumes, extracted in this order (a base, then its patches)", true);
         subcommand
             .add_option("-C,--directory", rootPath_,
                         "Root folder (default: the first volume's path without its extension; \"\" is the "
@@ -59,6 +60,7 @@ public:
 
     int Run(CliContext& context) override {
         CatchStopSignals();
+        volumePaths_ = volumes_.Volumes();
         const std::string root = rootPath_ ? *rootPath_ : DefaultRootPath(volumePaths_.front());
         if (!rootPath_ && root == volumePaths_.front()) {
             fmt::print(stderr,
@@ -66,7 +68,10 @@ public:
                        zendrel::EscapeControls(root));
             return kExitUsage;
         }
+        const std::unique_ptr<VolumeChain> chain = OpenChain(volumePaths_, context);
+        if (!chain) return context.Status();
         patterns_.emplace(patternOptions_.Make());
+        NoteNames(chain->Root(), context.Codes(), *patterns_);
         // The plan is the result, so a standard output that fails is an
         // error; -v lines are for whoever watches and never stop the work.
         if (dryRun_) {
@@ -91,7 +96,7 @@ public:
         } else {
             CliSink sink(context, stderr);
             try {
-                finished = ExtractChain(root, context, sink);
+                finished = ExtractChain(*chain, root, context, sink);
             } catch (const OperationStopped& stop) {
                 return sink.ReportStopped(stop);
             }
@@ -137,18 +142,9 @@ private:
     }
 
     // The volumes as one chain: the result of extracting them one after
-    // another, up to the first that cannot be opened, with each final file
-    // written once. What the reader could read is extracted even when it
+    // another, with each final file written once. What the reader could read is extracted even when it
     // reported faults. False when the walk had to stop.
-    bool ExtractChain(const std::string& root, CliContext& context, CliSink& sink) {
-        VolumeChain chain;
-        chain.OnMessage = [&context](TR3PakMessageKind kind, const std::string& text) {
-            context.Report(kind, text, stderr);
-        };
-        chain.Open(volumePaths_);
-        bool finished = chain.Unopened() == nullptr;
-        if (!finished) context.CheckOpened(*chain.Unopened(), volumePaths_[chain.Count()]);
-        if (chain.Count() == 0) return false;
+    bool ExtractChain(const VolumeChain& chain, const std::string& root, CliContext& context, CliSink& sink) {
         const CodePage& codes = context.Codes();
         const auto filter = [this, &codes](const TR3PakEntry& entry) { return Matches(entry, codes); };
         Begin(sink, CountChainExtraction(chain, filter));
@@ -162,7 +158,7 @@ private:
             context.ReportUtf8(TR3PakMessageKind::mkError, error.what(), stderr);
             return false;
         }
-        return finished;
+        return true;
     }
 
     // What the reader could read is extracted even when it reported faults.
@@ -189,6 +185,7 @@ private:
         return true;
     }
 
+    ChainOperands volumes_;
     std::vector<std::string> volumePaths_;
     std::optional<std::string> rootPath_;
     PatternOptions patternOptions_;

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "cli/ChainOperands.h"
 #include "cli/Command.h"
 #include "cli/EntryJson.h"
 #include "cli/KeptUntilExit.h"
@@ -22,8 +23,7 @@ namespace {
 class ListCommand : public Command {
 public:
     void Register(CLI::App& subcommand) override {
-        subcommand.add_option("VOLUME", volumePaths_, "The volume; several: a base and its patches, merged")
-            ->required();
+        volumes_.Register(subcommand, "The volume; several: a base and its patches, merged", true);
         auto* longFlag = subcommand.add_flag("--long,-l", long_, "Attributes, size, stored size, time and name");
         subcommand.add_flag("--json", json_, "One JSON array of every entry's fields")->excludes(longFlag);
         subcommand.add_flag("--deleted", deleted_, "With several volumes: also the files they delete, marked");
@@ -32,30 +32,16 @@ public:
     }
 
     // A partial tree, what the reader kept after a fault below the root, is
-    // listed; a volume that did not open lists nothing. Several volumes give
-    // the merged tree of those up to the first that cannot be opened.
+    // listed; a chain misnamed or with a volume that did not open lists
+    // nothing.
     int Run(CliContext& context) override {
         EntryPatterns patterns = patterns_.Make();
-        bool opened = false;
-        if (volumePaths_.size() == 1) {
-            auto volume = std::make_unique<TR3PakVolume>();
-            context.Attach(*volume, stderr);
-            volume->Open(volumePaths_.front());
-            opened = context.CheckOpened(*volume, volumePaths_.front());
-            Print(opened ? &volume->Root() : nullptr, context.Codes(), patterns, nullptr);
-            KeepUntilExit(std::move(volume));
-        } else {
-            auto chain = std::make_unique<VolumeChain>();
-            chain->OnMessage = [&context](TR3PakMessageKind kind, const std::string& text) {
-                context.Report(kind, text, stderr);
-            };
-            chain->Open(volumePaths_);
-            if (chain->Unopened() != nullptr) context.CheckOpened(*chain->Unopened(), volumePaths_[chain->Count()]);
-            opened = chain->Count() > 0;
-            Print(opened ? &chain->Root() : nullptr, context.Codes(), patterns, chain.get());
-            KeepUntilExit(std::move(chain));
-        }
-        if (opened) ReportUnmatched(patterns, context);
+        std::unique_ptr<VolumeChain> chain = OpenChain(volumes_.Volumes(), context);
+        const VolumeChain* several = chain && chain->Count() > 1 ? chain.get() : nullptr;
+        if (chain) NoteNames(chain->Root(), context.Codes(), patterns);
+        Print(chain ? &chain->Root() : nullptr, context.Codes(), patterns, several);
+        if (chain) ReportUnmatched(patterns, context);
+        KeepUntilExit(std::move(chain));
         return context.FinishOutput();
     }
 
@@ -115,7 +101,7 @@ private:
         out.clear();
     }
 
-    std::vector<std::string> volumePaths_;
+    ChainOperands volumes_;
     bool long_ = false;
     bool json_ = false;
     bool deleted_ = false;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/ChainOperands.h"
 #include "cli/Command.h"
 #include "cli/FuseFolder.h"
 #include "extract/FolderView.h"
@@ -50,6 +51,8 @@ public:
             ->type_name("VOLUME")
             ->required()
             ->expected(2, -1);
+        subcommand.add_flag("--with-patches", withPatches_,
+                            "Also the patches beside the volume (NAME.p00 to NAME.p99), in number order");
         subcommand.add_flag("--background", background_, "Detach from the terminal once the mount is ready");
         subcommand.add_option("--cache-size", cacheMiB_, "MiB of memory for inflated files, shared by readers")
             ->type_name("MIB")
@@ -73,22 +76,16 @@ public:
 
     int Run(CliContext& context) override {
         // Every volume is checked before the mount point; errors then read as for list.
-        const std::vector<std::string> volumes(arguments_.begin(), arguments_.end() - 1);
+        const std::vector<std::string> volumes =
+            ChainOperands::ChainVolumes({arguments_.begin(), arguments_.end() - 1}, withPatches_);
         const std::string& mountPoint = arguments_.back();
         // Absolute, since a mount in the background leaves the current folder.
-        std::vector<std::string> absolute;
-        for (const std::string& volume : volumes) absolute.push_back(std::filesystem::absolute(volume).string());
-        VolumeChain chain;
-        chain.OnMessage = [&context](TR3PakMessageKind kind, const std::string& text) {
-            context.Report(kind, text, stderr);
-        };
-        chain.Open(absolute);
-        if (chain.Unopened() != nullptr) {
-            context.CheckOpened(*chain.Unopened(), volumes[chain.Count()]);
-            return kExitError;
-        }
+        ChainOpening opening;
+        opening.Absolute = true;
+        const std::unique_ptr<VolumeChain> chain = OpenChain(volumes, context, opening);
+        if (!chain) return context.Status();
         RequireEmptyFolder(mountPoint);
-        FolderView view(chain, context.Codes(), cacheMiB_ << 20,
+        FolderView view(*chain, context.Codes(), cacheMiB_ << 20,
                         [&context](TR3PakMessageKind kind, const std::string& text) {
                             context.Report(kind, text, stderr);
                         });
@@ -99,6 +96,7 @@ public:
 private:
     std::vector<std::string> arguments_;
     bool background_ = false;
+    bool withPatches_ = false;
     std::uint64_t cacheMiB_ = kDefaultCacheMiB;
 };
 

@@ -1,6 +1,7 @@
 #include "cli/PatternOptions.h"
 
 #include "cli/HelpFooter.h"
+#include "volume/EntryWalk.h"
 
 namespace zendrel::cli {
 
@@ -11,6 +12,11 @@ void PatternOptions::Register(CLI::App& subcommand, const std::string& includeHe
         ->type_name("PATTERN");
     subcommand.add_flag("--case-sensitive", CaseSensitive, "Patterns tell upper from lower case");
     subcommand.footer(PatternHelp() + "\n" + subcommand.get_footer());
+}
+
+void NoteNames(const TR3PakEntry& root, const CodePage& codes, EntryPatterns& patterns) {
+    if (!patterns.HasWildcards()) return;
+    WalkPreOrder(root, [&](const TR3PakEntry& entry) { patterns.NoteName(codes.ToUtf8Lossy(entry.Name)); });
 }
 
 void ReportUnmatched(const EntryPatterns& patterns, CliContext& context, TR3PakMessageKind includeKind) {

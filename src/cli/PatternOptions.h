@@ -22,6 +22,10 @@ struct PatternOptions {
     EntryPatterns Make() const { return EntryPatterns(Includes, Excludes, CaseSensitive); }
 };
 
+// Lets each pattern that is exactly the name of an entry below Root stand
+// for that entry alone (EntryPatterns::NoteName).
+void NoteNames(const TR3PakEntry& root, const CodePage& codes, EntryPatterns& patterns);
+
 // A message on stderr for each pattern that matched nothing: a warning, or
 // IncludeKind for an include pattern.
 void ReportUnmatched(const EntryPatterns& patterns, CliContext& context,

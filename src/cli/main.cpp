@@ -1,10 +1,12 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
 #include "cli/CommandLine.h"
+#include "cli/LiteralWords.h"
 #include "platform/ControlEscape.h"
 #include "platform/HugePageHeap.h"
 
@@ -23,7 +25,9 @@ int main(int argc, char** argv) {
     }
 
     try {
-        app.parse(argc, argv);
+        UnmarkBracketedWords(app);
+        std::vector<std::string> words = MarkBracketedWords(argc, argv);
+        app.parse(words);
     } catch (const CLI::CallForHelp& help) {
         return app.exit(help);
     } catch (const CLI::CallForAllHelp& help) {

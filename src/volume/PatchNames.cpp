@@ -3,19 +3,12 @@
 #include <sys/stat.h>
 
 #include <cctype>
-#include <utility>
 
 #include <fmt/format.h>
 
 namespace zendrel {
 
-namespace {
-
-constexpr int kPatchNumbers = 100;
-
-// The path without its extension, and the patch number Volume has itself
-// (-1 for a volume that is not a patch).
-std::pair<std::string, int> Stem(const std::string& volumePath) {
+VolumeName SplitVolumeName(const std::string& volumePath) {
     const std::size_t dot = volumePath.rfind('.');
     const std::size_t slash = volumePath.rfind('/');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {volumePath, -1};
@@ -28,6 +21,10 @@ std::pair<std::string, int> Stem(const std::string& volumePath) {
     return {volumePath.substr(0, dot), number};
 }
 
+namespace {
+
+constexpr int kPatchNumbers = 100;
+
 std::string PatchPath(const std::string& stem, int number) { return fmt::format("{}.p{:02}", stem, number); }
 
 bool IsFile(const std::string& path) {
@@ -38,7 +35,7 @@ bool IsFile(const std::string& path) {
 }  // namespace
 
 std::vector<std::string> PatchesBeside(const std::string& volumePath) {
-    const auto [stem, own] = Stem(volumePath);
+    const auto [stem, own] = SplitVolumeName(volumePath);
     std::vector<std::string> patches;
     for (int number = own + 1; number < kPatchNumbers; ++number) {
         if (IsFile(PatchPath(stem, number))) patches.push_back(PatchPath(stem, number));
@@ -47,7 +44,7 @@ std::vector<std::string> PatchesBeside(const std::string& volumePath) {
 }
 
 std::optional<std::string> NextPatchPath(const std::string& volumePath) {
-    const auto [stem, own] = Stem(volumePath);
+    const auto [stem, own] = SplitVolumeName(volumePath);
     int next = own + 1;
     for (int number = next; number < kPatchNumbers; ++number) {
         if (IsFile(PatchPath(stem, number))) next = number + 1;

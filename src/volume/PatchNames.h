@@ -8,6 +8,14 @@
 
 namespace zendrel {
 
+// A volume's path without its extension, and its patch number: -1 for a
+// volume that is no patch.  "/g/a.p07" -> "/g/a", 7;  "/g/a.pak" -> "/g/a", -1
+struct VolumeName {
+    std::string Stem;
+    int Patch = -1;
+};
+VolumeName SplitVolumeName(const std::string& volumePath);
+
 // The patches beside Volume that exist and come after it, in number order.
 //   "/g/a.pak" with a.p00 and a.p02 beside it -> "/g/a.p00", "/g/a.p02"
 //   "/g/a.p00" -> "/g/a.p02"

@@ -19,6 +19,7 @@ std::optional<std::string> ChainPath(const std::string& name) {
 void VolumeChain::Open(const std::vector<std::string>& paths) {
     Close();
     for (const std::string& path : paths) {
+        if (OnOpening) OnOpening(volumes_.size());
         auto volume = std::make_unique<TR3PakVolume>();
         bool whole = true;
         volume->OnMessage = [this, &whole](TR3PakMessageKind kind, const std::string& text) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,8 +26,10 @@ public:
     VolumeChain(const VolumeChain&) = delete;
     VolumeChain& operator=(const VolumeChain&) = delete;
 
-    // Receives the reader messages of every volume.
+    // Receives the reader messages of every volume,
     TR3PakMessageEvent OnMessage;
+    // each volume's after this has been told which one is opened next.
+    std::function<void(std::size_t volume)> OnOpening;
 
     // Opens the volumes in the order given (a base, then its patches) and
     // merges them. The chain ends before the first volume that cannot be
@@ -37,6 +40,7 @@ public:
     std::size_t Count() const { return volumes_.size(); }
     const std::string& PathOf(std::size_t volume) const { return paths_[volume]; }
     const TR3PakEntry& RootOf(std::size_t volume) const { return volumes_[volume]->Root(); }
+    const TR3PakVolume& VolumeAt(std::size_t volume) const { return *volumes_[volume]; }
     // False when the volume's reader reported an error: its tree may lack entries.
     bool ReadWhole(std::size_t volume) const { return readWhole_[volume]; }
     // The volume that could not be opened and so ended the chain, if any.

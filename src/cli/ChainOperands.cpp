@@ -1,0 +1,59 @@
+#include "cli/ChainOperands.h"
+
+#include <filesystem>
+
+#include "volume/ChainOrder.h"
+#include "volume/PatchNames.h"
+
+namespace zendrel::cli {
+
+CLI::Option* ChainOperands::Register(CLI::App& subcommand, const std::string& help, bool several) {
+    CLI::Option* operand = subcommand.add_option("VOLUME", Operands, help)->required();
+    if (!several) operand->expected(1)->allow_extra_args(false);
+    subcommand.add_flag("--with-patches", WithPatches,
+                        "Also the patches beside the volume (NAME.p00 to NAME.p99), in number order");
+    return operand;
+}
+
+std::vector<std::string> ChainOperands::ChainVolumes(const std::vector<std::string>& operands, bool withPatches) {
+    std::vector<std::string> volumes;
+    for (const std::string& operand : operands) {
+        for (std::string& volume : SplitChainOperand(operand)) volumes.push_back(std::move(volume));
+    }
+    if (withPatches && !volumes.empty()) {
+        for (std::string& patch : PatchesBeside(volumes.back())) volumes.push_back(std::move(patch));
+    }
+    return volumes;
+}
+
+std::unique_ptr<VolumeChain> OpenChain(const std::vector<std::string>& volumes, CliContext& context,
+                                       ChainOpening how) {
+    if (const std::optional<std::string> fault = ChainFault(volumes)) {
+        context.ReportUtf8(TR3PakMessageKind::mkError, *fault, stderr);
+        return nullptr;
+    }
+    if (!how.Messages) {
+        how.Messages = [&context](TR3PakMessageKind kind, const std::string& text) {
+            context.Report(kind, text, stderr);
+        };
+    }
+    std::vector<std::string> paths = volumes;
+    if (how.Absolute) {
+        for (std::string& path : paths) path = std::filesystem::absolute(path).string();
+    }
+    auto chain = std::make_unique<VolumeChain>();
+    chain->OnMessage = std::move(how.Messages);
+    chain->OnOpening = std::move(how.Opening);
+    chain->Open(paths);
+    chain->OnOpening = nullptr;
+    if (chain->Unopened() != nullptr) {
+        context.CheckOpened(*chain->Unopened(), volumes[chain->Count()]);
+        return nullptr;
+    }
+    for (const std::string& warning : ChainWarnings(volumes)) {
+        context.ReportUtf8(TR3PakMessageKind::mkWarning, warning, stderr);
+    }
+    return chain;
+}
+
+}  // namespace zendrel::cli

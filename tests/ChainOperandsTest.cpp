@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "TestSupport.h"
+
+namespace zendrel {
+namespace {
+
+using test::RunResult;
+
+constexpr std::uint32_t kFile = AttrVirtual | AttrArchive;
+
+// g.pak gives a.txt and b.txt; g.p00 replaces a.txt and deletes b.txt;
+// g.p01 adds c.txt.
+class ChainOperandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Volume("g.pak", {{"a.txt", "base a"}, {"b.txt", "base b"}, {"a[1].txt", "bracket"}, {"a1.txt", "plain"}});
+        Volume("g.p00", {{"a.txt", "new a"}, {"b.txt", "", kFile | AttrDeleted}});
+        Volume("g.p01", {{"c.txt", "c"}});
+        std::filesystem::create_directory(dir_ / "src");
+        test::WriteFile(dir_ / "src/a.txt", "folder a");
+    }
+
+    RunResult R3pak(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), R3PAK_BINARY);
+        return test::Run(arguments, dir_.Path());
+    }
+
+    void Volume(const std::string& name, const std::vector<test::VolumeFile>& files) {
+        test::WriteFile(dir_ / name, test::VolumeOfFiles(files));
+    }
+
+    test::TempDir dir_;
+};
+
+// Every command that reads volumes refuses a misnamed chain with the same
+// words before it reads, writes or shows anything of it.
+TEST_F(ChainOperandsTest, AMisnamedChainIsRefusedTheSameWayEverywhere) {
+    struct Mistake {
+        std::vector<std::string> Volumes;
+        std::string Err;
+        std::string CheckOut = {};  // check prints the reader's own lines on stdout
+    };
+    const Mistake mistakes[] = {
+        {{"g.pak", "g.p00", "g.p01", "g.pak"},
+         "Error: g.pak is given twice: name each volume of a chain once (a pattern such as a.p* matches the base "
+         "too; a.p[0-9][0-9] matches only its patches)\n"},
+        {{"g.pak", "./g.p00", "g.p00"}, "Error: g.p00 is given twice: name each volume of a chain once\n"},
+        {{"g.p00", "g.pak"},
+         "Error: g.pak is a base volume after the patch g.p00: give the base first, then its patches in number "
+         "order\n"},
+        {{"g.pak", "g.p01", "g.p00"},
+         "Error: g.p00 comes after g.p01: give the patches in number order, .p00 before .p01\n"},
+        {{"g.pak", "g.p0"},
+         "Error: Failed to open the volume for read access! (0x00000002)\n"
+         "Error: g.p0: cannot open the volume: No such file or directory\n",
+         "Error: g.p0: Failed to open the volume for read access! (0x00000002)\n"},
+    };
+    for (const Mistake& mistake : mistakes) {
+        std::string joined;
+        for (const std::string& volume : mistake.Volumes) joined += (joined.empty() ? "" : "+") + volume;
+        std::vector<std::vector<std::string>> runs = {
+            {"list"}, {"info"}, {"check", "--data"}, {"extract", "-C", "out"}, {"extract", "--dry-run", "-C", "out"},
+            {"extract", "-k", "-C", "out"},
+        };
+        for (auto& run : runs) run.insert(run.end(), mistake.Volumes.begin(), mistake.Volumes.end());
+        runs.push_back({"list", joined});
+        runs.push_back({"mount", joined, "no-such-mount-point"});
+        runs.push_back({"diff", joined, "src"});
+        runs.push_back({"diff", "src", joined});
+        runs.push_back({"cat", joined, "a.txt"});
+        runs.push_back({"create", "src", "--base", joined, "-o", "new.p05"});
+        for (const auto& run : runs) {
+            const RunResult result = R3pak(run);
+            const bool check = run.front() == "check";
+            std::string err = mistake.Err;
+            if (check && !mistake.CheckOut.empty()) err.erase(0, err.find('\n') + 1);
+            EXPECT_EQ(result.Err, err) << run.front() << " " << joined;
+            EXPECT_EQ(result.Out, check ? mistake.CheckOut : "") << run.front() << " " << joined;
+            EXPECT_EQ(result.Status, 2) << run.front() << " " << joined;
+        }
+        EXPECT_FALSE(std::filesystem::exists(dir_ / "out"));
+        EXPECT_FALSE(std::filesystem::exists(dir_ / "new.p05"));
+    }
+}
+
+TEST_F(ChainOperandsTest, ThreeSpellingsOfOneChainGiveTheSameResult) {
+    const std::string merged = "\na.txt\na[1].txt\na1.txt\nc.txt\n";
+    EXPECT_EQ(R3pak({"list", "g.pak", "g.p00", "g.p01"}).Out, merged);
+    EXPECT_EQ(R3pak({"list", "g.pak+g.p00+g.p01"}).Out, merged);
+    EXPECT_EQ(R3pak({"list", "--with-patches", "g.pak"}).Out, merged);
+    EXPECT_EQ(R3pak({"list", "--with-patches", "g.pak+g.p00"}).Out, merged);
+    EXPECT_EQ(R3pak({"cat", "--with-patches", "g.pak", "a.txt", "c.txt"}).Out, "new ac");
+
+    const RunResult extracted = R3pak({"extract", "--with-patches", "g.pak", "-C", "out"});
+    EXPECT_EQ(extracted.Status, 0) << extracted.Err;
+    EXPECT_EQ(test::ReadFile(dir_ / "out/a.txt"), "new a");
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "out/b.txt"));
+
+    // The folder that --patch-of would compare with is the same chain.
+    EXPECT_EQ(R3pak({"diff", "--with-patches", "g.pak", "out"}).Status, 0);
+}
+
+TEST_F(ChainOperandsTest, CatOfAChainNamesThePatchThatDeletesAFile) {
+    const RunResult result = R3pak({"cat", "g.pak+g.p00", "b.txt", "a.txt"});
+    EXPECT_EQ(result.Out, "new a");
+    EXPECT_EQ(result.Err, "Error: b.txt: deleted by g.p00\n");
+    EXPECT_EQ(result.Status, 2);
+}
+
+TEST_F(ChainOperandsTest, PatchesOfAnotherNameAreAppliedWithAWarning) {
+    std::filesystem::copy_file(dir_ / "g.p01", dir_ / "other.p01");
+    const RunResult result = R3pak({"list", "g.pak", "other.p01"});
+    EXPECT_EQ(result.Err, "Warning: other.p01 is not named as a patch of g.pak: it is applied over it all the same\n");
+    EXPECT_EQ(result.Status, 1);
+    EXPECT_NE(result.Out.find("c.txt"), std::string::npos);
+}
+
+TEST_F(ChainOperandsTest, PatchOfRefusesAPatchAndNamesItsBase) {
+    const RunResult result = R3pak({"create", "src", "--patch-of", "g.p00"});
+    EXPECT_EQ(result.Err, "Error: g.p00 is a patch, not a base: give the base it belongs to, g.pak\n");
+    EXPECT_EQ(result.Status, 2);
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "g.p02"));
+}
+
+TEST_F(ChainOperandsTest, InfoOfAPatchCountsItsFilesAndDeletionMarksApart) {
+    const RunResult result = R3pak({"info", "g.p00"});
+    EXPECT_NE(result.Out.find("Kind:        patch\n"), std::string::npos) << result.Out;
+    EXPECT_NE(result.Out.find("Files:       1\nDeletions:   1\n"), std::string::npos) << result.Out;
+    const RunResult chain = R3pak({"info", "--with-patches", "g.pak"});
+    EXPECT_NE(chain.Out.find("Volume:      g.pak\nKind:        base\n"), std::string::npos) << chain.Out;
+    EXPECT_NE(chain.Out.find("\n\nVolume:      g.p01\nKind:        patch\n"), std::string::npos) << chain.Out;
+}
+
+// A word is an entry's name before it is a pattern, and the parser takes it
+// as typed.
+TEST_F(ChainOperandsTest, ANameWithWildcardsSelectsThatEntryAlone) {
+    test::WriteFile(dir_ / "src/[x,y]", "xy");
+    test::WriteFile(dir_ / "src/[z]", "z");
+    ASSERT_EQ(R3pak({"create", "src", "-o", "odd.pak", "-q"}).Status, 0);
+    EXPECT_EQ(R3pak({"cat", "g.pak", "a[1].txt"}).Out, "bracket");
+    EXPECT_EQ(R3pak({"cat", "g.pak", "a[1]*"}).Out, "plain");
+    EXPECT_EQ(R3pak({"list", "g.pak", "-x", "a[1].txt"}).Out, "\na.txt\nb.txt\na1.txt\n");
+    EXPECT_EQ(R3pak({"cat", "odd.pak", "[x,y]", "[z]"}).Out, "xyz");
+    EXPECT_EQ(R3pak({"list", "odd.pak", "-i", "[x,y]"}).Out, "[x,y]\n");
+}
+
+}  // namespace
+}  // namespace zendrel
