@@ -11,7 +11,8 @@ namespace zendrel::app {
 std::span<const HelpEntry> HelpOptions() {
     static constexpr HelpEntry kOptions[] = {
         {"--extract-all", "extract VOLUME completely under ROOT, then quit"},
-        {"VOLUME", "the volume to open at start"},
+        {"--with-patches", "also open the patches beside VOLUME (.p00 to .p99), as one"},
+        {"VOLUME", "the volume to open at start; a chain as a.pak+a.p00"},
         {"ROOT", "the folder to extract into (default: VOLUME without extension)"},
         {"--help", "show a short help and exit"},
         {"--version", "show the version and exit"},
@@ -23,6 +24,7 @@ std::span<const HelpEntry> HelpExamples() {
     static constexpr HelpEntry kExamples[] = {
         {"zendrel ~/Games/Ravnor3/Data/templates.pak", "look into a volume of the game"},
         {"zendrel --extract-all Data/scripts.pak ~/mod/scripts", "extract a whole volume into a folder, then quit"},
+        {"zendrel --extract-all --with-patches Data/scripts.pak", "extract a base and its patches, then quit"},
     };
     return kExamples;
 }
@@ -31,7 +33,7 @@ std::span<const HelpEntry> HelpExamples() {
 // same at length.
 std::string HelpText() {
     std::string text =
-        "Usage: zendrel [--extract-all] [VOLUME [ROOT]]\n"
+        "Usage: zendrel [--extract-all] [--with-patches] [VOLUME [ROOT]]\n"
         "Browse, check, extract and build the archive volumes of Ravnor III (.pak, .p00-.p99).\n"
         "\n"
         "Opens VOLUME and shows its directories as a tree and the selected directory's\n"
@@ -39,7 +41,7 @@ std::string HelpText() {
         "starts empty.\n"
         "\n"
         "Options:\n";
-    for (const HelpEntry& option : HelpOptions()) text += fmt::format("  {:<13}  {}\n", option.Term, option.What);
+    for (const HelpEntry& option : HelpOptions()) text += fmt::format("  {:<14}  {}\n", option.Term, option.What);
     text +=
         "\n"
         "Settings are kept in ~/.config/R3Zendrel/Zendrel.conf: Language (RU or EN)\n"

@@ -364,7 +364,7 @@ TEST(ZendrelCommandLineTest, HelpAndVersionNeedNoDisplay) {
     };
     const RunResult help = run("--help");
     EXPECT_EQ(help.Status, 0) << help.Err;
-    EXPECT_EQ(help.Out.rfind("Usage: zendrel [--extract-all] [VOLUME [ROOT]]\n", 0), 0u) << help.Out;
+    EXPECT_EQ(help.Out.rfind("Usage: zendrel [--extract-all] [--with-patches] [VOLUME [ROOT]]\n", 0), 0u) << help.Out;
     EXPECT_NE(help.Out.find("\nExamples:\n  zendrel "), std::string::npos) << help.Out;
     const RunResult version = run("--version");
     EXPECT_EQ(version.Status, 0) << version.Err;

@@ -1,6 +1,8 @@
 // The window's chain view ("Open with Patches…") and its patch command.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
@@ -328,6 +330,46 @@ TEST_F(PatchWindowTest, ThePatchDialogProposesTheNextNumber) {
 
     dialog.edtBase->setText(Path("none.pak"));
     EXPECT_FALSE(ok->isEnabled());
+}
+
+// The window's command line names a chain as r3pak does, and a misnamed one
+// opens and extracts nothing.
+TEST_F(PatchWindowTest, TheCommandLineTakesAChainAsTheCommandsDo) {
+    Chain();
+    // Whether the window closed by itself, its work done.
+    const auto run = [](const QStringList& arguments) {
+        auto window = std::make_unique<TfrmMain>(arguments);
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->show();
+        return QTest::qWaitFor([&] { return !window->isVisible(); }, 2000);
+    };
+    const QString out = Path("out");
+    for (const QStringList& arguments :
+         {QStringList{"--extract-all", Path("g.pak") + "+" + Path("g.p00"), out},
+          QStringList{"--extract-all", "--with-patches", Path("g.pak"), out}}) {
+        std::filesystem::remove_all(dir_ / "out");
+        EXPECT_TRUE(run(arguments));
+        EXPECT_EQ(zendrel::test::ReadFile(dir_ / "out/b.txt"), "BB") << arguments.join(' ').toStdString();
+        EXPECT_EQ(zendrel::test::ReadFile(dir_ / "out/new.txt"), "n");
+        EXPECT_FALSE(std::filesystem::exists(dir_ / "out/gone.txt"));
+    }
+
+    std::filesystem::remove_all(dir_ / "out");
+    modals_.Seen.clear();
+    run({"--extract-all", Path("g.p00") + "+" + Path("g.pak"), out});
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "out"));
+    ASSERT_FALSE(modals_.Seen.isEmpty());
+    EXPECT_TRUE(modals_.Seen.front().contains(Path("g.pak") + " is a base volume after the patch " + Path("g.p00") +
+                                              ": give the base first, then its patches in number order"))
+        << modals_.Seen.front().toStdString();
+
+    auto shown = std::make_unique<TfrmMain>(QStringList{Path("g.pak") + "+" + Path("g.p0")});
+    shown->show();
+    const qsizetype seen = modals_.Seen.size();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return modals_.Seen.size() > seen; }, 5000));
+    EXPECT_TRUE(modals_.Seen.back().contains(Path("g.p0") + ": cannot open the volume: No such file or directory"))
+        << modals_.Seen.back().toStdString();
+    EXPECT_EQ(List(*shown).model()->rowCount(), 0);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "ui/browser/RootPathRules.h"
 
+#include <QFile>
+
+#include "volume/ChainOrder.h"
 #include "volume/TargetPath.h"
 
 namespace zendrel::ui {
@@ -46,6 +49,10 @@ QString RootPathAfterClose(const QString& rootPath, const QString& shownVolume) 
     return slash == 0 ? QString("/") : path.left(slash);
 }
 
+QString FirstVolumeOf(const QString& path) {
+    return QFile::decodeName(SplitChainOperand(QFile::encodeName(path).toStdString()).front().c_str());
+}
+
 TCommandLineOptions ParseCommandLine(const QStringList& arguments) {
     TCommandLineOptions options;
     int first = 0;
@@ -53,10 +60,14 @@ TCommandLineOptions ParseCommandLine(const QStringList& arguments) {
         options.ExtractAll = true;
         first = 1;
     }
+    if (arguments.value(first) == "--with-patches") {
+        options.WithPatches = true;
+        ++first;
+    }
     options.FileName = arguments.value(first);
     options.RootPath = arguments.value(first + 1);
     if (options.RootPath.isEmpty()) {
-        options.RootPath = QString::fromStdString(DefaultRootPath(options.FileName.toStdString()));
+        options.RootPath = QString::fromStdString(DefaultRootPath(FirstVolumeOf(options.FileName).toStdString()));
     }
     return options;
 }

@@ -21,14 +21,20 @@ QString RootPathAfterOpen(const QString& rootPath, const QString& shownVolume, c
 // The root path after closing ShownVolume: "/out/a" showing "/g/a.pak" -> "/out".
 QString RootPathAfterClose(const QString& rootPath, const QString& shownVolume);
 
+// The first volume a path to open names: "/g/a.pak+/g/a.p00" -> "/g/a.pak".
+QString FirstVolumeOf(const QString& path);
+
 struct TCommandLineOptions {
     bool ExtractAll = false;
+    bool WithPatches = false;  // the patches beside the volume join it
     QString FileName;
     QString RootPath;
 };
 
-// Arguments without the program itself: "--extract-all" counts only first;
-// an absent root is the volume path without its extension.
+// Arguments without the program itself: "--extract-all" counts only first,
+// "--with-patches" only after it or first; the volume may be a chain as
+// "a.pak+a.p00". An absent root is the first volume's path without its
+// extension.
 TCommandLineOptions ParseCommandLine(const QStringList& arguments);
 
 }  // namespace zendrel::ui

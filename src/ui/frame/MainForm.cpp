@@ -38,6 +38,9 @@
 #include "ui/browser/VolumeDrop.h"
 #include "ui/frame/WindowSettings.h"
 #include "volume/EntryWalk.h"
+#include "platform/IoError.h"
+#include "ui/browser/RootPathRules.h"
+#include "volume/ChainOrder.h"
 #include "volume/PatchNames.h"
 
 namespace zendrel::ui {
@@ -332,7 +335,7 @@ void TfrmMain::OpenCommand(OpenFrom from, const std::function<QString()>& choose
             ViewPanel->SetRootPath(options_.RootPath);
             // Only where nothing is does nothing happen: anything else the
             // reader opens or refuses with its reason.
-            if (!QFileInfo::exists(path)) return;
+            if (!QFileInfo::exists(FirstVolumeOf(path))) return;
         }
         status_->clear();
         ViewPanel->SetFileName(path);
@@ -383,16 +386,32 @@ void TfrmMain::LoadVolume(const QString& path, Patches patches) {
     // before the next tree is built.
     if (replacing) ReturnFreeHeap();
     UseStoredCodePage();
-    if (patches == Patches::None) {
-        volume_.Open(LocalPath(path));
+    std::vector<std::string> volumes = SplitChainOperand(LocalPath(path));
+    if (patches == Patches::Beside) {
+        for (std::string& patch : PatchesBeside(volumes.back())) volumes.push_back(std::move(patch));
+    }
+    if (volumes.size() == 1) {
+        volume_.Open(volumes.front());
+        FillTree();
+        return;
+    }
+    if (const std::optional<std::string> fault = ChainFault(volumes)) {
+        log_.Add(TR3PakMessageKind::mkError, *fault);
         FillTree();
         return;
     }
     chain_ = std::make_unique<VolumeChain>();
     chain_->OnMessage = [this](TR3PakMessageKind kind, const std::string& text) { LogMessage(kind, text); };
-    std::vector<std::string> volumes{LocalPath(path)};
-    for (std::string& patch : PatchesBeside(volumes.front())) volumes.push_back(std::move(patch));
     chain_->Open(volumes);
+    if (const TR3PakVolume* unopened = chain_->Unopened()) {
+        // Nothing of a chain is shown unless all of it is.
+        log_.Add(TR3PakMessageKind::mkError,
+                 IoError(volumes[chain_->Count()], "cannot open the volume", unopened->OpenFailure()).what());
+        chain_.reset();
+        FillTree();
+        return;
+    }
+    for (const std::string& warning : ChainWarnings(volumes)) log_.Add(TR3PakMessageKind::mkWarning, warning);
     chainModel_->SetChain(chain_.get());
     ShowListModel(ViewPanel->List(), *chainModel_);
     // Beside the name rather than beyond the wide comment column.
@@ -815,7 +834,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 }
 
 void TfrmMain::OnWmDoLoad() {
-    OpenCommand(OpenFrom::CommandLine, nullptr, Patches::None);
+    OpenCommand(OpenFrom::CommandLine, nullptr, options_.WithPatches ? Patches::Beside : Patches::None);
     if (options_.ExtractAll && btnExtractAllClick()) close();
 }
 
