@@ -147,5 +147,17 @@ TEST_F(ChainOperandsTest, ANameWithWildcardsSelectsThatEntryAlone) {
     EXPECT_EQ(R3pak({"list", "odd.pak", "-i", "[x,y]"}).Out, "[x,y]\n");
 }
 
+TEST_F(ChainOperandsTest, CheckOfAChainNamesTheVolumeOfEachMessage) {
+    std::string warned = test::ReadFile(dir_ / "g.p01");
+    test::PatchU64(warned, 8, 1);
+    test::WriteFile(dir_ / "g.p01", warned);
+    const RunResult result = R3pak({"check", "--data", "--with-patches", "g.pak"});
+    EXPECT_EQ(result.Out, "Warning: g.p01: Unexpected value in Header.Unknown1 (0x0000000000000001)\n");
+    EXPECT_EQ(result.Status, 1);
+    const RunResult json = R3pak({"check", "--json", "g.pak+g.p01"});
+    EXPECT_EQ(json.Out.rfind("[\n  {\n    \"volume\": \"g.pak\"", 0), 0u) << json.Out;
+    EXPECT_NE(json.Out.find("\"volume\": \"g.p01\""), std::string::npos) << json.Out;
+}
+
 }  // namespace
 }  // namespace zendrel
