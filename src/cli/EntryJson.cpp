@@ -34,4 +34,24 @@ void PrintJson(const nlohmann::ordered_json& value) {
     PrintOut(value.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n");
 }
 
+void JsonArrayPrinter::Add(const nlohmann::ordered_json& element) {
+    out_ += any_ ? ",\n  " : "[\n  ";
+    any_ = true;
+    // One level deeper than the element's own dump.
+    for (const char c : element.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)) {
+        out_ += c;
+        if (c == '\n') out_ += "  ";
+    }
+    if (out_.size() >= (1 << 16)) {
+        PrintOut(out_);
+        out_.clear();
+    }
+}
+
+void JsonArrayPrinter::Finish() {
+    out_ += any_ ? "\n]\n" : "[]\n";
+    PrintOut(out_);
+    out_.clear();
+}
+
 }  // namespace zendrel::cli

@@ -19,4 +19,17 @@ nlohmann::ordered_json EntryToJson(const TR3PakEntry& entry, const CodePage& cod
 // Indented by two, one line feed after; bytes that are no UTF-8 become U+FFFD.
 void PrintJson(const nlohmann::ordered_json& value);
 
+// An array printed as PrintJson prints it, one element at a time, so that
+// a listing of millions of entries never holds them all as JSON.
+class JsonArrayPrinter {
+public:
+    void Add(const nlohmann::ordered_json& element);
+    // Ends the array; "[]" when nothing was added.
+    void Finish();
+
+private:
+    std::string out_;
+    bool any_ = false;
+};
+
 }  // namespace zendrel::cli

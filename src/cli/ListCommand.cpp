@@ -63,13 +63,13 @@ private:
             });
         };
         if (json_) {
-            nlohmann::ordered_json entries = nlohmann::ordered_json::array();
+            JsonArrayPrinter entries;
             eachSelected([&](const TR3PakEntry& entry, const std::string&) {
                 nlohmann::ordered_json item = EntryToJson(entry, codes);
                 if (chain != nullptr) item["volume"] = volumeOf(entry);
-                entries.push_back(std::move(item));
+                entries.Add(item);
             });
-            PrintJson(entries);
+            entries.Finish();
             return;
         }
         if (root == nullptr) return;
