@@ -3,6 +3,7 @@
 // running command.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -133,11 +134,22 @@ TEST_F(FaultTest, PermissionsStopOrNarrowABuild) {
     ::chmod((dir_ / "src" / "locked").c_str(), 0700);
     ::chmod((dir_ / "src").c_str(), 0777);
     RunResult result = R3pakAsUser("create -q src -o out.pak");
+    // A folder left out would be a volume without its files, or a patch
+    // that deletes them all: nothing is written.
     if (::geteuid() == 0) {
-        EXPECT_EQ(result.Status, 1);
-        EXPECT_EQ(result.Err, "Warning: src/locked: cannot list the folder: Permission denied\n");
-        EXPECT_EQ(test::Run({R3PAK_BINARY, "list", (dir_ / "out.pak").string()}).Out, "\nlocked/\nopen.txt\n");
+        EXPECT_EQ(result.Status, 2);
+        EXPECT_EQ(result.Err,
+                  "Error: src/locked: cannot list the folder: Permission denied\n"
+                  "Error: src: cannot be packed: 1 folder could not be listed\n");
+        EXPECT_FALSE(std::filesystem::exists(dir_ / "out.pak"));
     }
+    test::WriteFile(dir_ / "base.pak", test::EmptyVolume());
+    result = R3pakAsUser("create -q src --patch-of base.pak");
+    if (::geteuid() == 0) {
+        EXPECT_EQ(result.Status, 2);
+        EXPECT_FALSE(std::filesystem::exists(dir_ / "base.p00"));
+    }
+    ::chmod((dir_ / "src" / "locked").c_str(), 0755);
 
     test::WriteFile(dir_ / "src2" / "secret.txt", "s");
     ::chmod((dir_ / "src2").c_str(), 0777);
@@ -158,6 +170,31 @@ TEST_F(FaultTest, PermissionsStopOrNarrowABuild) {
             << result.Err;
     }
     EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+}
+
+// Depth costs no stack: a tree as deep as a path can name builds, compares
+// and extracts with a small one.
+TEST_F(FaultTest, ATreeThousandsOfFoldersDeepNeedsLittleStack) {
+    std::filesystem::path deep = dir_ / "deep";
+    std::filesystem::create_directory(deep);
+    int folder = ::open(deep.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int depth = 0; depth < 2000 && folder >= 0; ++depth) {
+        ASSERT_EQ(::mkdirat(folder, "a", 0755), 0);
+        const int below = ::openat(folder, "a", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(folder);
+        folder = below;
+    }
+    ASSERT_GE(folder, 0);
+    const int file = ::openat(folder, "f.txt", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_EQ(::write(file, "hi", 2), 2);
+    ::close(file);
+    ::close(folder);
+    const std::string smallStack = "ulimit -s 1024; ";
+    for (const std::string run : {"create -q deep -o deep.pak", "diff deep.pak deep", "extract -q deep.pak -C out"}) {
+        const RunResult result = test::Run({"/bin/sh", "-c", smallStack + "exec " R3PAK_BINARY " " + run}, dir_.Path());
+        EXPECT_EQ(result.Status, 0) << run << ": " << result.Err;
+    }
+    EXPECT_EQ(test::Run({"/usr/bin/diff", "-r", "deep", "out"}, dir_.Path()).Status, 0);
 }
 
 TEST_F(FaultTest, AnExtractionIntoAPlaceItCannotWrite) {

@@ -18,6 +18,12 @@
 
 namespace zendrel {
 
+// A folder's names as listed, with their kinds where the listing tells them.
+struct ListedName {
+    std::string Name;
+    unsigned char Type;
+};
+
 namespace {
 
 struct DirCloser {
@@ -49,8 +55,8 @@ bool Contains(const std::string& folder, const std::string& path) {
     return path.size() == folder.size() || folder.back() == '/' || path[folder.size()] == '/';
 }
 
-bool IsLink(const dirent& item, const std::string& fileName) {
-    if (item.d_type != DT_UNKNOWN) return item.d_type == DT_LNK;
+bool IsLink(const ListedName& item, const std::string& fileName) {
+    if (item.Type != DT_UNKNOWN) return item.Type == DT_LNK;
     struct stat status {};
     return ::lstat(fileName.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
 }
@@ -80,6 +86,7 @@ struct TR3PakDirEntry::Walk {
     std::string RealRoot;                  // the folder with its links resolved
     std::vector<FileIdentity> Ancestors;   // the folders the current one lies in, itself included
     std::size_t UnstorableNames = 0;       // names the code page cannot hold
+    std::size_t UnlistedFolders = 0;       // folders that could not be listed
 
     // The name in the volume's code page, or an error for a file or folder
     // whose own name it cannot hold: each is reported once, not again for
@@ -103,14 +110,20 @@ struct TR3PakDirEntry::Walk {
 };
 
 void TR3PakDirEntry::Scan(const std::string& rootPath, const std::string& subPath, const ScanContext& context) {
-    Walk walk{rootPath, {}, {}, 0};
+    Walk walk{rootPath, {}, {}, 0, 0};
     const std::string base = rootPath.empty() ? "." : rootPath;
     walk.RealRoot = RealPath(base);
     // The comments hold the paths on disk, this folder's among them.
     if (!context.Options.NoComments && !context.Codes.FromUtf8(base)) walk.Unstorable(base, "its path", context);
     const FileInfo root = QueryFileInfo(subPath.empty() ? base : base + "/" + subPath, "");
     if (root.Kind == FileKind::Directory) walk.Ancestors.push_back({root.Device, root.Inode});
-    ScanFolder(subPath, context, walk);
+    ScanFolders(subPath, context, walk);
+    // A folder left out would make a patch delete everything in it.
+    if (walk.UnlistedFolders > 0) {
+        throw IoError(base, "cannot be packed",
+                      fmt::format("{} {} not be listed", walk.UnlistedFolders,
+                                  walk.UnlistedFolders == 1 ? "folder could" : "folders could"));
+    }
     if (walk.UnstorableNames > 0) {
         throw IoError(base, "cannot be packed",
                       fmt::format("{} {} characters that {} cannot hold", walk.UnstorableNames,
@@ -118,67 +131,114 @@ void TR3PakDirEntry::Scan(const std::string& rootPath, const std::string& subPat
     }
 }
 
-// Paths are joined as they stand: a root given as "/src/" yields "/src//a.txt"
-// on disk and in comments, while names inside the volume are unaffected.
-void TR3PakDirEntry::ScanFolder(const std::string& subPath, const ScanContext& context, Walk& walk) {
-    if (context.Sink.StopRequested()) throw OperationStopped(0);
-    const std::string base = walk.RootPath.empty() ? "." : walk.RootPath;
-    const std::string dir = subPath.empty() ? base : base + "/" + subPath;
+namespace {
 
+// Read whole and closed at once, so that a deep tree holds no folder open.
+std::optional<std::vector<ListedName>> ListFolder(const std::string& dir) {
     std::unique_ptr<DIR, DirCloser> listing(::opendir(dir.c_str()));
-    if (!listing) {
-        // The build goes on without it: a missing source folder gives an empty volume.
-        Warn(context, dir + ": cannot list the folder: " + std::strerror(errno));
-        return;
-    }
-    const FileIdentity folder = walk.Ancestors.empty() ? FileIdentity{} : walk.Ancestors.back();
+    if (!listing) return std::nullopt;
+    std::vector<ListedName> names;
     while (const dirent* item = ::readdir(listing.get())) {
         const std::string name = item->d_name;
-        if (name == "." || name == "..") continue;
-        const std::string fileName = dir + "/" + name;
-        const FileInfo info = QueryFileInfo(fileName, name);
-        const std::string volumeName = subPath.empty() ? name : subPath + "/" + name;
-        if (info.Kind == FileKind::Directory && name[0] == '.') continue;
-        if (info.Kind != FileKind::Missing && IsLink(*item, fileName)) {
-            const std::string leadsTo = RealPath(fileName);
-            if (!walk.RealRoot.empty() && !Contains(walk.RealRoot, leadsTo)) {
-                Warn(context, fileName + ": packed, though it is a link that leads outside the folder, to " + leadsTo);
-            }
-        }
+        if (name != "." && name != "..") names.push_back({name, item->d_type});
+    }
+    return names;
+}
 
-        if (info.Kind == FileKind::Directory) {
-            const FileIdentity identity{info.Device, info.Inode};
-            if (std::find(walk.Ancestors.begin(), walk.Ancestors.end(), identity) != walk.Ancestors.end()) {
-                Warn(context, fileName + ": left out: it links back to a folder that contains it");
-                continue;
-            }
-            auto child = NewChild(this, fileName, info);
-            child->Attributes = AttrDirectory;
-            // Walked even when its name cannot be held, so that every such
-            // name below it is reported in the same run.
-            child->Name = walk.Encode(volumeName + "/", name, fileName, context);
-            TR3PakDirEntry& added = *Directories.emplace_back(std::move(child));
-            walk.Ancestors.push_back(identity);
-            added.ScanFolder(volumeName, context, walk);
-            walk.Ancestors.pop_back();
-        } else if (info.Kind == FileKind::Regular) {
-            if (const std::optional<std::string> reason = NotPacked(name, info, folder, context.Target)) {
-                Warn(context, fileName + ": " + *reason);
-                continue;
-            }
-            auto child = NewChild(this, fileName, info);
-            child->Attributes = info.Attributes & AttrFileMask;
-            child->Name = walk.Encode(volumeName, name, fileName, context);
-            child->Size = info.Size;
-            // A path the code page cannot hold was reported with its name or the folder's.
-            if (!context.Options.NoComments) child->Comment = context.Codes.FromUtf8(fileName).value_or(std::string());
-            Files.push_back(std::move(child));
-        } else if (info.Kind == FileKind::Other) {
-            Warn(context, fileName + ": left out: not a regular file or folder");
-        } else {
-            Warn(context, fileName + ": left out: " + std::strerror(info.Error));
+}  // namespace
+
+// Depth-first, as the folders are met in their listings, with a stack of
+// its own rather than the program's: a tree may be thousands of folders
+// deep. Paths are joined as they stand: a root given as "/src/" yields
+// "/src//a.txt" on disk and in comments, while names inside the volume are
+// unaffected.
+void TR3PakDirEntry::ScanFolders(const std::string& subPath, const ScanContext& context, Walk& walk) {
+    struct Folder {
+        TR3PakDirEntry* Entry;
+        std::string SubPath;
+        std::string Dir;
+        FileIdentity Identity;
+        std::vector<ListedName> Names;
+        std::size_t Next = 0;
+    };
+    const std::string base = walk.RootPath.empty() ? "." : walk.RootPath;
+    std::vector<Folder> open;
+    const auto enter = [&](TR3PakDirEntry& entry, const std::string& sub) {
+        if (context.Sink.StopRequested()) throw OperationStopped(0);
+        std::string dir = sub.empty() ? base : base + "/" + sub;
+        std::optional<std::vector<ListedName>> names = ListFolder(dir);
+        if (!names) {
+            ++walk.UnlistedFolders;
+            context.Sink.Message(TR3PakMessageKind::mkError, dir + ": cannot list the folder: " + std::strerror(errno));
+            names.emplace();
+        }
+        const FileIdentity identity = walk.Ancestors.empty() ? FileIdentity{} : walk.Ancestors.back();
+        open.push_back({&entry, sub, std::move(dir), identity, std::move(*names)});
+    };
+    enter(*this, subPath);
+    while (!open.empty()) {
+        Folder& folder = open.back();
+        if (folder.Next == folder.Names.size()) {
+            open.pop_back();
+            if (!open.empty()) walk.Ancestors.pop_back();
+            continue;
+        }
+        const ListedName& item = folder.Names[folder.Next++];
+        const std::string volumeName = folder.SubPath.empty() ? item.Name : folder.SubPath + "/" + item.Name;
+        if (TR3PakDirEntry* below = folder.Entry->ScanItem(item, volumeName, folder.Dir, folder.Identity, context, walk)) {
+            enter(*below, volumeName);
         }
     }
+}
+
+// Adds one listed name; a folder to walk next is returned, its identity
+// already among the ancestors.
+TR3PakDirEntry* TR3PakDirEntry::ScanItem(const ListedName& item, const std::string& volumeName, const std::string& dir,
+                                         const FileIdentity& folder, const ScanContext& context, Walk& walk) {
+    const std::string& name = item.Name;
+    const std::string fileName = dir + "/" + name;
+    const FileInfo info = QueryFileInfo(fileName, name);
+    if (info.Kind == FileKind::Directory && name[0] == '.') return nullptr;
+    if (info.Kind != FileKind::Missing && IsLink(item, fileName)) {
+        const std::string leadsTo = RealPath(fileName);
+        if (!walk.RealRoot.empty() && !Contains(walk.RealRoot, leadsTo)) {
+            Warn(context, fileName + ": packed, though it is a link that leads outside the folder, to " + leadsTo);
+        }
+    }
+
+    if (info.Kind == FileKind::Directory) {
+        const FileIdentity identity{info.Device, info.Inode};
+        if (std::find(walk.Ancestors.begin(), walk.Ancestors.end(), identity) != walk.Ancestors.end()) {
+            Warn(context, fileName + ": left out: it links back to a folder that contains it");
+            return nullptr;
+        }
+        auto child = NewChild(this, fileName, info);
+        child->Attributes = AttrDirectory;
+        // Walked even when its name cannot be held, so that every such
+        // name below it is reported in the same run.
+        child->Name = walk.Encode(volumeName + "/", name, fileName, context);
+        TR3PakDirEntry& added = *Directories.emplace_back(std::move(child));
+        walk.Ancestors.push_back(identity);
+        return &added;
+    }
+    if (info.Kind == FileKind::Regular) {
+        if (const std::optional<std::string> reason = NotPacked(name, info, folder, context.Target)) {
+            Warn(context, fileName + ": " + *reason);
+            return nullptr;
+        }
+        auto child = NewChild(this, fileName, info);
+        child->Attributes = info.Attributes & AttrFileMask;
+        child->Name = walk.Encode(volumeName, name, fileName, context);
+        child->Size = info.Size;
+        // A path the code page cannot hold was reported with its name or the folder's.
+        if (!context.Options.NoComments) child->Comment = context.Codes.FromUtf8(fileName).value_or(std::string());
+        Files.push_back(std::move(child));
+    } else if (info.Kind == FileKind::Other) {
+        Warn(context, fileName + ": left out: not a regular file or folder");
+    } else {
+        Warn(context, fileName + ": left out: " + std::strerror(info.Error));
+    }
+    return nullptr;
 }
 
 void TR3PakDirEntry::Sort(bool recursive) {

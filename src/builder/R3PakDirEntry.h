@@ -43,17 +43,20 @@ struct ScanContext {
     BuildTarget Target;
 };
 
+struct ListedName;
+
 class TR3PakDirEntry {
 public:
     explicit TR3PakDirEntry(TR3PakDirEntry* parent) : Parent(parent) {}
     TR3PakDirEntry(const TR3PakDirEntry&) = delete;
     TR3PakDirEntry& operator=(const TR3PakDirEntry&) = delete;
 
-    // Fills both lists from the folder RootPath/SubPath, recursively. Leaves
-    // out the target and the temporary files of runs, and warns of links
-    // that lead outside the folder, whose content is packed all the same.
-    // Throws IoError once the whole folder is scanned when some name cannot
-    // be held by the code page, each of them reported; OperationStopped.
+    // Fills both lists from the folder RootPath/SubPath and everything below
+    // it. Leaves out the target and the temporary files of runs, and warns
+    // of links that lead outside the folder, whose content is packed all the
+    // same. Throws IoError once the whole folder is scanned when a folder
+    // cannot be listed or some name cannot be held by the code page, each of
+    // them reported; OperationStopped.
     void Scan(const std::string& rootPath, const std::string& subPath, const ScanContext& context);
     // Orders both lists by Name, case-insensitively; with Recursive, the whole subtree.
     void Sort(bool recursive);
@@ -77,7 +80,9 @@ public:
 
 private:
     struct Walk;
-    void ScanFolder(const std::string& subPath, const ScanContext& context, Walk& walk);
+    void ScanFolders(const std::string& subPath, const ScanContext& context, Walk& walk);
+    TR3PakDirEntry* ScanItem(const ListedName& item, const std::string& volumeName, const std::string& dir,
+                             const FileIdentity& folder, const ScanContext& context, Walk& walk);
 };
 
 }  // namespace zendrel
