@@ -108,7 +108,7 @@ private:
             version.Folder = std::make_unique<TR3PakDirEntry>(nullptr);
             const BuildOptions options;
             version.Folder->Scan(argument, "", ScanContext{options, context.Codes(), sink, BuildTarget{}});
-            version.Files = FolderFiles(*version.Folder);
+            version.Files = FolderFiles(*version.Folder, context.Codes(), sink);
             return true;
         }
         const std::vector<std::string> paths = VolumesOf(argument);
@@ -128,7 +128,7 @@ private:
                 return false;
             }
         }
-        version.Files = ChainFiles(*version.Chain);
+        version.Files = ChainFiles(*version.Chain, context.Codes(), sink);
         return true;
     }
 
