@@ -23,9 +23,9 @@ constexpr std::uint64_t kTooLarge = std::uint64_t{1} << 63;
 TEST(NameRule, EveryPlaceLandsANameAtOnePathOrLeavesItOutAlike) {
     struct Case {
         std::string Name;
-        std::string Path;                 // below the root; "" when the entry is left out
-        std::string Why;                  // the warning's reason then, before ", entry skipped. (NAME)"
-        std::optional<std::string> Key;   // ChainPath
+        std::string Path;                // where its name lands below the root; "" for nowhere
+        std::string Why;                 // where it is left out, the reason before ", entry skipped. (NAME)"
+        std::optional<std::string> Key;  // ChainPath
         std::uint64_t Size = 1;
     };
     const std::string outside = "Entry would be written outside the root folder";
@@ -54,9 +54,7 @@ TEST(NameRule, EveryPlaceLandsANameAtOnePathOrLeavesItOutAlike) {
         {"fine.txt", "fine.txt", "", "fine.txt"},
     };
     const CodePage codes;
-    const auto warning = [&](const Case& c) {
-        return c.Why + ", entry skipped. (" + codes.ToUtf8Lossy(c.Name) + ")";
-    };
+    const auto warning = [&](const Case& c) { return c.Why + ", entry skipped. (" + codes.ToUtf8Lossy(c.Name) + ")"; };
 
     test::ByteWriter table;
     table.Directory("", 0).U32(static_cast<std::uint32_t>(std::size(cases)));
@@ -71,8 +69,7 @@ TEST(NameRule, EveryPlaceLandsANameAtOnePathOrLeavesItOutAlike) {
     test::RecordingSink extracted;
     ExtractOptions options;
     options.ContinuePastFaults = true;
-    EntryExtractor((dir / "v.pak").string(), (dir / "out").string(), codes, extracted, 2, options)
-        .Extract(chain.Root());
+    EntryExtractor(volumePath, (dir / "out").string(), codes, extracted, 2, options).Extract(chain.Root());
     std::vector<std::string> mounted;
     const FolderView view(chain, codes, 1 << 20, [&](TR3PakMessageKind kind, const std::string& text) {
         EXPECT_EQ(kind, TR3PakMessageKind::mkWarning);

@@ -113,9 +113,10 @@ TEST(TargetPath, PartsAreMeasuredDecoded) {
 }
 
 TEST(TargetPath, APlainNameIsItsOwnPathBelowTheRoot) {
-    const std::string names[] = {"Data/a.tga", "d/",   "",     "..a/b...", "a/./b", "a//b", "/a",   "\\a",
-                                 "a\\b",       "a/",   "../a", "a/..",     "C:a",   "./a",  "a/.",  "/",
-                                 std::string("a\0b", 3), "a///b", "a/b//", ".", "a/C:b"};
+    const std::string names[] = {
+        "Data/a.tga", "d/", "", "..a/b...", "a/./b", "a//b", "/a", "\\a", "a\\b", "a/", "../a", "a/..", "C:a", "./a",
+        "a/.", "/", "a///b", "a/b//", ".", "a/C:b", std::string("a\0b", 3),
+    };
     for (const std::string& name : names) {
         const std::string unslashed = name.ends_with('/') ? name.substr(0, name.size() - 1) : name;
         const TargetName target = NormalTargetName(name);
