@@ -12,7 +12,7 @@ namespace zendrel {
 // What becomes of an entry's name below the root folder.
 enum class NameFate {
     Lands,        // at its Path
-    Outside,      // a ".." part, a drive prefix ("C:"), a NUL byte, or a leading separator under an empty root
+    Outside,      // a ".." part, a drive prefix ("C:") first, a NUL byte, or a leading separator under an empty root
     NamesRoot,    // nothing but separators and "." parts: no file can stand there
     PartTooLong,  // a part longer than NAME_MAX bytes
     Undecodable,  // the code page does not define some byte
@@ -38,7 +38,9 @@ TargetName NormalTargetName(std::string_view name, bool emptyRoot = false);
 // Path is UTF-8 and its parts are measured as the file names they become.
 TargetName DecodedTargetName(std::string_view name, const CodePage& codes, bool emptyRoot = false);
 
-// Why an entry of that fate is left out, naming it by Text.
+// Why an entry of that fate is left out, naming it by Text, in the words of
+// every place that leaves it out: "Entry would be written outside the root
+// folder, entry skipped. (../x)". Empty for a name that lands.
 std::string LeftOutWarning(NameFate fate, const std::string& text, const CodePage& codes);
 
 // Whether Name, less one final "/", is its own normal path: no "\", no
@@ -57,7 +59,8 @@ std::string JoinTargetPath(const std::string& rootPath, const std::string& path)
 //   "/out/" + "/Data\a.tga" -> "/out/Data/a.tga";  "/out" + "./" -> none
 std::optional<std::string> BuildTargetPath(const std::string& rootPath, const std::string& name);
 
-// The name's normal path below the root: "/Data\\a.tga" -> "Data/a.tga".
+// The name's normal path below the root, "" for one that leads outside:
+// "/Data\a.tga" -> "Data/a.tga".
 std::string RelativeTargetPath(const std::string& name);
 
 // The root folder a volume is extracted into when none is named: its path
