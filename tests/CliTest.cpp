@@ -164,8 +164,7 @@ TEST_F(CliTest, ExtractGoesOnPastTheFaultsOfSingleEntries) {
     for (std::string line; std::getline(lines, line);) errors.push_back(line);
     ASSERT_EQ(errors.size(), 4u) << result.Err;
     EXPECT_EQ(errors[0].rfind("Error: Cannot extract \"f20.txt\" to out/f20.txt: corrupt compressed data (", 0), 0u);
-    EXPECT_EQ(errors[1], "Error: Cannot extract \"" + tooLong + "\" to out/" + tooLong +
-                             ": cannot create: File name too long");
+    EXPECT_EQ(errors[1], "Warning: Entry name has a part longer than 255 bytes, entry skipped. (" + tooLong + ")");
     EXPECT_EQ(errors[2], "Error: Cannot extract \"f70.txt\" to out/f70.txt: the volume ends before 4 bytes could be read");
     EXPECT_EQ(errors[3], "r3pak: 3 of 100 files not extracted");
     const test::FileTree files = test::FilesBelow(dir_ / "out");

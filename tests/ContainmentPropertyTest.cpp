@@ -1,10 +1,12 @@
 // Generated names of every awkward kind, extracted for real: each is either
-// refused with a warning or written strictly inside the root.
+// refused with a warning or written strictly inside the root, at the path
+// BuildTargetPath gives it.
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdlib>
 #include <random>
+#include <unordered_set>
 
 #include "TestSupport.h"
 #include "extract/EntryExtractor.h"
@@ -54,9 +56,14 @@ TEST(ContainmentProperty, EveryGeneratedNameIsRefusedOrWrittenInsideTheRoot) {
     test::ByteWriter table;
     table.Directory("", 0).U32(kNames);
     int refused = 0;
+    std::unordered_set<std::string> targets;
     for (int i = 0; i < kNames; ++i) {
         const std::string name = GeneratedName(random, i);
-        if (!BuildTargetPath(root.string(), name)) ++refused;
+        if (const std::optional<std::string> target = BuildTargetPath(root.string(), name)) {
+            targets.insert(*target);
+        } else {
+            ++refused;
+        }
         table.File(name, 48, 1, 1);
     }
     test::WriteFile(sandbox / "v.pak", test::BuildVolume("x", table.Bytes()));
@@ -77,6 +84,7 @@ TEST(ContainmentProperty, EveryGeneratedNameIsRefusedOrWrittenInsideTheRoot) {
         if (!item.is_regular_file()) continue;
         if (item.path() == sandbox / "v.pak") continue;
         ASSERT_TRUE(IsInside(item.path(), root)) << item.path();
+        EXPECT_EQ(targets.count(item.path().string()), 1u) << item.path();  // exactly where the rule puts it
         ++files;
     }
     EXPECT_EQ(files, sink.Written);

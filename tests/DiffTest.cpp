@@ -144,6 +144,25 @@ TEST_F(DiffTest, StatJsonAndPatterns) {
     EXPECT_EQ(excluded.Status, 0);
 }
 
+// A volume against its own extraction: each name is compared where
+// extraction put it, and those it skipped are named once, as it named them.
+TEST_F(DiffTest, AVolumeMatchesItsExtractionWhateverItsNames) {
+    test::ByteWriter table;
+    table.Directory("", 0).U32(5);
+    table.File("./ok1", 48, 1, 1).File("x/./ok2", 48, 1, 1).File("\\\\srv\\share\\X", 48, 1, 1);
+    table.File("C:x", 48, 1, 1).File(".", 48, 1, 1);
+    test::WriteFile(dir_ / "hostile.pak", test::BuildVolume("c", table.Bytes()));
+    const test::RunResult extract = R3pak({"extract", "-q", "hostile.pak", "-C", "out"});
+    EXPECT_EQ(extract.Status, 1) << extract.Err;
+    const test::RunResult diff = R3pak({"diff", "hostile.pak", "out"});
+    EXPECT_EQ(diff.Out, "");
+    EXPECT_EQ(diff.Err, extract.Err);
+    EXPECT_EQ(diff.Err,
+              "Warning: Entry would be written outside the root folder, entry skipped. (C:x)\n"
+              "Warning: Entry would be written as the root folder itself, entry skipped. (.)\n");
+    EXPECT_EQ(diff.Status, 0);
+}
+
 TEST_F(DiffTest, AnErrorExitsWithTwo) {
     struct Case {
         std::vector<std::string> Arguments;

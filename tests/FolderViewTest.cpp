@@ -192,12 +192,14 @@ TEST_F(FolderViewTest, LeavesOutNamesThatCannotBeShown) {
     };
     const std::string longName(300, 'n');
     const Case cases[] = {
-        {{{"../up.txt", "x"}},
-         "W: left out \"../\": the name would lead outside the folder\n"
-         "W: left out \"../up.txt\": the name would lead outside the folder\n"},
-        {{{"caf\xE9.txt", "x"}}, "W: left out \"caf\xE9.txt\": the name cannot be decoded in code page UTF-8\n"},
-        {{{longName, "x"}}, "W: left out \"" + longName + "\": the name is no valid path\n"},
-        {{{"x/inner.txt", "x"}, {"x", "x"}}, "W: left out \"x\": a file and a folder of the same name\n"},
+        // The folder "../" is left out with the files below it, which are named.
+        {{{"../up.txt", "x"}}, "W: Entry would be written outside the root folder, entry skipped. (../up.txt)\n"},
+        {{{"caf\xE9.txt", "x"}},
+         "W: Entry name has bytes that UTF-8 does not define, entry skipped. (caf\xE9.txt)\n"},
+        {{{longName, "x"}}, "W: Entry name has a part longer than 255 bytes, entry skipped. (" + longName + ")\n"},
+        {{{"./", "x"}}, "W: Entry would be written as the root folder itself, entry skipped. (./)\n"},
+        {{{"x/inner.txt", "x"}, {"x", "x"}},
+         "W: Entry and another are a file and a folder of the same name, entry skipped. (x)\n"},
     };
     for (const Case& c : cases) {
         std::vector<test::VolumeFile> files = c.Files;

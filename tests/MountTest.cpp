@@ -184,6 +184,34 @@ TEST_F(MountTest, TheMountIsWhatExtractionWrites) {
     EXPECT_EQ(mount.Errors(), "");
 }
 
+// Names with "." parts, empty parts and backslashes stand where extraction
+// puts them; an entry no file can be is left out, which makes the status 1.
+TEST_F(MountTest, EachNameStandsWhereExtractionPutsItOrIsNamedAsLeftOut) {
+    test::ByteWriter table;
+    table.Directory("", 0).U32(5);
+    table.File("./ok1", kHeaderSize, 1, 1).File("x/./ok2", kHeaderSize, 1, 1);
+    table.File("\\\\srv\\share\\X", kHeaderSize, 1, 1).File(".", kHeaderSize, 1, 1);
+    table.File("huge.bin", kHeaderSize, 1, std::uint64_t{1} << 63);
+    test::WriteFile(dir_ / "h.pak", test::BuildVolume("c", table.Bytes()));
+    MountProcess mount({(dir_ / "h.pak").string()}, dir_ / "mnt", dir_ / "err");
+    ASSERT_TRUE(mount.Mounted()) << mount.Errors();
+
+    std::vector<std::string> files;
+    for (const auto& item : fs::recursive_directory_iterator(dir_ / "mnt")) {
+        struct stat info {};
+        ASSERT_EQ(::lstat(item.path().c_str(), &info), 0) << item.path();
+        if (S_ISREG(info.st_mode)) {
+            files.push_back(fs::relative(item.path(), dir_ / "mnt").string() + " " + test::ReadFile(item.path()));
+        }
+    }
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"ok1 c", "srv/share/X c", "x/ok2 c"}));
+    EXPECT_EQ(mount.Stop(SIGTERM), 1);
+    EXPECT_EQ(mount.Errors(),
+              "Warning: Entry would be written as the root folder itself, entry skipped. (.)\n"
+              "Warning: Entry is larger than a file can be, entry skipped. (huge.bin)\n");
+}
+
 TEST_F(MountTest, ReadsAtAnyOffsetByTwoReadersAtOnce) {
     const std::string big = GameText(3 << 20);
     test::WriteFile(dir_ / "src/big.txt", big);

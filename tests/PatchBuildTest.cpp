@@ -163,6 +163,30 @@ TEST_F(PatchBuildTest, ARenameThatOnlyChangesCaseDeletesFirst) {
     EXPECT_EQ(test::FilesBelow(dir_ / "check"), test::FilesBelow(dir_ / "work"));
 }
 
+// A name the chain spells otherwise meets the file extraction wrote for it;
+// what extraction skips, on either side, the patch leaves out with
+// extraction's warning.
+TEST_F(PatchBuildTest, NamesAreComparedWhereExtractionPutsThem) {
+    test::ByteWriter table;
+    table.Directory("", 0).U32(4);
+    table.File("./a.txt", 48, 1, 1).File("x/./b.txt", 48, 1, 1).File("C:x", 48, 1, 1).File(".", 48, 1, 1);
+    test::WriteFile(Base(), test::BuildVolume("c", table.Bytes()));
+    VolumeChain chain;
+    chain.Open({Base()});
+    test::RecordingSink extracted;
+    ChainExtractor(chain, (dir_ / "work").string(), codes_, extracted).ExtractAll();
+    ASSERT_EQ(extracted.Warnings.size(), 2u);
+    test::WriteFile(dir_ / "work/C:y", "y");
+
+    test::RecordingSink sink;
+    EXPECT_TRUE(BuildPatchFromFolder((dir_ / "work").string(), {Base()}, PatchPath(), {}, codes_, sink).Empty());
+    EXPECT_EQ(sink.Warnings, (std::vector<std::string>{
+                                 extracted.Warnings[0],
+                                 extracted.Warnings[1],
+                                 "Entry would be written outside the root folder, entry skipped. (C:y)",
+                             }));
+}
+
 TEST_F(PatchBuildTest, WhatCannotBePatchedIsRefusedAndTheTargetKept) {
     StartFrom({{"f", "file"}, {"d/x.txt", "x"}, {"k.txt", "k"}});
     const auto work = dir_ / "work";

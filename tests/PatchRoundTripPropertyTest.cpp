@@ -232,7 +232,9 @@ TEST(PatchRoundTripProperty, ExtractingTheChainGivesTheEditedFolder) {
 std::string PatchAsDiff(const std::vector<std::string>& chainVolumes, const std::string& patch) {
     VolumeChain chain;
     chain.Open(chainVolumes);
-    const auto given = ChainFiles(chain);
+    const CodePage codes;
+    SilentSink silent;
+    const auto given = ChainFiles(chain, codes, silent);
     TR3PakVolume volume;
     volume.Open(patch);
     std::map<std::string, std::string> lines;

@@ -1,65 +1,127 @@
 #include <gtest/gtest.h>
 
+#include <limits.h>
+
 #include "volume/TargetPath.h"
+#include "volume/VolumeChain.h"
 
 namespace zendrel {
 namespace {
+
+TEST(TargetPath, EveryNameLandsAtItsNormalPathOrNowhere) {
+    struct Case {
+        std::string Name;
+        NameFate Fate;
+        std::optional<std::string> Path;  // for every fate but Outside
+    };
+    const std::string longPart(NAME_MAX + 1, 'L');
+    const std::string longestPart(NAME_MAX, 'L');
+    const Case cases[] = {
+        {"Data/a.tga", NameFate::Lands, "Data/a.tga"},
+        {"Data\\sub\\a.tga", NameFate::Lands, "Data/sub/a.tga"},
+        {"/Data/a.tga", NameFate::Lands, "Data/a.tga"},
+        {"\\\\srv\\share\\X", NameFate::Lands, "srv/share/X"},
+        {"./ok1", NameFate::Lands, "ok1"},
+        {"x/./ok2", NameFate::Lands, "x/ok2"},
+        {"a//b", NameFate::Lands, "a/b"},
+        {"a////b/", NameFate::Lands, "a/b"},
+        {"d/", NameFate::Lands, "d"},
+        {"..a/b.../...", NameFate::Lands, "..a/b.../..."},
+        {"a/C:x", NameFate::Lands, "a/C:x"},
+        {longestPart + "\\" + longestPart, NameFate::Lands, longestPart + "/" + longestPart},
+        {"", NameFate::NamesRoot, ""},
+        {".", NameFate::NamesRoot, ""},
+        {"./", NameFate::NamesRoot, ""},
+        {"/./\\.\\", NameFate::NamesRoot, ""},
+        {longPart, NameFate::PartTooLong, longPart},
+        {"a//" + longPart + "/b", NameFate::PartTooLong, "a/" + longPart + "/b"},
+        {"..", NameFate::Outside, std::nullopt},
+        {"../x.txt", NameFate::Outside, std::nullopt},
+        {"a/../b", NameFate::Outside, std::nullopt},
+        {"a/../../x.txt", NameFate::Outside, std::nullopt},
+        {"a\\..\\..\\x.txt", NameFate::Outside, std::nullopt},
+        {"a/..", NameFate::Outside, std::nullopt},
+        {"C:x", NameFate::Outside, std::nullopt},
+        {"c:/x.txt", NameFate::Outside, std::nullopt},
+        {"./C:\\x", NameFate::Outside, std::nullopt},
+        {std::string("a\0b", 3), NameFate::Outside, std::nullopt},
+        {std::string("a\0/../../etc", 12), NameFate::Outside, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const TargetName target = NormalTargetName(c.Name);
+        EXPECT_EQ(target.Fate, c.Fate) << c.Name;
+        if (c.Path) {
+            EXPECT_EQ(target.Path, *c.Path) << c.Name;
+        }
+        EXPECT_EQ(ChainPath(c.Name), c.Path) << c.Name;
+        const std::optional<std::string> landing =
+            c.Fate == NameFate::Lands ? std::optional("/out/" + *c.Path) : std::nullopt;
+        EXPECT_EQ(BuildTargetPath("/out", c.Name), landing) << c.Name;
+        EXPECT_EQ(RelativeTargetPath(c.Name), c.Path.value_or("")) << c.Name;
+    }
+}
 
 TEST(TargetPath, JoinsRootAndName) {
     struct Case {
         const char* Root;
         const char* Name;
-        const char* Expected;
+        const char* Expected;  // none: refused
     };
     const Case cases[] = {
         {"/out", "Data/a.tga", "/out/Data/a.tga"},
         {"/out/", "/Data/a.tga", "/out/Data/a.tga"},
         {"/out/", "Data/a.tga", "/out/Data/a.tga"},
-        {"/out", "Data\\sub\\a.tga", "/out/Data/sub/a.tga"},
         {"", "Data/a.tga", "Data/a.tga"},
         {"//server/out", "a", "/server/out/a"},
-        {"/out", "a////b", "/out/a//b"},
-        {"/out", "a///b", "/out/a//b"},
-        {"/out", "a/./b..c/...", "/out/a/./b..c/..."},
-        {"/out", "", "/out/"},
         {"/my\\mods", "a\\b", "/my\\mods/a/b"},  // a backslash of the root is part of a folder's name
+        {"/out", "", nullptr},
+        {"", "/x.txt", nullptr},  // with no root, a leading separator leads to the file system's root
+        {"", "\\x.txt", nullptr},
+        {"", "./x.txt", "x.txt"},
     };
     for (const Case& c : cases) {
-        const auto path = BuildTargetPath(c.Root, c.Name);
-        ASSERT_TRUE(path.has_value()) << c.Root << " + " << c.Name;
-        EXPECT_EQ(*path, c.Expected) << c.Root << " + " << c.Name;
+        const std::optional<std::string> path = BuildTargetPath(c.Root, c.Name);
+        if (c.Expected == nullptr) {
+            EXPECT_FALSE(path.has_value()) << c.Root << " + " << c.Name;
+        } else {
+            EXPECT_EQ(path, c.Expected) << c.Root << " + " << c.Name;
+        }
     }
 }
 
-TEST(TargetPath, RefusesNamesLeadingOutsideTheRoot) {
-    struct Case {
-        const char* Root;
-        std::string Name;
-    };
-    const Case cases[] = {
-        {"/out", "../x.txt"},
-        {"/out", "a/../../x.txt"},
-        {"/out", "a\\..\\..\\x.txt"},
-        {"/out", ".."},
-        {"/out", "a/.."},
-        {"/out", "C:/x.txt"},
-        {"/out", "c:x.txt"},
-        {"", "/x.txt"},
-        {"", "\\x.txt"},
-        {"/out", std::string("a\0/../../etc", 12)},
-    };
-    for (const Case& c : cases) {
-        EXPECT_FALSE(BuildTargetPath(c.Root, c.Name).has_value()) << c.Root << " + " << c.Name;
-    }
+TEST(TargetPath, WarnsOfEachWayANameLandsNowhere) {
+    CodePage codes;
+    EXPECT_EQ(LeftOutWarning(NameFate::Outside, "../x", codes),
+              "Entry would be written outside the root folder, entry skipped. (../x)");
+    EXPECT_EQ(LeftOutWarning(NameFate::NamesRoot, "./", codes),
+              "Entry would be written as the root folder itself, entry skipped. (./)");
+    EXPECT_EQ(LeftOutWarning(NameFate::PartTooLong, "L", codes),
+              "Entry name has a part longer than 255 bytes, entry skipped. (L)");
+    EXPECT_EQ(LeftOutWarning(NameFate::Undecodable, "\xEF\xBF\xBD", codes),
+              "Entry name has bytes that windows-1252 does not define, entry skipped. (\xEF\xBF\xBD)");
+    EXPECT_EQ(LeftOutWarning(NameFate::Lands, "a", codes), "");
+}
+
+TEST(TargetPath, PartsAreMeasuredDecoded) {
+    CodePage codes;
+    const std::string part(200, '\xE9');  // two bytes each in UTF-8
+    EXPECT_EQ(NormalTargetName(part).Fate, NameFate::Lands);
+    EXPECT_EQ(DecodedTargetName(part, codes).Fate, NameFate::PartTooLong);
+    EXPECT_EQ(DecodedTargetName("./caf\xE9", codes).Path, "caf\xC3\xA9");
+    EXPECT_EQ(DecodedTargetName("a\x81", codes).Fate, NameFate::Undecodable);
+    EXPECT_EQ(DecodedTargetName("/a", codes, true).Fate, NameFate::Outside);
 }
 
 TEST(TargetPath, APlainNameIsItsOwnPathBelowTheRoot) {
-    const std::string names[] = {"Data/a.tga", "d/",   "",   "..a/b...", "a/./b", "a//b", "/a",
-                                 "\\a",        "a\\b", "a/", "../a",     "a/..",  "C:a",  std::string("a\0b", 3),
-                                 "a///b",      "a/b//"};
+    const std::string names[] = {
+        "Data/a.tga", "d/", "", "..a/b...", "a/./b", "a//b", "/a", "\\a", "a\\b", "a/", "../a", "a/..", "C:a", "./a",
+        "a/.", "/", "a///b", "a/b//", ".", "a/C:b", std::string("a\0b", 3),
+    };
     for (const std::string& name : names) {
-        const std::optional<std::string> path = BuildTargetPath("/", name);
-        EXPECT_EQ(IsPlainTargetName(name), path == "/" + name) << name;
+        const std::string unslashed = name.ends_with('/') ? name.substr(0, name.size() - 1) : name;
+        const TargetName target = NormalTargetName(name);
+        const bool ownPath = target.Fate == NameFate::Lands && target.Path == unslashed;
+        EXPECT_EQ(IsPlainTargetName(name), ownPath) << name;
     }
 }
 

@@ -89,7 +89,7 @@ TEST_F(VolumeChainTest, NamesMeetWhereTheyLand) {
         const char* Name;
         std::optional<std::string> Path;
     } cases[] = {
-        {"Data\\a.tga", "Data/a.tga"}, {"/Data//a.tga", "Data/a.tga"}, {"d/", "d/"},       {"", ""},
+        {"Data\\a.tga", "Data/a.tga"}, {"/Data//./a.tga", "Data/a.tga"}, {"d/", "d"},       {"", ""},
         {"../x", std::nullopt},        {"C:/x", std::nullopt},         {"A.TXT", "A.TXT"},
     };
     for (const auto& c : cases) EXPECT_EQ(ChainPath(c.Name), c.Path) << c.Name;

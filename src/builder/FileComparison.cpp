@@ -13,6 +13,7 @@
 #include "platform/IoError.h"
 #include "platform/WorkerPool.h"
 #include "volume/EntryWalk.h"
+#include "volume/TargetPath.h"
 
 namespace zendrel {
 
@@ -84,11 +85,22 @@ ComparedFile FileOnDisk(const TR3PakDirEntry& file) {
     return compared;
 }
 
-std::unordered_map<std::string, ComparedFile> ChainFiles(const VolumeChain& chain) {
+// The fate is judged on the decoded name, where parts are measured as file
+// names; the key stays in the code page, where the deletions of a patch are
+// named.
+std::optional<std::string> ComparedPath(const std::string& name, const CodePage& codes, OperationSink& sink) {
+    const NameFate fate = DecodedTargetName(name, codes).Fate;
+    if (fate == NameFate::Lands) return NormalTargetName(name).Path;
+    sink.Message(TR3PakMessageKind::mkWarning, LeftOutWarning(fate, codes.ToUtf8Lossy(name), codes));
+    return std::nullopt;
+}
+
+std::unordered_map<std::string, ComparedFile> ChainFiles(const VolumeChain& chain, const CodePage& codes,
+                                                         OperationSink& sink) {
     std::unordered_map<std::string, ComparedFile> files;
     WalkPreOrder(chain.Root(), [&](const TR3PakEntry& entry) {
         if (entry.IsDirectory() || entry.IsDeleted()) return;
-        std::optional<std::string> path = ChainPath(entry.Name);
+        const std::optional<std::string> path = ComparedPath(entry.Name, codes, sink);
         if (!path) return;
         ComparedFile& file = files[*path];
         file.Size = entry.Size;

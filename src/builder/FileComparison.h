@@ -4,11 +4,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "builder/R3PakDirEntry.h"
+#include "platform/CodePage.h"
 #include "volume/Operation.h"
 #include "volume/VolumeChain.h"
 
@@ -27,8 +29,14 @@ struct ComparedFile {
 
 ComparedFile FileOnDisk(const TR3PakDirEntry& file);
 
-// The files a chain gives in the end, by their ChainPath.
-std::unordered_map<std::string, ComparedFile> ChainFiles(const VolumeChain& chain);
+// The path a file is compared by: where its name lands below the root, in
+// the code page of the names, as ChainPath gives it. None, with
+// extraction's warning (UTF-8) to Sink, for a name that lands nowhere.
+std::optional<std::string> ComparedPath(const std::string& name, const CodePage& codes, OperationSink& sink);
+
+// The files a chain gives in the end, by their ComparedPath.
+std::unordered_map<std::string, ComparedFile> ChainFiles(const VolumeChain& chain, const CodePage& codes,
+                                                         OperationSink& sink);
 
 enum class Verdict { Changed, Unchanged, Compare };
 

@@ -37,7 +37,7 @@ PatchSummary BuildPatchFromFolder(const std::string& source, const std::vector<s
     const ScanContext context{options.Build, codes, sink, buildTarget};
     patch.Root().Scan(source, "", context);
     WarnOfNamesSeenAsOne(patch.Root(), codes, sink);
-    const PatchSummary summary = PlanPatch(patch.Root(), chain, options.Checksum, threads, sink);
+    const PatchSummary summary = PlanPatch(patch.Root(), chain, codes, options.Checksum, threads, sink);
     patch.SaveToFile(patchPath, sink);
     return summary;
 }

@@ -1,6 +1,7 @@
 #include "builder/PatchPlan.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -92,9 +93,9 @@ void OrderForPatch(TR3PakDirEntry& folder) {
 
 }  // namespace
 
-PatchSummary PlanPatch(TR3PakDirEntry& root, const VolumeChain& chain, bool checksum, unsigned threads,
-                       OperationSink& sink) {
-    const std::unordered_map<std::string, ComparedFile> givenFiles = ChainFiles(chain);
+PatchSummary PlanPatch(TR3PakDirEntry& root, const VolumeChain& chain, const CodePage& codes, bool checksum,
+                       unsigned threads, OperationSink& sink) {
+    const std::unordered_map<std::string, ComparedFile> givenFiles = ChainFiles(chain, codes, sink);
     std::vector<TR3PakDirEntry*> files;
     CollectFiles(root, files);
     std::vector<ComparedFile> onDisk;
@@ -103,22 +104,28 @@ PatchSummary PlanPatch(TR3PakDirEntry& root, const VolumeChain& chain, bool chec
 
     std::unordered_set<std::string> folderPaths;
     std::unordered_set<std::string> folderFolders;
+    std::vector<std::optional<std::string>> paths(files.size());
     std::vector<const ComparedFile*> given(files.size());
     std::vector<Verdict> verdicts(files.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
-        const std::string path = ChainPath(files[i]->Name).value_or(files[i]->Name);
-        const auto found = givenFiles.find(path);
+        paths[i] = ComparedPath(files[i]->Name, codes, sink);
+        if (!paths[i]) {
+            // Extraction would never write it: the patch leaves it out, as diff does.
+            verdicts[i] = Verdict::Unchanged;
+            continue;
+        }
+        const auto found = givenFiles.find(*paths[i]);
         given[i] = found == givenFiles.end() ? nullptr : &found->second;
         verdicts[i] = given[i] == nullptr ? Verdict::Changed : Judge(*given[i], onDisk[i], checksum);
-        AddFolders(path, folderFolders);
-        folderPaths.insert(path);
+        AddFolders(*paths[i], folderFolders);
+        folderPaths.insert(*paths[i]);
     }
 
     std::unordered_set<std::string> givenFolders;
     for (const auto& [path, file] : givenFiles) AddFolders(path, givenFolders);
-    for (const TR3PakDirEntry* file : files) {
-        if (givenFolders.count(ChainPath(file->Name).value_or(file->Name)) != 0) {
-            throw IoError(file->FileName, "cannot be put in a patch",
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (paths[i] && givenFolders.count(*paths[i]) != 0) {
+            throw IoError(files[i]->FileName, "cannot be put in a patch",
                           "the volumes have a folder of that name, and a patch cannot remove a folder");
         }
     }

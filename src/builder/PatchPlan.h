@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "builder/R3PakDirEntry.h"
+#include "platform/CodePage.h"
 #include "volume/Operation.h"
 #include "volume/VolumeChain.h"
 
@@ -23,15 +24,17 @@ struct PatchSummary {
 // chain gives that the folder lacks. Folders stay only as far as they hold
 // such entries. A file the chain gives whose size and modification time
 // match is taken as unchanged unless Checksum asks to compare its content.
-// Paths are compared as ChainPath does, letter case counting: a name that
-// only changes case is the old name deleted and the new one added, and in
-// every list the deletion comes before an addition whose name differs only
-// in case, so that a reader that ignores case ends with the new name too.
+// Paths are compared by ComparedPath, letter case counting; a file of
+// either side whose name lands nowhere is left out with a warning to Sink,
+// as extraction would leave it out. A name that only changes case is the
+// old name deleted and the new one added, and in every list the deletion
+// comes before an addition whose name differs only in case, so that a
+// reader that ignores case ends with the new name too.
 // Contents are compared on Threads workers; Sink is asked meanwhile whether
 // to stop. Throws IoError where the folder has a file where the chain has a
 // folder or the other way round, which no patch can express, and where a
 // file or the chain cannot be read; OperationStopped on a stop.
-PatchSummary PlanPatch(TR3PakDirEntry& root, const VolumeChain& chain, bool checksum, unsigned threads,
-                       OperationSink& sink);
+PatchSummary PlanPatch(TR3PakDirEntry& root, const VolumeChain& chain, const CodePage& codes, bool checksum,
+                       unsigned threads, OperationSink& sink);
 
 }  // namespace zendrel

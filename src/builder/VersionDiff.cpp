@@ -7,18 +7,20 @@ namespace zendrel {
 
 namespace {
 
-void AddFolderFiles(const TR3PakDirEntry& folder, FilesByPath& files) {
-    for (const auto& directory : folder.Directories) AddFolderFiles(*directory, files);
+void AddFolderFiles(const TR3PakDirEntry& folder, const CodePage& codes, OperationSink& sink, FilesByPath& files) {
+    for (const auto& directory : folder.Directories) AddFolderFiles(*directory, codes, sink, files);
     for (const auto& file : folder.Files) {
-        files.emplace(ChainPath(file->Name).value_or(file->Name), FileOnDisk(*file));
+        if (std::optional<std::string> path = ComparedPath(file->Name, codes, sink)) {
+            files.emplace(std::move(*path), FileOnDisk(*file));
+        }
     }
 }
 
 }  // namespace
 
-FilesByPath FolderFiles(const TR3PakDirEntry& root) {
+FilesByPath FolderFiles(const TR3PakDirEntry& root, const CodePage& codes, OperationSink& sink) {
     FilesByPath files;
-    AddFolderFiles(root, files);
+    AddFolderFiles(root, codes, sink, files);
     return files;
 }
 

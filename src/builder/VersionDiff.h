@@ -12,13 +12,14 @@ namespace zendrel {
 
 using FilesByPath = std::unordered_map<std::string, ComparedFile>;
 
-// The files of a scanned folder, by their ChainPath.
-FilesByPath FolderFiles(const TR3PakDirEntry& root);
+// The files of a scanned folder, by their ComparedPath; Sink hears of those
+// left out.
+FilesByPath FolderFiles(const TR3PakDirEntry& root, const CodePage& codes, OperationSink& sink);
 
 enum class ChangeKind { Added, Removed, Changed };
 
 struct FileChange {
-    std::string Path;  // ChainPath, in the code page of the names
+    std::string Path;  // ComparedPath, in the code page of the names
     ChangeKind Kind;
     const ComparedFile* Before;  // none when added
     const ComparedFile* After;   // none when removed

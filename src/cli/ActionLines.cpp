@@ -14,6 +14,7 @@ const char* SkipReason(ExtractAction action) {
         case ExtractAction::SkipExisting: return "exists";
         case ExtractAction::SkipOutside: return "outside the root";
         case ExtractAction::SkipUndecodable: return "undecodable name";
+        case ExtractAction::SkipNoFileName: return "no file name";
         default: return "nothing to delete";
     }
 }

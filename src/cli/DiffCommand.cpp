@@ -52,9 +52,10 @@ public:
         subcommand.footer(
             "One line a changed path, in byte order of the names: \"added NAME\", \"removed NAME\",\n"
             "\"changed NAME (size A -> B)\". A change of the read-only bit is a change. Names\n"
-            "are compared as a patch compares them (letter case counts, \\ is /), so a folder\n"
-            "against a chain shows what a patch of the folder, built comparing contents, would hold.\n"
-            "Folders are compared by the files they hold.\n\n"
+            "are compared by where extraction puts them, as a patch compares them (letter case\n"
+            "counts, \\ is /, \".\" and empty parts fall away; a name extraction skips is left out\n"
+            "with its warning), so a folder against a chain shows what a patch of the folder, built\n"
+            "comparing contents, would hold. Folders are compared by the files they hold.\n\n"
             "Exit status of diff, as diff(1): 0 no difference, 1 differences, 2 an error,\n"
             "3 a usage error, 130 stopped by a signal; warnings (such as a pattern that\n"
             "matches nothing) are printed but leave the status as it is.\n\n" +
@@ -104,7 +105,7 @@ private:
             version.Folder = std::make_unique<TR3PakDirEntry>(nullptr);
             const BuildOptions options;
             version.Folder->Scan(argument, "", ScanContext{options, context.Codes(), sink, BuildTarget{}});
-            version.Files = FolderFiles(*version.Folder);
+            version.Files = FolderFiles(*version.Folder, context.Codes(), sink);
             return true;
         }
         const std::vector<std::string> paths = ChainOperands::ChainVolumes({argument}, withPatches);
@@ -117,7 +118,7 @@ private:
                 return false;
             }
         }
-        version.Files = ChainFiles(*version.Chain);
+        version.Files = ChainFiles(*version.Chain, context.Codes(), sink);
         return true;
     }
 

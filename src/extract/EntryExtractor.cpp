@@ -40,8 +40,12 @@ struct timespec TargetTime(FILETIME time) {
     return omit;
 }
 
-std::string OutsideWarning(const std::string& name) {
-    return "Entry would be written outside the root folder, entry skipped. (" + name + ")";
+ExtractAction SkipOf(NameFate fate) {
+    switch (fate) {
+        case NameFate::Outside: return ExtractAction::SkipOutside;
+        case NameFate::Undecodable: return ExtractAction::SkipUndecodable;
+        default: return ExtractAction::SkipNoFileName;
+    }
 }
 
 std::string MissingWarning(const std::string& name) {
@@ -157,30 +161,19 @@ void EntryExtractor::Extract(const TR3PakEntry& entry) {
 std::shared_ptr<EntryExtractor::Job> EntryExtractor::MakeJob(const TR3PakEntry& entry) {
     auto job = std::make_shared<Job>();
     job->Entry = &entry;
-    const std::optional<std::string> name = codes_.ToUtf8(entry.Name);
-    if (!name) {
+    job->Text = codes_.ToUtf8Lossy(entry.Name);
+    const TargetName target = DecodedTargetName(entry.Name, codes_, rootPath_.empty());
+    if (target.Fate != NameFate::Lands) {
         job->What = Job::Kind::Skip;
-        job->Text = codes_.ToUtf8Lossy(entry.Name);
-        job->Skip = ExtractAction::SkipUndecodable;
-        job->Warning =
-            "Entry name has bytes that " + codes_.Name() + " does not define, entry skipped. (" + job->Text + ")";
-        return job;
-    }
-    const std::optional<std::string> target = BuildTargetPath(rootPath_, *name);
-    if (!target) {
-        job->What = Job::Kind::Skip;
-        job->Text = *name;
-        job->Skip = ExtractAction::SkipOutside;
-        job->Warning = OutsideWarning(*name);
+        job->Skip = SkipOf(target.Fate);
+        job->Warning = LeftOutWarning(target.Fate, job->Text, codes_);
         return job;
     }
     job->What = entry.IsDeleted() ? Job::Kind::Delete : Job::Kind::Write;
-    job->Text = *name;
-    job->Target = *target;
-    const std::string relative = RelativeTargetPath(*name);
-    const std::size_t slash = relative.find_last_of('/');
-    job->Folder = slash == std::string::npos ? std::string() : relative.substr(0, slash);
-    job->Name = relative.substr(slash == std::string::npos ? 0 : slash + 1);
+    job->Target = JoinTargetPath(rootPath_, target.Path);
+    const std::size_t slash = target.Path.find_last_of('/');
+    job->Folder = slash == std::string::npos ? std::string() : target.Path.substr(0, slash);
+    job->Name = target.Path.substr(slash == std::string::npos ? 0 : slash + 1);
     return job;
 }
 
@@ -264,7 +257,7 @@ void EntryExtractor::Finish(Job& job) {
                 std::lock_guard<std::mutex> lock(mutex_);
                 replaced_.push_back(std::move(job.File));
             }
-            if (job.Outside) return Report(ExtractAction::SkipOutside, job.Text, OutsideWarning(job.Text));
+            if (job.Outside) return ReportOutside(job);
             if (!job.FolderMade && outcome != ReplacingFile::Outcome::KeptExisting) RemoveLeftovers(job);
             if (job.Unchanged) {
                 Report(ExtractAction::Unchanged, job.Text);
@@ -283,6 +276,11 @@ void EntryExtractor::Finish(Job& job) {
 void EntryExtractor::Report(ExtractAction action, const std::string& name, const std::string& warning) {
     if (!warning.empty()) sink_.Message(TR3PakMessageKind::mkWarning, warning);
     if (options_.OnAction) options_.OnAction(action, name);
+}
+
+// Its folder lies beyond a link that leaves the root: the name's own verdict.
+void EntryExtractor::ReportOutside(const Job& job) {
+    Report(ExtractAction::SkipOutside, job.Text, LeftOutWarning(NameFate::Outside, job.Text, codes_));
 }
 
 // Nothing of the entry is left at its target: its file was never put in
@@ -323,7 +321,7 @@ void EntryExtractor::PlanWrite(const Job& job) {
         return Fail(job, error);
     }
     if (folder.What == RootFolder::Status::Outside) {
-        return Report(ExtractAction::SkipOutside, job.Text, OutsideWarning(job.Text));
+        return ReportOutside(job);
     }
     const std::string key = PlannedKey(folder, job.Folder, job.Name);
     const std::optional<bool> planned = options_.DryRun->Present(key);
@@ -357,7 +355,7 @@ bool EntryExtractor::IsUnchanged(const Job& job, int folder) {
 void EntryExtractor::PlanDelete(const Job& job) {
     const RootFolder::Folder folder = DeletionFolder(job);
     if (folder.What == RootFolder::Status::Outside) {
-        return Report(ExtractAction::SkipOutside, job.Text, OutsideWarning(job.Text));
+        return ReportOutside(job);
     }
     const std::string key = PlannedKey(folder, job.Folder, job.Name);
     const bool present = options_.DryRun->Present(key).value_or(folder.What == RootFolder::Status::Found &&
@@ -386,7 +384,7 @@ void EntryExtractor::Step(std::uint64_t bytes) {
 void EntryExtractor::Delete(const Job& job) {
     const RootFolder::Folder folder = DeletionFolder(job);
     if (folder.What == RootFolder::Status::Outside) {
-        return Report(ExtractAction::SkipOutside, job.Text, OutsideWarning(job.Text));
+        return ReportOutside(job);
     }
     const bool present = folder.What == RootFolder::Status::Found && IsFileOrLink(folder.Handle->Get(), job.Name);
     if (!present) {

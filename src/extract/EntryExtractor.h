@@ -40,6 +40,7 @@ enum class ExtractAction {
     SkipExisting,     // kept, as asked
     SkipOutside,      // the name or a link on its way leads outside the root
     SkipUndecodable,  // the code page does not define the name
+    SkipNoFileName,   // the name is the root itself, or has a part too long for a file name
     SkipMissing,      // marked as deleted, with no file to delete
 };
 
@@ -106,6 +107,7 @@ private:
     void PlanDelete(const Job& job);
     RootFolder::Folder DeletionFolder(const Job& job);
     void Report(ExtractAction action, const std::string& name, const std::string& warning = {});
+    void ReportOutside(const Job& job);
     void Fail(const Job& job, const std::exception& error);
     bool EndsTheWalk(const std::exception& error) const;
     bool IsUnchanged(const Job& job, int folder);

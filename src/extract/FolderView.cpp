@@ -1,28 +1,27 @@
 #include "extract/FolderView.h"
 
-#include <limits.h>
+#include <sys/types.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/IoError.h"
 #include "volume/EntryWalk.h"
+#include "volume/TargetPath.h"
 
 namespace zendrel {
 
 namespace {
 
-// "a/b/c" and "a/b/c/" -> "a", "b", "c"; none where a part could not be a file name here.
-std::optional<std::vector<std::string>> PathParts(std::string_view path) {
-    if (path.ends_with('/')) path.remove_suffix(1);
+// "a/b/c" -> "a", "b", "c".
+std::vector<std::string> PathParts(std::string_view path) {
     std::vector<std::string> parts;
     std::size_t start = 0;
-    while (start <= path.size()) {
-        const std::size_t slash = std::min(path.find('/', start), path.size());
-        std::string part(path.substr(start, slash - start));
-        if (part.empty() || part.size() > NAME_MAX || part.find('\0') != std::string::npos) return std::nullopt;
-        parts.push_back(std::move(part));
+    for (std::size_t slash = path.find('/'); slash != std::string_view::npos; slash = path.find('/', start)) {
+        parts.emplace_back(path.substr(start, slash - start));
         start = slash + 1;
     }
+    parts.emplace_back(path.substr(start));
     return parts;
 }
 
@@ -36,20 +35,22 @@ FolderView::FolderView(const VolumeChain& chain, const CodePage& codes, std::uin
     parents_.push_back(kRoot);
     names_.emplace_back();
     if (chain.Count() == 0) return;
-    const auto leaveOut = [&](const TR3PakEntry& entry, const std::string& why) {
-        if (message) message(TR3PakMessageKind::mkWarning, "left out \"" + entry.Name + "\": " + why);
+    const auto leaveOut = [&](const std::string& warning) {
+        if (message) message(TR3PakMessageKind::mkWarning, warning);
     };
     WalkPreOrder(chain.Root(), [&](const TR3PakEntry& entry) {
         if (&entry == &chain.Root() || (entry.IsDeleted() && !entry.IsDirectory())) return;
-        const std::optional<std::string> path = ChainPath(entry.Name);
-        if (!path) return leaveOut(entry, "the name would lead outside the folder");
-        if (path->empty()) return;
-        const std::optional<std::string> decoded = codes.ToUtf8(*path);
-        if (!decoded) return leaveOut(entry, "the name cannot be decoded in code page " + codes.Name());
-        const std::optional<std::vector<std::string>> parts = PathParts(*decoded);
-        if (!parts) return leaveOut(entry, "the name is no valid path");
-        if (!Place(*parts, entry, chain.VolumeOf(entry))) {
-            leaveOut(entry, "a file and a folder of the same name");
+        const TargetName target = DecodedTargetName(entry.Name, codes);
+        if (target.Fate != NameFate::Lands) {
+            // A folder appears with the files below it, which speak for themselves, as in an extraction.
+            if (!entry.IsDirectory()) leaveOut(LeftOutWarning(target.Fate, entry.Name, codes));
+            return;
+        }
+        if (!entry.IsDirectory() && entry.Size > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
+            return leaveOut("Entry is larger than a file can be, entry skipped. (" + entry.Name + ")");
+        }
+        if (!Place(PathParts(target.Path), entry, chain.VolumeOf(entry))) {
+            leaveOut("Entry and another are a file and a folder of the same name, entry skipped. (" + entry.Name + ")");
         }
     });
 }

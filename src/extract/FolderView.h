@@ -37,12 +37,14 @@ public:
         std::map<std::string, Node, std::less<>> Children;  // by decoded name
     };
 
-    // Reads the merged tree of Chain, which must outlive the view. A name the
-    // code page cannot decode, that would not be a path below the root, or
-    // that would need a file to be a folder is left out with a warning to
-    // Message. Compressed files up to CacheBytes are inflated once into a
-    // cache of that size shared by every reader. Throws IoError when a
-    // volume cannot be opened for reading.
+    // Reads the merged tree of Chain, which must outlive the view. Each entry
+    // stands at the path NormalTargetName gives its decoded name. A file
+    // whose name lands nowhere, that is too large for an off_t, or that would
+    // need a file to be a folder is left out with a warning to Message, in the
+    // code page of the names as the reader's own messages are; a name that
+    // lands nowhere has extraction's warning. Compressed files up to
+    // CacheBytes are inflated once into a cache of that size shared by every
+    // reader. Throws IoError when a volume cannot be opened for reading.
     FolderView(const VolumeChain& chain, const CodePage& codes, std::uint64_t cacheBytes,
                const TR3PakMessageEvent& message);
 

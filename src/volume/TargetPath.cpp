@@ -1,25 +1,45 @@
 #include "volume/TargetPath.h"
 
+#include <limits.h>
+
 namespace zendrel {
 
 namespace {
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
-bool LeadsOutside(const std::string& rootPath, const std::string& name) {
-    if (name.empty()) return false;
-    if (name.find('\0') != std::string::npos) return true;
-    const bool driveLetter = (name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z');
-    if (name.size() >= 2 && driveLetter && name[1] == ':') return true;
-    if (rootPath.empty() && IsSeparator(name[0])) return true;
+bool BeginsWithDrive(std::string_view part) {
+    if (part.size() < 2 || part[1] != ':') return false;
+    return (part[0] >= 'A' && part[0] <= 'Z') || (part[0] >= 'a' && part[0] <= 'z');
+}
+
+bool HasLongPart(std::string_view path) {
+    if (path.size() <= NAME_MAX) return false;
+    std::size_t start = 0;
+    for (std::size_t slash = path.find('/'); slash != std::string_view::npos; slash = path.find('/', start)) {
+        if (slash - start > NAME_MAX) return true;
+        start = slash + 1;
+    }
+    return path.size() - start > NAME_MAX;
+}
+
+// The parts of Name that are not empty and not ".", joined by "/"; none
+// when a part, or the name, leads outside.
+std::optional<std::string> JoinedParts(std::string_view name) {
+    if (name.find('\0') != std::string_view::npos) return std::nullopt;
+    std::string path;
     std::size_t start = 0;
     while (start <= name.size()) {
         std::size_t end = start;
         while (end < name.size() && !IsSeparator(name[end])) ++end;
-        if (name.compare(start, end - start, "..") == 0) return true;
+        const std::string_view part = name.substr(start, end - start);
         start = end + 1;
+        if (part.empty() || part == ".") continue;
+        if (part == ".." || (path.empty() && BeginsWithDrive(part))) return std::nullopt;
+        if (!path.empty()) path += '/';
+        path += part;
     }
-    return false;
+    return path;
 }
 
 // One left-to-right pass that folds each "//" into "/".
@@ -33,34 +53,78 @@ std::string FoldSeparators(const std::string& joined) {
     return path;
 }
 
-// Backslashes separate only inside the volume's names; on Linux they may be
-// part of the root folder's own name.
-void AppendName(std::string& path, const std::string& name) {
-    for (const char c : name) path += c == '\\' ? '/' : c;
-}
-
 }  // namespace
 
+TargetName NormalTargetName(std::string_view name, bool emptyRoot) {
+    TargetName target;
+    if (emptyRoot && !name.empty() && IsSeparator(name[0])) {
+        target.Fate = NameFate::Outside;
+        return target;
+    }
+    if (IsPlainTargetName(name)) {
+        target.Path = name.substr(0, name.size() - (name.ends_with('/') ? 1 : 0));
+    } else if (std::optional<std::string> path = JoinedParts(name)) {
+        target.Path = std::move(*path);
+    } else {
+        target.Fate = NameFate::Outside;
+        return target;
+    }
+    if (target.Path.empty()) {
+        target.Fate = NameFate::NamesRoot;
+    } else if (HasLongPart(target.Path)) {
+        target.Fate = NameFate::PartTooLong;
+    }
+    return target;
+}
+
+TargetName DecodedTargetName(std::string_view name, const CodePage& codes, bool emptyRoot) {
+    const std::optional<std::string> decoded = codes.ToUtf8(name);
+    if (!decoded) return {NameFate::Undecodable, {}};
+    return NormalTargetName(*decoded, emptyRoot);
+}
+
+std::string LeftOutWarning(NameFate fate, const std::string& text, const CodePage& codes) {
+    std::string why;
+    switch (fate) {
+        case NameFate::Lands: return {};
+        case NameFate::Outside: why = "Entry would be written outside the root folder"; break;
+        case NameFate::NamesRoot: why = "Entry would be written as the root folder itself"; break;
+        case NameFate::PartTooLong:
+            why = "Entry name has a part longer than " + std::to_string(NAME_MAX) + " bytes";
+            break;
+        case NameFate::Undecodable: why = "Entry name has bytes that " + codes.Name() + " does not define"; break;
+    }
+    return why + ", entry skipped. (" + text + ")";
+}
+
+bool IsPlainTargetName(std::string_view name) {
+    if (name.ends_with('/')) name.remove_suffix(1);
+    if (name.empty() || BeginsWithDrive(name)) return false;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= name.size(); ++i) {
+        if (i < name.size() && name[i] != '/') {
+            if (name[i] == '\\' || name[i] == '\0') return false;
+            continue;
+        }
+        const std::string_view part = name.substr(start, i - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        start = i + 1;
+    }
+    return true;
+}
+
+std::string JoinTargetPath(const std::string& rootPath, const std::string& path) {
+    if (rootPath.empty()) return path;
+    return FoldSeparators(rootPath + (rootPath.back() == '/' ? "" : "/") + path);
+}
+
 std::optional<std::string> BuildTargetPath(const std::string& rootPath, const std::string& name) {
-    if (LeadsOutside(rootPath, name)) return std::nullopt;
-    std::string joined = rootPath;
-    if (!joined.empty() && joined.back() != '/') joined += '/';
-    AppendName(joined, name);
-    return FoldSeparators(joined);
+    const TargetName target = NormalTargetName(name, rootPath.empty());
+    if (target.Fate != NameFate::Lands) return std::nullopt;
+    return JoinTargetPath(rootPath, target.Path);
 }
 
-bool IsPlainTargetName(const std::string& name) {
-    return name.find('\\') == std::string::npos && name.find("//") == std::string::npos &&
-           (name.empty() || name[0] != '/') && !LeadsOutside("/", name);
-}
-
-std::string RelativeTargetPath(const std::string& name) {
-    std::string joined;
-    AppendName(joined, name);
-    std::string path = FoldSeparators(joined);
-    path.erase(0, path.find_first_not_of('/'));
-    return path;
-}
+std::string RelativeTargetPath(const std::string& name) { return NormalTargetName(name).Path; }
 
 std::string DefaultRootPath(const std::string& volumePath) {
     const std::size_t dot = volumePath.rfind('.');

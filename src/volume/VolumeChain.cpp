@@ -11,9 +11,9 @@
 namespace zendrel {
 
 std::optional<std::string> ChainPath(const std::string& name) {
-    std::optional<std::string> path = BuildTargetPath("/", name);
-    if (path) path->erase(0, 1);
-    return path;
+    TargetName target = NormalTargetName(name);
+    if (target.Fate == NameFate::Outside) return std::nullopt;
+    return std::move(target.Path);
 }
 
 void VolumeChain::Open(const std::vector<std::string>& paths) {
@@ -78,6 +78,7 @@ void VolumeChain::Merge() {
             if (node == nullptr) {
                 if (IsPlainTargetName(entry->Name)) {
                     path = entry->Name;
+                    if (path->ends_with('/')) path->remove_suffix(1);
                 } else if (std::optional<std::string> normal = ChainPath(entry->Name)) {
                     path = otherPaths.emplace_back(std::move(*normal));
                 }

@@ -83,9 +83,11 @@ private:
 };
 
 // Where a name lands below the root folder of an extraction, without the
-// root: two names are the same path of a chain exactly when they land on the
-// same file. Letter case counts, as it does for files on Linux.
-//   "Data\a.tga" -> "Data/a.tga";  "/Data//a.tga" -> "Data/a.tga";  "../x" -> none
+// root, as NormalTargetName gives it in the volume's bytes: two names are the
+// same path of a chain exactly when they land on the same file. Letter case
+// counts, as it does for files on Linux. A name that lands nowhere still has
+// its path, "" for the root, unless it leads outside: then it meets no other.
+//   "Data\a.tga" -> "Data/a.tga";  "/Data//./a.tga" -> "Data/a.tga";  "d/" -> "d";  "../x" -> none
 std::optional<std::string> ChainPath(const std::string& name);
 
 }  // namespace zendrel
