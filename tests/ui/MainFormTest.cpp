@@ -322,7 +322,7 @@ TEST_F(MainFormTest, InteractiveOpenAndCloseFollowTheRootRules) {
     EXPECT_EQ(root->text(), "/out");
     EXPECT_EQ(Find<QLineEdit>(*window, "edtFileName")->text(), "");
     EXPECT_EQ(window->TreeModel().rowCount(), 0);
-    EXPECT_FALSE(window->Volume().IsOpen());
+    EXPECT_EQ(window->Volume().Count(), 0U);
     ExpectPanelIdle(*window);
 }
 
