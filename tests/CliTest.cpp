@@ -724,6 +724,9 @@ TEST_F(CliTest, ADryRunPlansWhatTheRealRunDoes) {
         ASSERT_EQ(R3pak({"extract", "-q", timed, "-C", root.string()}).Status, 0);
         test::WriteFile(root / "b.txt", "changed");
     };
+    const auto chainResult = [this, &plain, &patch](const std::filesystem::path& root) {
+        ASSERT_EQ(R3pak({"extract", "-q", plain, patch, "-C", root.string()}).Status, 0);
+    };
     const auto withLinks = [](const std::filesystem::path& root) {
         std::filesystem::create_directories(root / "sub");
         std::filesystem::create_directories(root.parent_path() / (root.filename().string() + "-elsewhere"));
@@ -790,6 +793,13 @@ TEST_F(CliTest, ADryRunPlansWhatTheRealRunDoes) {
          nullptr,
          {plain, patch, "-k"},
          "create b.txt\ncreate e.txt\ntotal: 2 create, 0 replace, 0 unchanged, 0 delete, 0 skip\n",
+         "",
+         "",
+         ""},
+        {"a chain over its own result, an empty file in it",
+         chainResult,
+         {plain, patch},
+         "unchanged b.txt\nunchanged e.txt\ntotal: 0 create, 0 replace, 2 unchanged, 0 delete, 0 skip\n",
          "",
          "",
          ""},

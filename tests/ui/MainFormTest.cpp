@@ -380,6 +380,28 @@ TEST_F(MainFormTest, ExtractionWritesFilesAndShowsItsLog) {
     EXPECT_FALSE(std::filesystem::exists(out / "textures"));
 }
 
+// The bar counts what the extraction announces, so it ends full also when
+// empty files, which make no step, are among the files; the status bar
+// counts every file placed.
+TEST_F(MainFormTest, TheBarEndsFullOverEmptyFiles) {
+    zendrel::test::WriteFile(dir_ / "empties.pak",
+                             zendrel::test::VolumeOfFiles({{"a.txt", "a"}, {"e.txt", ""}, {"f.txt", ""},
+                                                           {"gone.txt", "", kFile | AttrDeleted}}));
+    auto window = Start({QString::fromStdString((dir_ / "empties.pak").string()),
+                         QString::fromStdString((dir_ / "out").string())});
+    Trigger(*window, "mmiEnglish");
+    auto* bar = Find<QProgressBar>(*window, "prbExtract");
+    std::pair<int, int> barBehindTheLog;
+    modals_.OnModal = [&] { barBehindTheLog = {bar->value(), bar->maximum()}; };
+    Click(*window, "btnExtractAll");
+    EXPECT_EQ(barBehindTheLog, std::make_pair(2, 2));  // a.txt and the deletion
+    EXPECT_EQ(Find<QLabel>(*window, "lblDone")->text(),
+              "Extracted 3 files to " + QDir::cleanPath(QString::fromStdString((dir_ / "out").string())));
+    EXPECT_EQ(zendrel::test::ReadFile(dir_ / "out" / "e.txt"), "");
+    ExpectPanelIdle(*window);
+    EXPECT_EQ(bar->format(), "%p%");
+}
+
 TEST_F(MainFormTest, AFailingExtractionShowsTheErrorAndFreesThePanel) {
     ByteWriter table;
     table.Directory("", 0).U32(2).File("ok.txt", 48, 2, 2).File("beyond.txt", 4096, 4, 4);
