@@ -80,8 +80,8 @@ Contents ChainResult(const Trial& trial, bool keepExisting) {
     for (const auto& volume : trial.Volumes) {
         for (const VolumeFile& file : volume) {
             if (keepExisting && trial.Before.count(file.Name) != 0) continue;
-            result[file.Name] = (file.Attributes & AttrDeleted) != 0 ? std::nullopt
-                                                                      : std::optional<std::string>(file.Content);
+            result[file.Name] =
+                (file.Attributes & AttrDeleted) != 0 ? std::nullopt : std::optional<std::string>(file.Content);
         }
     }
     return result;

@@ -176,8 +176,7 @@ TEST_F(ExtractionTest, TheDryRunSaysWhatTheRunDoesAndOverItsResultAllIsUnchanged
     const test::FileTree result{{"a.txt", {"a", false}}, {"e.txt", {"", false}}, {"y.txt", {"new", false}}};
     EXPECT_EQ(test::FilesBelow(root), result);
 
-    const std::vector<std::string> again{"unchanged a.txt", "unchanged e.txt", "missing gone.txt",
-                                         "unchanged y.txt"};
+    const std::vector<std::string> again{"unchanged a.txt", "unchanged e.txt", "missing gone.txt", "unchanged y.txt"};
     EXPECT_EQ(Extract(root, false, true), again);
     EXPECT_EQ(Extract(root), again);
     EXPECT_EQ(test::FilesBelow(root), result);
@@ -185,8 +184,8 @@ TEST_F(ExtractionTest, TheDryRunSaysWhatTheRunDoesAndOverItsResultAllIsUnchanged
     // Over the files that the patches delete, too: they go, and nothing else changes.
     test::WriteFile(root / "z.txt", "z");
     test::WriteFile(root / "gone.txt", "g");
-    const std::vector<std::string> deleting{"unchanged a.txt", "unchanged e.txt", "delete gone.txt",
-                                            "delete z.txt", "unchanged y.txt"};
+    const std::vector<std::string> deleting{"unchanged a.txt", "unchanged e.txt", "delete gone.txt", "delete z.txt",
+                                            "unchanged y.txt"};
     EXPECT_EQ(Extract(root, false, true), deleting);
     EXPECT_EQ(Extract(root), deleting);
     EXPECT_EQ(test::FilesBelow(root), result);
@@ -215,7 +214,11 @@ TEST_F(ExtractionTest, AFileAlreadyInPlaceIsKeptWhenReplacingItWouldChangeNothin
         {"an empty file with another name", {"f.txt", ""}, "", true, "replace", newFile},
         {"a file with content, the entry empty", {"f.txt", ""}, "x", false, "replace", newFile},
         {"the content of an entry without times", {"f.txt", "abc"}, "abc", false, "unchanged", newFile},
-        {"the same, read-only", {"f.txt", "abc", kReadOnly}, "abc", false, "unchanged",
+        {"the same, read-only",
+         {"f.txt", "abc", kReadOnly},
+         "abc",
+         false,
+         "unchanged",
          static_cast<mode_t>(newFile & ~0222)},
         {"other content of the same size", {"f.txt", "abc"}, "abd", false, "replace", newFile},
     };

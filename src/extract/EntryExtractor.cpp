@@ -272,7 +272,8 @@ void EntryExtractor::Finish(Job& job) {
             } else if (outcome == ReplacingFile::Outcome::KeptExisting) {
                 Report(job, ExtractAction::SkipExisting);
             } else {
-                Report(job, outcome == ReplacingFile::Outcome::Created ? ExtractAction::Create : ExtractAction::Replace);
+                Report(job,
+                       outcome == ReplacingFile::Outcome::Created ? ExtractAction::Create : ExtractAction::Replace);
             }
             if (job.Entry->Size > 0) Step(job.Entry->Size);
             return;
@@ -375,8 +376,9 @@ std::optional<ExtractAction> EntryExtractor::DeletionAction(const Job& job, bool
     // Kept only when it stood there before the run, not when this walk wrote it.
     if (present && !written && options_.KeepExisting) return ExtractAction::SkipExisting;
     const DeletionCourse course = CourseOf ? CourseOf(*job.Entry) : DeletionCourse{};
-    const bool found = course.Meets == DeletionCourse::Finds::WhatIsThere ? present
-                                                                          : course.Meets == DeletionCourse::Finds::EarlierFile;
+    const bool found = course.Meets == DeletionCourse::Finds::WhatIsThere
+                           ? present
+                           : course.Meets == DeletionCourse::Finds::EarlierFile;
     if (!found) return ExtractAction::SkipMissing;
     if (!present || !course.Removes) return std::nullopt;
     return ExtractAction::Delete;

@@ -69,7 +69,7 @@ struct DeletionCourse {
     enum class Finds {
         WhatIsThere,
         EarlierFile,  // the file of an earlier volume, left out here
-        Nothing,      // an earlier deletion removed the file
+        Nothing,      // no file: an earlier deletion would have removed it
     };
     Finds Meets = Finds::WhatIsThere;
     // False when a later volume's file takes the target's place anyway.
@@ -137,7 +137,7 @@ private:
     ExtractOptions options_;
     StepCounter steps_;
     std::unordered_multiset<std::string> pendingTargets_;  // targets of the writes not yet finished
-    std::unordered_set<std::string> written_;  // targets this walk created, with KeepExisting
+    std::unordered_set<std::string> written_;              // targets this walk created, with KeepExisting
     // Per folder below the root that the walk found rather than made: the
     // temporary files of killed runs in it, by the name of their target.
     std::unordered_map<std::string, std::unordered_multimap<std::string, std::string>> leftovers_;

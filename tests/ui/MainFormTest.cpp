@@ -384,11 +384,12 @@ TEST_F(MainFormTest, ExtractionWritesFilesAndShowsItsLog) {
 // empty files, which make no step, are among the files; the status bar
 // counts every file placed.
 TEST_F(MainFormTest, TheBarEndsFullOverEmptyFiles) {
-    zendrel::test::WriteFile(dir_ / "empties.pak",
-                             zendrel::test::VolumeOfFiles({{"a.txt", "a"}, {"e.txt", ""}, {"f.txt", ""},
-                                                           {"gone.txt", "", kFile | AttrDeleted}}));
-    auto window = Start({QString::fromStdString((dir_ / "empties.pak").string()),
-                         QString::fromStdString((dir_ / "out").string())});
+    zendrel::test::WriteFile(
+        dir_ / "empties.pak",
+        zendrel::test::VolumeOfFiles(
+            {{"a.txt", "a"}, {"e.txt", ""}, {"f.txt", ""}, {"gone.txt", "", kFile | AttrDeleted}}));
+    auto window = Start(
+        {QString::fromStdString((dir_ / "empties.pak").string()), QString::fromStdString((dir_ / "out").string())});
     Trigger(*window, "mmiEnglish");
     auto* bar = Find<QProgressBar>(*window, "prbExtract");
     std::pair<int, int> barBehindTheLog;
