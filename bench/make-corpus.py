@@ -6,6 +6,7 @@ mixed: small scripts, medium binary tables, large stored media (.dds/.ogg/.wav)
 compressible: the same kinds of files, with three quarters of the bytes in
        scripts and tables and one quarter in media.
 many:  COUNT files of 50-2000 bytes in about COUNT/100 folders.
+halfempty: the same, every other file empty.
 edit:  changes PERCENT % of the files of an existing folder, as a modder
        edits them; each is replaced, never rewritten in place, so a hard-linked
        copy of a folder can be edited without touching the original.
@@ -93,6 +94,14 @@ def many(root, count):
     return count
 
 
+def halfempty(root, count):
+    rng = random.Random(11)
+    for n in range(count):
+        folder = os.path.join(root, "zone%02d" % (n % 20), "cell%03d" % (n // 100 % 100))
+        write(os.path.join(folder, "obj%06d.dat" % n), b"" if n % 2 else text(rng, rng.randint(50, 2000)))
+    return count
+
+
 def edit(root, percent):
     rng = random.Random(7)
     paths = sorted(os.path.join(folder, name) for folder, _, names in os.walk(root) for name in names)
@@ -109,5 +118,6 @@ def edit(root, percent):
 
 if __name__ == "__main__":
     kind, root, amount = sys.argv[1], sys.argv[2], int(sys.argv[3])
-    files = {"mixed": mixed, "compressible": compressible, "many": many, "edit": edit}[kind](root, amount)
+    files = {"mixed": mixed, "compressible": compressible, "many": many, "halfempty": halfempty,
+             "edit": edit}[kind](root, amount)
     print(f"{kind}: {files} files in {root}")

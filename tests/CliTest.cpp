@@ -727,6 +727,9 @@ TEST_F(CliTest, ADryRunPlansWhatTheRealRunDoes) {
         ASSERT_EQ(R3pak({"extract", "-q", timed, "-C", root.string()}).Status, 0);
         test::WriteFile(root / "b.txt", "changed");
     };
+    const auto chainResult = [this, &plain, &patch](const std::filesystem::path& root) {
+        ASSERT_EQ(R3pak({"extract", "-q", plain, patch, "-C", root.string()}).Status, 0);
+    };
     const auto withLinks = [](const std::filesystem::path& root) {
         std::filesystem::create_directories(root / "sub");
         std::filesystem::create_directories(root.parent_path() / (root.filename().string() + "-elsewhere"));
@@ -789,13 +792,26 @@ TEST_F(CliTest, ADryRunPlansWhatTheRealRunDoes) {
          "Warning: Entry name has bytes that windows-1252 does not define, entry skipped. (bad\xEF\xBF\xBD.txt)\n",
          "",
          ""},
-        {"a patch over its base, kept",
+        {"a patch over its base, kept: the chain's result",
          nullptr,
          {plain, patch, "-k"},
-         "create a.txt\ncreate b.txt\ndelete a.txt\nskip b.txt (exists)\ncreate e.txt\n"
-         "total: 3 create, 0 replace, 0 unchanged, 1 delete, 1 skip\n",
+         "create b.txt\ncreate e.txt\ntotal: 2 create, 0 replace, 0 unchanged, 0 delete, 0 skip\n",
          "",
          "",
+         ""},
+        {"a chain over its own result, an empty file in it",
+         chainResult,
+         {plain, patch},
+         "unchanged b.txt\nunchanged e.txt\ntotal: 0 create, 0 replace, 2 unchanged, 0 delete, 0 skip\n",
+         "",
+         "",
+         ""},
+        {"a patch over its base, kept: a file marked as deleted that stood there before",
+         existingA,
+         {plain, patch, "-k"},
+         "skip a.txt (exists)\ncreate b.txt\ncreate e.txt\ntotal: 2 create, 0 replace, 0 unchanged, 0 delete, 1 skip\n",
+         "",
+         "old",
          "kept 1 existing file\n"},
     };
     int index = 0;

@@ -451,7 +451,7 @@ TEST_F(ExtractTest, AnEarlierFileThatIsAlreadyTheEntryIsKeptAsIfReplaced) {
 
         std::vector<std::string> actions;
         ExtractOptions options;
-        options.OnAction = [&actions](ExtractAction action, const std::string& name) {
+        options.OnAction = [&actions](ExtractAction action, const TR3PakEntry&, const std::string& name) {
             actions.push_back(fmt::format("{} {}", static_cast<int>(action), name));
         };
         RecordingSink sink;

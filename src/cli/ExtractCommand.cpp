@@ -12,8 +12,7 @@
 #include "cli/CliSink.h"
 #include "cli/PatternOptions.h"
 #include "cli/StopSignal.h"
-#include "extract/ChainExtractor.h"
-#include "extract/EntryExtractor.h"
+#include "extract/Extraction.h"
 #include "volume/TargetPath.h"
 #include "platform/ControlEscape.h"
 
@@ -32,8 +31,8 @@ public:
             ->type_name("DIR");
         patternOptions_.Register(subcommand, "Only entries matching this pattern");
         subcommand.add_flag("-k,--keep-existing", keepExisting_,
-                            "Never replace a file that exists, even one an earlier volume of this run wrote; "
-                            "the files kept are counted on stderr");
+                            "Never replace or delete a file that exists before the run; the files kept are "
+                            "counted on stderr");
         subcommand.add_flag("--dry-run", dryRun_,
                             "Write and delete nothing; print what would be done, one line an entry, and totals");
         subcommand.add_flag("-v,--verbose", verbose_, "Print each file written or deleted");
@@ -43,7 +42,7 @@ public:
             "  replace NAME                   a file, link or other entry in its place replaced\n"
             "  unchanged NAME                 already the entry (size, time and content), kept\n"
             "  delete NAME                    deleted, as a patch volume marks it\n"
-            "  skip NAME (exists)             kept with -k\n"
+            "  skip NAME (exists)             kept with -k, also one marked as deleted\n"
             "  skip NAME (outside the root)   the name, or a link on its way, leads outside the root\n"
             "  skip NAME (undecodable name)   the code page does not define the name\n"
             "  skip NAME (nothing to delete)  marked as deleted, but there is no such file\n"
@@ -60,15 +59,18 @@ public:
 
     int Run(CliContext& context) override {
         CatchStopSignals();
-        volumePaths_ = volumes_.Volumes();
-        const std::string root = rootPath_ ? *rootPath_ : DefaultRootPath(volumePaths_.front());
-        if (!rootPath_ && root == volumePaths_.front()) {
+        const std::vector<std::string> volumePaths = volumes_.Volumes();
+        const std::string root = rootPath_ ? *rootPath_ : DefaultRootPath(volumePaths.front());
+        if (!rootPath_ && root == volumePaths.front()) {
             fmt::print(stderr,
                        "r3pak: {} has no extension to leave off for the folder to extract into; name one with -C\n",
                        zendrel::EscapeControls(root));
             return kExitUsage;
         }
-        const std::unique_ptr<VolumeChain> chain = OpenChain(volumePaths_, context);
+        // The volumes as one chain: the result of extracting them one after
+        // another. What the reader could read is extracted even when it
+        // reported faults.
+        const std::unique_ptr<VolumeChain> chain = OpenChain(volumePaths, context);
         if (!chain) return context.Status();
         patterns_.emplace(patternOptions_.Make());
         NoteNames(chain->Root(), context.Codes(), *patterns_);
@@ -80,102 +82,43 @@ public:
             lines_.emplace(ActionLines::Show::Changes, stdout);
         }
         if (lines_) std::signal(SIGPIPE, SIG_IGN);
-        bool finished = true;
-        if (keepExisting_ || dryRun_) {
-            // -k and a dry run speak of each volume's entries as a run one
-            // volume after another meets them.
-            for (const std::string& volumePath : volumePaths_) {
-                CliSink sink(context, stderr);
-                try {
-                    finished = ExtractVolume(volumePath, root, context, sink);
-                    if (!finished) break;
-                } catch (const OperationStopped& stop) {
-                    return sink.ReportStopped(stop);
-                }
-            }
-        } else {
-            CliSink sink(context, stderr);
-            try {
-                finished = ExtractChain(*chain, root, context, sink);
-            } catch (const OperationStopped& stop) {
-                return sink.ReportStopped(stop);
-            }
+        CliSink sink(context, stderr);
+        bool finished = false;
+        try {
+            finished = Extract(*chain, root, context, sink);
+        } catch (const OperationStopped& stop) {
+            return sink.ReportStopped(stop);
         }
         if (finished) ReportUnmatched(*patterns_, context);
-        if (keepExisting_ && !dryRun_ && kept_ > 0 && !context.Quiet()) {
-            fmt::print(stderr, "kept {} existing file{}\n", kept_, kept_ == 1 ? "" : "s");
+        if (keepExisting_ && !dryRun_ && tally_.Kept > 0 && !context.Quiet()) {
+            fmt::print(stderr, "kept {} existing file{}\n", tally_.Kept, tally_.Kept == 1 ? "" : "s");
         }
         if (dryRun_ && finished) lines_->PrintTotals();
         const int status = dryRun_ ? context.FinishOutput() : context.Status();
-        if (status == kExitError && placed_ < files_) {
-            fmt::print(stderr, "r3pak: {} of {} files not extracted\n", files_ - placed_, files_);
+        if (status == kExitError && tally_.Placed < tally_.Files) {
+            fmt::print(stderr, "r3pak: {} of {} files not extracted\n", tally_.Files - tally_.Placed, tally_.Files);
         }
         return status;
     }
 
 private:
-    bool Matches(const TR3PakEntry& entry, const CodePage& codes) {
-        return patterns_->Selects(codes.ToUtf8Lossy(entry.Name));
-    }
-
-    // Counts what each entry did, for the lines at the end, and passes it
-    // on to the lines of -v and --dry-run.
-    ExtractOptions Options() {
-        ExtractOptions options;
+    // Each final file written once. False when the walk had to stop.
+    bool Extract(const VolumeChain& chain, const std::string& root, CliContext& context, CliSink& sink) {
+        const CodePage& codes = context.Codes();
+        ExtractionOptions options;
         options.KeepExisting = keepExisting_;
+        options.DryRun = dryRun_;
         options.ContinuePastFaults = true;
-        if (dryRun_) options.DryRun = &dryRunTree_;
+        options.Filter = [this, &codes](const TR3PakEntry& entry) {
+            return patterns_->Selects(codes.ToUtf8Lossy(entry.Name));
+        };
+        options.Threads = context.Threads();
         options.OnAction = [this](ExtractAction action, const std::string& name) {
-            if (action == ExtractAction::Create || action == ExtractAction::Replace ||
-                action == ExtractAction::Unchanged || action == ExtractAction::SkipExisting) {
-                ++placed_;
-            }
-            if (action == ExtractAction::SkipExisting) ++kept_;
             if (lines_) lines_->Add(action, name);
         };
-        return options;
-    }
-
-    void Begin(CliSink& sink, const OperationTotals& totals) {
-        files_ += totals.Files;
-        sink.Begin(totals);
-    }
-
-    // The volumes as one chain: the result of extracting them one after
-    // another, with each final file written once. What the reader could read is extracted even when it
-    // reported faults. False when the walk had to stop.
-    bool ExtractChain(const VolumeChain& chain, const std::string& root, CliContext& context, CliSink& sink) {
-        const CodePage& codes = context.Codes();
-        const auto filter = [this, &codes](const TR3PakEntry& entry) { return Matches(entry, codes); };
-        Begin(sink, CountChainExtraction(chain, filter));
+        options.Tally = &tally_;
         try {
-            ChainExtractor extractor(chain, root, codes, sink, context.Threads(), Options());
-            extractor.Filter = filter;
-            extractor.ExtractAll();
-        } catch (const OperationStopped&) {
-            throw;
-        } catch (const std::exception& error) {
-            context.ReportUtf8(TR3PakMessageKind::mkError, error.what(), stderr);
-            return false;
-        }
-        return true;
-    }
-
-    // What the reader could read is extracted even when it reported faults.
-    // False when the walk had to stop.
-    bool ExtractVolume(const std::string& volumePath, const std::string& root, CliContext& context, CliSink& sink) {
-        TR3PakVolume volume;
-        context.Attach(volume, stderr);
-        volume.Open(volumePath);
-        if (!context.CheckOpened(volume, volumePath)) return false;
-
-        const CodePage& codes = context.Codes();
-        const auto filter = [this, &codes](const TR3PakEntry& entry) { return Matches(entry, codes); };
-        Begin(sink, CountExtraction(volume.Root(), filter));
-        try {
-            EntryExtractor extractor(volumePath, root, codes, sink, context.Threads(), Options());
-            extractor.Filter = filter;
-            extractor.Extract(volume.Root());
+            ExtractFromChain(chain, std::nullopt, root, codes, sink, options);
         } catch (const OperationStopped&) {
             throw;
         } catch (const std::exception& error) {
@@ -186,7 +129,6 @@ private:
     }
 
     ChainOperands volumes_;
-    std::vector<std::string> volumePaths_;
     std::optional<std::string> rootPath_;
     PatternOptions patternOptions_;
     std::optional<EntryPatterns> patterns_;
@@ -194,10 +136,7 @@ private:
     bool dryRun_ = false;
     bool verbose_ = false;
     std::optional<ActionLines> lines_;
-    DryRunTree dryRunTree_;  // one for every volume, as a real run's tree is
-    std::uint64_t files_ = 0;   // files the volumes would write
-    std::uint64_t placed_ = 0;  // of them written, kept unchanged or kept with -k
-    std::uint64_t kept_ = 0;    // kept with -k
+    ExtractionTally tally_;
 };
 
 }  // namespace

@@ -11,27 +11,29 @@ namespace zendrel {
 
 namespace {
 
-enum class Action { Skip, Extract, DeleteQuietly };
-
 struct Plan {
     std::vector<std::vector<const TR3PakEntry*>> Starts;  // per volume: the subtrees to walk
-    // The entries of paths that several entries give; every other file that
-    // takes part is extracted.
-    std::unordered_map<const TR3PakEntry*, Action> Shared;
+    // The entries of paths that several entries give that are left out, and
+    // the course of the deletions among them; every other entry that takes
+    // part is extracted, and deletes as usual.
+    std::unordered_set<const TR3PakEntry*> LeftOut;
+    std::unordered_map<const TR3PakEntry*, DeletionCourse> Courses;
 
-    Action ActionOf(const TR3PakEntry& entry) const {
-        const auto found = Shared.find(&entry);
-        return found == Shared.end() ? Action::Extract : found->second;
+    bool TakesPart(const TR3PakEntry& entry) const { return LeftOut.count(&entry) == 0; }
+    DeletionCourse CourseOf(const TR3PakEntry& entry) const {
+        const auto found = Courses.find(&entry);
+        return found == Courses.end() ? DeletionCourse{} : found->second;
     }
 };
 
 // The entries of one path, in the order a run one volume after another meets
-// them, decide what each does. Only the last write counts. A deletion right
-// after a write that was left out must not warn about the file being absent,
-// but still removes a file that was there before; any other deletion meets
-// the file as that run would and is handled as it would be.
-//   base a.txt, p00 deletes a.txt            -> base skips it, p00 deletes quietly
+// them, decide what each does. Only the last write counts, and it replaces
+// whatever stands there, so a deletion before it removes nothing. A deletion
+// warns when that run would find no file there: after a write that was left
+// out never, after a deletion always, and otherwise as it finds the target.
+//   base a.txt, p00 deletes a.txt            -> base left out, p00 deletes, silent when nothing is there
 //   p00 deletes b.txt, p01 deletes b.txt      -> both delete (and warn) as usual
+//   p00 deletes c.txt, p01 c.txt              -> p00 removes nothing, warns when nothing is there
 using Starts = std::vector<std::vector<const TR3PakEntry*>>;  // per volume: the subtrees to walk
 
 // Below the roots of all volumes (Whole) everything takes part; elsewhere
@@ -55,14 +57,22 @@ Plan MakePlan(const VolumeChain& chain, Starts starts, bool whole,
                 entries.push_back(each.Entry);
             }
         }
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            Action action = Action::Extract;
+        bool writeFollows = false;
+        for (std::size_t i = entries.size(); i-- > 0;) {
             if (!entries[i]->IsDeleted()) {
-                if (i + 1 < entries.size()) action = Action::Skip;
-            } else if (i > 0 && !entries[i - 1]->IsDeleted()) {
-                action = Action::DeleteQuietly;
+                if (i + 1 < entries.size()) plan.LeftOut.insert(entries[i]);
+                writeFollows = true;
+                continue;
             }
-            plan.Shared.emplace(entries[i], action);
+            DeletionCourse course;
+            course.Removes = !writeFollows;
+            if (i > 0 && !entries[i - 1]->IsDeleted()) {
+                course.Meets = DeletionCourse::Finds::EarlierFile;
+            } else if (i > 0 && writeFollows) {
+                // The deletion before it removed nothing, yet would have.
+                course.Meets = DeletionCourse::Finds::Nothing;
+            }
+            plan.Courses.emplace(entries[i], course);
         }
     }
     return plan;
@@ -119,8 +129,7 @@ OperationTotals CountSteps(const Plan& plan, const std::function<bool(const TR3P
             totals.Files += below.Files;
         }
     }
-    for (const auto& [entry, action] : plan.Shared) {
-        if (action != Action::Skip) continue;
+    for (const TR3PakEntry* entry : plan.LeftOut) {
         if (!entry->IsDeleted()) --totals.Files;
         if (!MakesStep(*entry)) continue;
         --totals.Items;
@@ -158,11 +167,9 @@ void ChainExtractor::ExtractStarts(const std::vector<std::vector<const TR3PakEnt
             if (plan.Starts[volume].empty()) continue;
             EntryExtractor extractor(chain_.PathOf(volume), rootPath_, codes_, sink, threads_, options_, root);
             extractor.Filter = [this, &plan](const TR3PakEntry& entry) {
-                return (!Filter || Filter(entry)) && plan.ActionOf(entry) != Action::Skip;
+                return (!Filter || Filter(entry)) && plan.TakesPart(entry);
             };
-            extractor.DeletesQuietly = [&plan](const TR3PakEntry& entry) {
-                return plan.ActionOf(entry) == Action::DeleteQuietly;
-            };
+            extractor.CourseOf = [&plan](const TR3PakEntry& entry) { return plan.CourseOf(entry); };
             for (const TR3PakEntry* start : plan.Starts[volume]) extractor.Extract(*start);
         }
     } catch (const OperationStopped&) {

@@ -1,8 +1,9 @@
 // Extracts entries of a chain's merged tree: the files on disk and the
 // warnings are those of extracting the volumes one after another, yet each
 // final file is written once. A file that a later volume replaces or deletes
-// is never written first. Sink hears what EntryExtractor tells it; the
-// caller announces the totals (CountChainExtraction).
+// is never written first, and none that a later volume gives is deleted
+// first. Sink hears what EntryExtractor tells it; the caller announces the
+// totals (CountChainExtraction).
 #pragma once
 
 #include <functional>

@@ -221,7 +221,7 @@ void EntryExtractor::Finish(Job& job) {
     // Asked again here, since workers run ahead of what is finished.
     steps_.PollStop(sink_);
     switch (job.What) {
-        case Job::Kind::Skip: Report(job.Skip, job.Text, job.Warning); return;
+        case Job::Kind::Skip: Report(job, job.Skip, job.Warning); return;
         case Job::Kind::Delete:
             if (options_.DryRun != nullptr) {
                 PlanDelete(job);
@@ -259,13 +259,14 @@ void EntryExtractor::Finish(Job& job) {
             }
             if (job.Outside) return ReportOutside(job);
             if (!job.FolderMade && outcome != ReplacingFile::Outcome::KeptExisting) RemoveLeftovers(job);
+            if (outcome == ReplacingFile::Outcome::Created && options_.KeepExisting) written_.insert(job.Target);
             if (job.Unchanged) {
-                Report(ExtractAction::Unchanged, job.Text);
+                Report(job, ExtractAction::Unchanged);
             } else if (outcome == ReplacingFile::Outcome::KeptExisting) {
-                Report(ExtractAction::SkipExisting, job.Text);
+                Report(job, ExtractAction::SkipExisting);
             } else {
-                Report(outcome == ReplacingFile::Outcome::Created ? ExtractAction::Create : ExtractAction::Replace,
-                       job.Text);
+                Report(job,
+                       outcome == ReplacingFile::Outcome::Created ? ExtractAction::Create : ExtractAction::Replace);
             }
             if (job.Entry->Size > 0) Step(job.Entry->Size);
             return;
@@ -273,14 +274,14 @@ void EntryExtractor::Finish(Job& job) {
     }
 }
 
-void EntryExtractor::Report(ExtractAction action, const std::string& name, const std::string& warning) {
+void EntryExtractor::Report(const Job& job, ExtractAction action, const std::string& warning) {
     if (!warning.empty()) sink_.Message(TR3PakMessageKind::mkWarning, warning);
-    if (options_.OnAction) options_.OnAction(action, name);
+    if (options_.OnAction) options_.OnAction(action, *job.Entry, job.Text);
 }
 
 // Its folder lies beyond a link that leaves the root: the name's own verdict.
 void EntryExtractor::ReportOutside(const Job& job) {
-    Report(ExtractAction::SkipOutside, job.Text, LeftOutWarning(NameFate::Outside, job.Text, codes_));
+    Report(job, ExtractAction::SkipOutside, LeftOutWarning(NameFate::Outside, job.Text, codes_));
 }
 
 // Nothing of the entry is left at its target: its file was never put in
@@ -330,7 +331,7 @@ void EntryExtractor::PlanWrite(const Job& job) {
                         ::fstatat(folder.Handle->Get(), job.Name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
     const bool present = planned.value_or(onDisk);
     if (present && options_.KeepExisting) {
-        Report(ExtractAction::SkipExisting, job.Text);
+        Report(job, ExtractAction::SkipExisting);
     } else {
         ExtractAction action = present ? ExtractAction::Replace : ExtractAction::Create;
         if (onDisk) {
@@ -342,7 +343,7 @@ void EntryExtractor::PlanWrite(const Job& job) {
             }
         }
         options_.DryRun->Record(key, true);
-        Report(action, job.Text);
+        Report(job, action);
     }
     if (job.Entry->Size > 0) Step(job.Entry->Size);
 }
@@ -358,11 +359,27 @@ void EntryExtractor::PlanDelete(const Job& job) {
         return ReportOutside(job);
     }
     const std::string key = PlannedKey(folder, job.Folder, job.Name);
-    const bool present = options_.DryRun->Present(key).value_or(folder.What == RootFolder::Status::Found &&
-                                                                IsFileOrLink(folder.Handle->Get(), job.Name));
-    if (!present) return Report(ExtractAction::SkipMissing, job.Text, MissingWarning(job.Text));
-    options_.DryRun->Record(key, false);
-    Report(ExtractAction::Delete, job.Text);
+    const std::optional<bool> planned = options_.DryRun->Present(key);
+    const bool present =
+        planned.value_or(folder.What == RootFolder::Status::Found && IsFileOrLink(folder.Handle->Get(), job.Name));
+    const std::optional<ExtractAction> action = DeletionAction(job, present, planned.value_or(false));
+    if (!action) return;
+    if (*action == ExtractAction::Delete) options_.DryRun->Record(key, false);
+    Report(job, *action, *action == ExtractAction::SkipMissing ? MissingWarning(job.Text) : std::string());
+}
+
+// What a deletion does, as a file is present at its target or not; nothing
+// when it neither deletes nor has anything to say.
+std::optional<ExtractAction> EntryExtractor::DeletionAction(const Job& job, bool present, bool written) const {
+    // Kept only when it stood there before the run, not when this walk wrote it.
+    if (present && !written && options_.KeepExisting) return ExtractAction::SkipExisting;
+    const DeletionCourse course = CourseOf ? CourseOf(*job.Entry) : DeletionCourse{};
+    const bool found = course.Meets == DeletionCourse::Finds::WhatIsThere
+                           ? present
+                           : course.Meets == DeletionCourse::Finds::EarlierFile;
+    if (!found) return ExtractAction::SkipMissing;
+    if (!present || !course.Removes) return std::nullopt;
+    return ExtractAction::Delete;
 }
 
 // A folder that cannot be opened holds nothing to delete.
@@ -387,11 +404,12 @@ void EntryExtractor::Delete(const Job& job) {
         return ReportOutside(job);
     }
     const bool present = folder.What == RootFolder::Status::Found && IsFileOrLink(folder.Handle->Get(), job.Name);
-    if (!present) {
-        if (DeletesQuietly && DeletesQuietly(*job.Entry)) return;
-        return Report(ExtractAction::SkipMissing, job.Text, MissingWarning(job.Text));
+    const std::optional<ExtractAction> action = DeletionAction(job, present, written_.count(job.Target) != 0);
+    if (!action) return;
+    if (*action == ExtractAction::SkipMissing) return Report(job, *action, MissingWarning(job.Text));
+    if (*action != ExtractAction::Delete || ::unlinkat(folder.Handle->Get(), job.Name.c_str(), 0) == 0) {
+        Report(job, *action);
     }
-    if (::unlinkat(folder.Handle->Get(), job.Name.c_str(), 0) == 0) Report(ExtractAction::Delete, job.Text);
 }
 
 void EntryExtractor::RemoveReplaced() {

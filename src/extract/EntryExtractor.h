@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -45,7 +46,8 @@ enum class ExtractAction {
 };
 
 struct ExtractOptions {
-    // An existing target (file, link or folder) is left as it is.
+    // An existing target (file, link or folder) is left as it is, and an
+    // existing file marked as deleted is kept.
     bool KeepExisting = false;
     // A fault of one entry (its data damaged, its target impossible to make)
     // is an error naming it, and the walk goes on with the next; only a
@@ -58,7 +60,21 @@ struct ExtractOptions {
     DryRunTree* DryRun = nullptr;
     // Each entry's action, in walk order, with its name (UTF-8, or as far
     // as it decodes). An entry that fails is not reported: the walk ends.
-    std::function<void(ExtractAction action, const std::string& name)> OnAction;
+    std::function<void(ExtractAction action, const TR3PakEntry& entry, const std::string& name)> OnAction;
+};
+
+// How an entry marked as deleted meets its target when it belongs to a chain
+// extracted as one (see ChainExtractor): what extracting the volumes one
+// after another would find there, and whether it removes what it finds.
+struct DeletionCourse {
+    enum class Finds {
+        WhatIsThere,
+        EarlierFile,  // the file of an earlier volume, left out here
+        Nothing,      // no file: an earlier deletion would have removed it
+    };
+    Finds Meets = Finds::WhatIsThere;
+    // False when a later volume's file takes the target's place anyway.
+    bool Removes = true;
 };
 
 // Files are read, inflated and written, not yet in place, by Threads
@@ -85,10 +101,9 @@ public:
     // Only file entries for which it answers true are handled; directories
     // are always walked.
     std::function<bool(const TR3PakEntry& entry)> Filter;
-    // Entries marked as deleted for which it answers true delete their target
-    // if there is one and say nothing if there is none: the file an earlier
-    // volume of a chain would have written there was left out.
-    std::function<bool(const TR3PakEntry& entry)> DeletesQuietly;
+    // The course of each entry marked as deleted; when not given, each
+    // deletes the file there and warns when there is none.
+    std::function<DeletionCourse(const TR3PakEntry& entry)> CourseOf;
 
     // Depth-first, pre-order. Throws ExtractError on a failure that ends the
     // walk and OperationStopped on a stop; what was finished before stays
@@ -106,7 +121,8 @@ private:
     void PlanWrite(const Job& job);
     void PlanDelete(const Job& job);
     RootFolder::Folder DeletionFolder(const Job& job);
-    void Report(ExtractAction action, const std::string& name, const std::string& warning = {});
+    std::optional<ExtractAction> DeletionAction(const Job& job, bool present, bool written) const;
+    void Report(const Job& job, ExtractAction action, const std::string& warning = {});
     void ReportOutside(const Job& job);
     void Fail(const Job& job, const std::exception& error);
     bool EndsTheWalk(const std::exception& error) const;
@@ -123,6 +139,7 @@ private:
     ExtractOptions options_;
     StepCounter steps_;
     std::unordered_multiset<std::string> pendingTargets_;  // targets of the writes not yet finished
+    std::unordered_set<std::string> written_;              // targets this walk created, with KeepExisting
     // Per folder below the root that the walk found rather than made: the
     // temporary files of killed runs in it, by the name of their target.
     std::unordered_map<std::string, std::unordered_multimap<std::string, std::string>> leftovers_;

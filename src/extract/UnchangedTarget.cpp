@@ -15,13 +15,21 @@ namespace zendrel {
 
 namespace {
 
+// An empty file takes none of the entry's times or attributes, and a time of
+// 0 is none: the new file would have the present moment there instead.
+bool TakesWriteTime(const TR3PakEntry& entry) { return entry.Size > 0 && entry.LastWriteTime != 0; }
+bool TakesAccessTime(const TR3PakEntry& entry) { return entry.Size > 0 && entry.LastAccessTime != 0; }
+
 // A new file of another owner, or one that shares its content with another
 // name, would be observably different from keeping this one.
 bool MayBeUnchanged(const struct stat& info, const TR3PakEntry& entry) {
+    if (!S_ISREG(info.st_mode) || info.st_nlink != 1 || info.st_uid != ::geteuid() || info.st_gid != ::getegid() ||
+        static_cast<std::uint64_t>(info.st_size) != entry.Size) {
+        return false;
+    }
+    if (!TakesWriteTime(entry)) return true;
     const struct timespec written = TimespecFromFileTime(entry.LastWriteTime);
-    return S_ISREG(info.st_mode) && info.st_nlink == 1 && info.st_uid == ::geteuid() && info.st_gid == ::getegid() &&
-           static_cast<std::uint64_t>(info.st_size) == entry.Size && info.st_mtim.tv_sec == written.tv_sec &&
-           info.st_mtim.tv_nsec == written.tv_nsec;
+    return info.st_mtim.tv_sec == written.tv_sec && info.st_mtim.tv_nsec == written.tv_nsec;
 }
 
 struct Differs {};
@@ -45,7 +53,7 @@ bool SameContent(int fd, const std::string& name, const TR3PakEntry& entry, Volu
 }
 
 mode_t NewFileMode(const TR3PakEntry& entry) {
-    const mode_t removed = (entry.Attributes & AttrReadOnly) != 0 ? 0222 : 0;
+    const mode_t removed = entry.Size > 0 && (entry.Attributes & AttrReadOnly) != 0 ? 0222 : 0;
     return static_cast<mode_t>(0666 & ~ProcessUmask() & ~removed);
 }
 
@@ -53,8 +61,6 @@ mode_t NewFileMode(const TR3PakEntry& entry) {
 
 std::optional<UnchangedTarget> UnchangedTarget::Find(int folder, const std::string& name, const TR3PakEntry& entry,
                                                      VolumeData& data) {
-    // Times of 0 give a new file the present moment instead.
-    if (entry.Size == 0 || entry.LastWriteTime == 0 || entry.LastAccessTime == 0) return std::nullopt;
     struct stat info {};
     if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !MayBeUnchanged(info, entry)) {
         return std::nullopt;
@@ -65,7 +71,7 @@ std::optional<UnchangedTarget> UnchangedTarget::Find(int folder, const std::stri
         return std::nullopt;
     }
     try {
-        if (!SameContent(file.Get(), name, entry, data)) return std::nullopt;
+        if (entry.Size > 0 && !SameContent(file.Get(), name, entry, data)) return std::nullopt;
     } catch (const IoError& error) {
         if (error.FileName() != name) throw;
         return std::nullopt;
@@ -84,8 +90,9 @@ void UnchangedTarget::Settle(const TR3PakEntry& entry, const std::string& target
     if ((info_.st_mode & 07777) != mode && ::fchmod(file_.Get(), mode) != 0) {
         throw IoError(target, "cannot write", errno);
     }
-    struct timespec times[2] = {TimespecFromFileTime(entry.LastAccessTime), {}};
-    times[1].tv_nsec = UTIME_OMIT;  // equal already
+    struct timespec times[2] = {};
+    times[0] = TakesAccessTime(entry) ? TimespecFromFileTime(entry.LastAccessTime) : timespec{0, UTIME_NOW};
+    times[1].tv_nsec = TakesWriteTime(entry) ? UTIME_OMIT : UTIME_NOW;  // equal already, or the present moment
     if (::futimens(file_.Get(), times) != 0) throw IoError(target, "cannot write", errno);
 }
 

@@ -1,9 +1,11 @@
 // A file of an earlier extraction that already is what extracting an entry
 // would put there: a regular file of this user with no other name, of the
-// entry's size, modification time and content. Keeping it, with the access
-// time and permissions a new file would get, leaves the same result as
+// entry's size, modification time and content. Keeping it, with the times
+// and permissions a new file would get, leaves the same result as
 // replacing it, without writing it again; extracting over the tree of an
-// earlier version of a volume meets mostly such files.
+// earlier version of a volume meets mostly such files. An empty entry, or
+// one without a modification time, gives a new file the present moment:
+// any empty file, or any file of its content, is then such a file.
 #pragma once
 
 #include <sys/stat.h>
@@ -27,7 +29,7 @@ public:
 
     // Whether the entry Name of Folder is still this file.
     bool StillAt(int folder, const std::string& name) const;
-    // Gives it the access time and permissions of a new file of the entry.
+    // Gives it the times and permissions of a new file of the entry.
     // Throws IoError naming Target.
     void Settle(const TR3PakEntry& entry, const std::string& target) const;
 

@@ -322,7 +322,7 @@ TEST_F(MainFormTest, InteractiveOpenAndCloseFollowTheRootRules) {
     EXPECT_EQ(root->text(), "/out");
     EXPECT_EQ(Find<QLineEdit>(*window, "edtFileName")->text(), "");
     EXPECT_EQ(window->TreeModel().rowCount(), 0);
-    EXPECT_FALSE(window->Volume().IsOpen());
+    EXPECT_EQ(window->Volume().Count(), 0U);
     ExpectPanelIdle(*window);
 }
 
@@ -378,6 +378,29 @@ TEST_F(MainFormTest, ExtractionWritesFilesAndShowsItsLog) {
     EXPECT_EQ(Find<QProgressBar>(*window, "prbExtract")->maximum(), 2);
     EXPECT_TRUE(std::filesystem::exists(out / "packed.txt"));
     EXPECT_FALSE(std::filesystem::exists(out / "textures"));
+}
+
+// The bar counts what the extraction announces, so it ends full also when
+// empty files, which make no step, are among the files; the status bar
+// counts every file placed.
+TEST_F(MainFormTest, TheBarEndsFullOverEmptyFiles) {
+    zendrel::test::WriteFile(
+        dir_ / "empties.pak",
+        zendrel::test::VolumeOfFiles(
+            {{"a.txt", "a"}, {"e.txt", ""}, {"f.txt", ""}, {"gone.txt", "", kFile | AttrDeleted}}));
+    auto window = Start(
+        {QString::fromStdString((dir_ / "empties.pak").string()), QString::fromStdString((dir_ / "out").string())});
+    Trigger(*window, "mmiEnglish");
+    auto* bar = Find<QProgressBar>(*window, "prbExtract");
+    std::pair<int, int> barBehindTheLog;
+    modals_.OnModal = [&] { barBehindTheLog = {bar->value(), bar->maximum()}; };
+    Click(*window, "btnExtractAll");
+    EXPECT_EQ(barBehindTheLog, std::make_pair(2, 2));  // a.txt and the deletion
+    EXPECT_EQ(Find<QLabel>(*window, "lblDone")->text(),
+              "Extracted 3 files to " + QDir::cleanPath(QString::fromStdString((dir_ / "out").string())));
+    EXPECT_EQ(zendrel::test::ReadFile(dir_ / "out" / "e.txt"), "");
+    ExpectPanelIdle(*window);
+    EXPECT_EQ(bar->format(), "%p%");
 }
 
 TEST_F(MainFormTest, AFailingExtractionShowsTheErrorAndFreesThePanel) {

@@ -14,16 +14,14 @@
 #include <QStatusBar>
 #include <QTreeView>
 #include <QVBoxLayout>
-#include <atomic>
 #include <optional>
 
 #include <fmt/format.h>
 
 #include "builder/PatchBuild.h"
 #include "builder/VolumeBuild.h"
-#include "extract/ChainExtractor.h"
 #include "volume/DataCheck.h"
-#include "extract/EntryExtractor.h"
+#include "extract/Extraction.h"
 #include "platform/ControlEscape.h"
 #include "platform/HugePageHeap.h"
 #include "ui/browser/BrowserActions.h"
@@ -379,7 +377,7 @@ void TfrmMain::mmiCloseClick() {
 }
 
 void TfrmMain::LoadVolume(const QString& path, Patches patches) {
-    const bool replacing = chain_ != nullptr || volume_.IsOpen();
+    const bool replacing = chain_ != nullptr || volume_.Count() > 0;
     LeaveChainMode();
     volume_.Close();
     // What the tree of the volume before held goes back to the system
@@ -391,7 +389,7 @@ void TfrmMain::LoadVolume(const QString& path, Patches patches) {
         for (std::string& patch : PatchesBeside(volumes.back())) volumes.push_back(std::move(patch));
     }
     if (volumes.size() == 1) {
-        volume_.Open(volumes.front());
+        volume_.Open(volumes);
         FillTree();
         return;
     }
@@ -429,10 +427,13 @@ void TfrmMain::LeaveChainMode() {
     chain_.reset();
 }
 
-const TR3PakEntry& TfrmMain::ShownRoot() const { return chain_ ? chain_->Root() : volume_.Root(); }
+const TR3PakEntry& TfrmMain::ShownRoot() const { return ShownChain().Root(); }
+
+const VolumeChain& TfrmMain::ShownChain() const { return chain_ ? *chain_ : volume_; }
 
 QString TfrmMain::VolumePathOf(const TR3PakEntry& entry) const {
-    return WindowPath(chain_ ? chain_->PathOf(chain_->VolumeOf(entry)) : volume_.FileName());
+    const VolumeChain& chain = ShownChain();
+    return WindowPath(chain.PathOf(chain.VolumeOf(entry)));
 }
 
 void TfrmMain::FillTree() { treeModel_->Fill(ShownRoot(), strings_, *codes_); }
@@ -560,9 +561,9 @@ TfrmMain::JobOutcome TfrmMain::RunJob(const std::function<void(OperationSink& si
 }
 
 // The frame of the three extraction commands: the view panel held still, the
-// bar sized by the command's check, the entries extracted from the volume
-// file or from the chain shown, the log shown, and the panel freed again with
-// the bar at 0, also after an error, which is shown then.
+// entries extracted from the volume or the chain shown, the bar sized by the
+// extraction's totals, the log shown, and the panel freed again with the bar
+// at 0, also after an error, which is shown then.
 bool TfrmMain::ExtractCommand(const std::function<void(const ExtractFn& extract)>& body,
                               const std::function<bool()>& check, const QString& rootPath) {
     QProgressBar& bar = ViewPanel->Bar();
@@ -574,31 +575,21 @@ bool TfrmMain::ExtractCommand(const std::function<void(const ExtractFn& extract)
         std::vector<const TR3PakEntry*> entries;
         body([&entries](const TR3PakEntry& entry) { entries.push_back(&entry); });
         const std::string root = LocalPath(rootPath);
-        const std::string volumePath = volume_.FileName();
-        const VolumeChain* chain = chain_.get();
+        const VolumeChain& chain = ShownChain();
         const CodePage& codes = *codes_;
-        std::atomic<std::uint64_t> placed = 0;
+        ExtractionTally tally;
         outcome = RunJob(
             [&](OperationSink& sink) {
-                ExtractOptions options;
-                options.OnAction = [&placed](ExtractAction action, const std::string&) {
-                    if (action == ExtractAction::Create || action == ExtractAction::Replace ||
-                        action == ExtractAction::Unchanged) {
-                        ++placed;
-                    }
-                };
-                if (chain != nullptr) {
-                    ChainExtractor(*chain, root, codes, sink, WorkerPool::DefaultThreads(), options).Extract(entries);
-                    return;
-                }
-                EntryExtractor extractor(volumePath, root, codes, sink, WorkerPool::DefaultThreads(), options);
-                for (const TR3PakEntry* entry : entries) extractor.Extract(*entry);
+                ExtractionOptions options;
+                options.Tally = &tally;
+                ExtractFromChain(chain, entries, root, codes, sink, options);
             },
-            bar, false, "Stopped after {} files; the files extracted so far stay.");
+            bar, true, "Stopped after {} files; the files extracted so far stay.");
         if (!outcome.Error) log_.Show();
-        if (outcome.Finished()) extracted = placed.load();
+        if (outcome.Finished()) extracted = tally.Placed;
     }
     ViewPanel->EnableControls(true);
+    bar.setFormat("%p%");
     bar.setValue(0);
     if (outcome.Error) ShowError(*outcome.Error);
     if (extracted) ShowDone(ExtractedText(*extracted, rootPath));
@@ -615,7 +606,6 @@ bool TfrmMain::btnExtractAllClick() {
                 ShowMessage(strings_.sNothingToDo);
                 return false;
             }
-            ViewPanel->Bar().setMaximum(static_cast<int>(std::max<std::int64_t>(1, CountEntries(root).Files)));
             return true;
         },
         ViewPanel->RootPath());
@@ -630,7 +620,6 @@ bool TfrmMain::btnExtractDirClick() {
                 ShowMessage(strings_.sNoDirectorySelected);
                 return false;
             }
-            ViewPanel->Bar().setMaximum(static_cast<int>(std::max<std::int64_t>(1, CountEntries(*entry).Files)));
             return true;
         },
         ViewPanel->RootPath());
@@ -660,7 +649,6 @@ bool TfrmMain::ExtractEntriesTo(const std::vector<const TR3PakEntry*>& selected,
                 ShowMessage(strings_.sNothingToDo);
                 return false;
             }
-            ViewPanel->Bar().setMaximum(static_cast<int>(total));
             return true;
         },
         rootPath);
@@ -793,12 +781,12 @@ void TfrmMain::mmiAboutClick() {
 void TfrmMain::mmiExitClick() { close(); }
 
 void TfrmMain::mmiVerifyClick() {
-    if (jobs_.IsRunning() || !volume_.IsOpen() || !ViewPanel->isVisible()) return;
+    if (jobs_.IsRunning() || volume_.Count() == 0 || !ViewPanel->isVisible()) return;
     QProgressBar& bar = ViewPanel->Bar();
     ViewPanel->EnableControls(false);
     bar.setValue(0);
-    const std::string volumePath = volume_.FileName();
-    const TR3PakEntry& root = volume_.Root();
+    const std::string volumePath = volume_.PathOf(0);
+    const TR3PakEntry& root = volume_.RootOf(0);
     const CodePage& codes = *codes_;
     const JobOutcome outcome =
         RunJob([&](OperationSink& sink) { CheckVolumeData(volumePath, root, codes, sink); }, bar, true,

@@ -24,6 +24,7 @@
 #include "ui/frame/RunTimeStrings.h"
 #include "volume/Operation.h"
 #include "volume/R3PakCls.h"
+#include "volume/VolumeChain.h"
 
 class QActionGroup;
 class QFileDialog;
@@ -56,7 +57,8 @@ public:
     // The folder question, also asked for an extraction into another folder.
     QString ChooseFolder(const QString& initialFolder) const { return chooseFolder_(initialFolder); }
 
-    const TR3PakVolume& Volume() const { return volume_; }
+    // The volume shown alone: a chain of one, or of none.
+    const VolumeChain& Volume() const { return volume_; }
     // The messages of the last operation; tests also fill it to see it shown.
     MessageLog& Log() { return log_; }
     const QString& FolderPath() const { return folderPath_; }
@@ -83,6 +85,7 @@ public:
     QString CodePageOfBase(const QString& base) const;
     // The tree shown: the volume's, or the merged tree of a base and its patches.
     const TR3PakEntry& ShownRoot() const;
+    const VolumeChain& ShownChain() const;
     // The volume whose data an entry of the tree shown lies in.
     QString VolumePathOf(const TR3PakEntry& entry) const;
     // Selects Directory's node in the tree and, when Entry is another entry,
@@ -160,8 +163,8 @@ private:
     JobOutcome RunJob(const std::function<void(OperationSink& sink)>& work, QProgressBar& bar, bool sizeBar,
                       const char* stoppedText);
     using ExtractFn = std::function<void(const TR3PakEntry& entry)>;
-    // One extraction command: Check sizes the bar and answers whether there
-    // is anything to do; Body hands each entry to extract to its argument.
+    // One extraction command: Check answers whether there is anything to
+    // do; Body hands each entry to extract to its argument.
     // Then its error, if any, and the close that waited for its end.
     bool ExtractCommand(const std::function<void(const ExtractFn& extract)>& body, const std::function<bool()>& check,
                         const QString& rootPath);
@@ -184,7 +187,7 @@ private:
     std::function<QString(const QString& initialFolder)> chooseFolder_;
     std::function<std::optional<PatchRequest>(const QString& folder)> choosePatch_;
 
-    TR3PakVolume volume_;
+    VolumeChain volume_;  // the volume shown alone, if any
     MessageLog log_;
     QString folderPath_;
     TCommandLineOptions options_;
