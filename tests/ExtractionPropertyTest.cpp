@@ -1,7 +1,8 @@
 // Random chains (files added, replaced, deleted, names that differ in case
 // only) extracted over random trees: the dry run plans exactly what the run
-// does, the run gives the chain's result, -k leaves every file that stood
-// there before as it was, and a second run finds everything in place.
+// does, the run gives the chain's result, which is what a mount shows and
+// diff finds equal, -k leaves every file that stood there before as it was,
+// and a second run finds everything in place.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -13,7 +14,10 @@
 #include <set>
 
 #include "TestSupport.h"
+#include "builder/R3PakDirEntry.h"
+#include "builder/VersionDiff.h"
 #include "extract/Extraction.h"
+#include "extract/FolderView.h"
 
 namespace zendrel {
 namespace {
@@ -161,6 +165,30 @@ protected:
         return run;
     }
 
+    // The files a mount of the chain shows, by path.
+    Contents Mounted() {
+        Contents files;
+        FolderView view(chain_, codes_, 1 << 20, nullptr);
+        for (FolderView::Node node = 0; node < view.Count(); ++node) {
+            const FolderView::Item& item = view.At(node);
+            if (item.Directory) continue;
+            std::string content(item.Entry->Size, '\0');
+            FolderView::Reader reader(view, node);
+            content.resize(reader.Read(0, reinterpret_cast<unsigned char*>(content.data()), content.size()));
+            files[view.PathOf(node)] = content;
+        }
+        return files;
+    }
+
+    // What diff finds between the chain and Folder.
+    std::vector<FileChange> Differences(const fs::path& folder) {
+        test::RecordingSink sink;
+        TR3PakDirEntry scanned(nullptr);
+        const BuildOptions options;
+        scanned.Scan(folder.string(), "", ScanContext{options, codes_, sink, BuildTarget{}});
+        return DiffFiles(ChainFiles(chain_, codes_, sink), FolderFiles(scanned, codes_, sink), false, 2, sink);
+    }
+
     static void Lay(const fs::path& root, const Trial& trial) {
         fs::create_directories(root);
         for (const auto& [path, content] : trial.Before) {
@@ -181,6 +209,12 @@ TEST_F(ExtractionProperty, TheDryRunIsTheRunAndKeepingKeepsWhatStoodBefore) {
         const fs::path trialDir = dir_ / std::to_string(seed);
         fs::create_directories(trialDir);
         Open(trial, trialDir);
+        // Into an empty folder: what a mount shows, and nothing for diff.
+        const fs::path fresh = trialDir / "fresh";
+        fs::create_directories(fresh);
+        Extract(fresh, false, false);
+        EXPECT_EQ(ContentsBelow(fresh), Mounted());
+        EXPECT_TRUE(Differences(fresh).empty());
         for (const bool keep : {false, true}) {
             SCOPED_TRACE(keep ? "-k" : "replacing");
             const fs::path root = trialDir / (keep ? "kept" : "replaced");
