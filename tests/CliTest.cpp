@@ -892,14 +892,15 @@ TEST_F(CliTest, CreatePatchOfABaseWritesTheNextNumber) {
     EXPECT_EQ(result.Out, "\nd/\nd/b.txt\na.txt\n");
     EXPECT_EQ(result.Err, "game.p00: 1 added or changed, 1 deleted\n");
     result = R3pak({"create", "work", "--patch-of", "game.pak"});
-    EXPECT_EQ(result.Err, "game.p01: the folder matches the volumes; the patch is empty\n");
-    EXPECT_EQ(test::ReadFile(dir_ / "game.p01").size(), 100u);
+    EXPECT_EQ(result.Status, 0);
+    EXPECT_EQ(result.Err, "game.p01: the folder matches the volumes; no patch is written\n");
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "game.p01"));
     result = R3pak({"create", "-q", "src", "--base", "game.pak", "--base", "game.p00", "-o", "back.p02"});
     EXPECT_EQ(result.Status, 0);
     EXPECT_EQ(result.Err, "");
     EXPECT_EQ(R3pak({"list", "game.pak", "game.p00", "back.p02"}).Out, "\nd/\nd/b.txt\na.txt\n");
 
-    ASSERT_EQ(R3pak({"extract", "-q", "game.pak", "game.p00", "game.p01", "-C", "check"}).Status, 0);
+    ASSERT_EQ(R3pak({"extract", "-q", "game.pak", "game.p00", "-C", "check"}).Status, 0);
     EXPECT_EQ(test::FilesBelow(dir_ / "check"), test::FilesBelow(dir_ / "work"));
 }
 
@@ -999,9 +1000,9 @@ TEST_F(CliTest, CreateLeavesOutItsOwnVolumeAndTheTemporariesOfKilledRuns) {
 
     result = R3pak({"create", "work", "--patch-of", "game.pak"});
     EXPECT_EQ(result.Status, 1);
-    EXPECT_EQ(result.Out, "\n");
+    EXPECT_EQ(result.Out, "");
     EXPECT_EQ(SortedLines(result.Err),
-              SortedLines(warnings + "game.p00: the folder matches the volumes; the patch is empty\n"));
+              SortedLines(warnings + "game.p00: the folder matches the volumes; no patch is written\n"));
 }
 
 TEST_F(CliTest, CreateNamesEveryUnstorableNameAndEveryGroupTheGameTakesForOne) {

@@ -71,11 +71,10 @@ protected:
     CodePage codes_;
 };
 
-TEST_F(PatchBuildTest, AnUnchangedFolderGivesTheEmptyVolume) {
+TEST_F(PatchBuildTest, AnUnchangedFolderWritesNoPatch) {
     StartFrom({{"a.txt", "a"}, {"d/b.txt", std::string(3000, 'b')}, {"empty.txt", ""}});
     EXPECT_TRUE(Patch().Empty());
-    EXPECT_EQ(test::ReadFile(PatchPath()).size(), 100u);
-    EXPECT_EQ(PatchEntries(), " 00020010 0\n");
+    EXPECT_FALSE(std::filesystem::exists(PatchPath()));
 }
 
 TEST_F(PatchBuildTest, ChangedAddedAndDeletedFilesAndOnlyTheirFolders) {

@@ -38,7 +38,9 @@ PatchSummary BuildPatchFromFolder(const std::string& source, const std::vector<s
     patch.Root().Scan(source, "", context);
     WarnOfNamesSeenAsOne(patch.Root(), codes, sink);
     const PatchSummary summary = PlanPatch(patch.Root(), chain, codes, options.Checksum, threads, sink);
-    patch.SaveToFile(patchPath, sink);
+    // An empty patch would only take a number, and numbers are the order
+    // patches apply in.
+    if (!summary.Empty()) patch.SaveToFile(patchPath, sink);
     return summary;
 }
 

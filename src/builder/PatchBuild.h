@@ -20,7 +20,8 @@ struct PatchOptions {
 // patches, in the order extraction applies them) for the folder Source; see
 // PlanPatch for what it holds. Sink hears the chain's reader messages, what
 // the scan left out, each entry's name as it is written and a step for each
-// file, and may stop the build. A volume that cannot be read whole is an
+// file, and may stop the build. A folder that matches the chain writes
+// nothing (the summary is empty). A volume that cannot be read whole is an
 // error, as is a Source that is not a folder or a Target that is a volume of
 // the chain. Throws IoError or OperationStopped; an earlier Target survives
 // either.

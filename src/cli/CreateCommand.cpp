@@ -124,7 +124,7 @@ private:
             BuildPatchFromFolder(folder_, chain, target, patch_, context.Codes(), sink, context.Threads());
         if (context.Quiet()) return;
         if (summary.Empty()) {
-            fmt::print(stderr, "{}: the folder matches the volumes; the patch is empty\n", EscapeControls(target));
+            fmt::print(stderr, "{}: the folder matches the volumes; no patch is written\n", EscapeControls(target));
         } else {
             fmt::print(stderr, "{}: {} added or changed, {} deleted\n", EscapeControls(target), summary.Written,
                        summary.Deleted);

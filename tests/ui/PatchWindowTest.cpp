@@ -226,7 +226,18 @@ TEST_F(PatchWindowTest, CreatePatchBuildsAgainstTheBaseAndThePatchesBesideIt) {
     modals_.Seen.clear();
     Trigger(*window, "mmiEnglish");
     create->trigger();
-    EXPECT_EQ(modals_.Seen, QStringList{"|" + Path("g.p01") + ": the folder matches the volumes; the patch is empty."});
+    EXPECT_EQ(modals_.Seen, QStringList{"|" + Path("g.p01") + ": the folder matches the volumes; no patch is written."});
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "g.p01"));
+
+    // A patch given as the base is named for the base it belongs to.
+    modals_.Seen.clear();
+    window->SetChoosePatch([&](const QString&) -> std::optional<PatchRequest> {
+        return PatchRequest{Path("src"), Path("g.p00"), Path("g.p05"), {}};
+    });
+    create->trigger();
+    EXPECT_EQ(modals_.Seen, QStringList{QString(kApplicationTitle) + "|" + Path("g.p00") +
+                                        " is a patch, not a base: give the base it belongs to, " + Path("g") + ".pak"});
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "g.p05"));
 
     // A target that is no volume is asked about first; No leaves it.
     modals_.Seen.clear();
@@ -288,7 +299,7 @@ TEST_F(PatchWindowTest, APatchIsWrittenInTheCodePageItsBaseIsReadIn) {
     Trigger(*window, "mmiCreatePatch");
     EXPECT_EQ(proposed, "windows-1252");
     EXPECT_EQ(modals_.Seen,
-              QStringList{"|" + Path("base.p00") + QString::fromUtf8(": папка совпадает с архивами, патч пуст.")});
+              QStringList{"|" + Path("base.p00") + QString::fromUtf8(": папка совпадает с архивами, патч не записан.")});
 
     // The panel's code page is the one Create writes names in.
     modals_.OnModal = nullptr;

@@ -99,7 +99,7 @@ PatchRequest TdlgPatch::Request() const {
 }
 
 QString TdlgPatch::SummaryText(const QString& target, const PatchSummary& summary) {
-    if (summary.Empty()) return tr("%1: the folder matches the volumes; the patch is empty.").arg(target);
+    if (summary.Empty()) return tr("%1: the folder matches the volumes; no patch is written.").arg(target);
     return tr("%1: %2 added or changed, %3 deleted.").arg(target).arg(summary.Written).arg(summary.Deleted);
 }
 

@@ -731,6 +731,10 @@ void TfrmMain::mmiCreatePatchClick() {
     const std::optional<PatchRequest> request = choosePatch_(CreatePanel->SelectedFolder());
     activateWindow();
     if (!request) return;
+    if (const std::optional<std::string> fault = PatchBaseFault(LocalPath(request->Base))) {
+        ShowError(QString::fromStdString(*fault));
+        return;
+    }
     // The target is proposed or typed rather than confirmed in a save dialog:
     // a file that is no volume is asked about here.
     if (QFileInfo(request->Target).isFile() && TargetIsNoVolume(LocalPath(request->Target)) &&
@@ -753,7 +757,7 @@ void TfrmMain::mmiCreatePatchClick() {
     });
     if (!outcome.Finished() || jobs_.CloseWanted()) return;
     ShowMessage(TdlgPatch::SummaryText(request->Target, summary));
-    ShowDone(BuiltPatchText(request->Target, summary));
+    if (!summary.Empty()) ShowDone(BuiltPatchText(request->Target, summary));
 }
 
 // The frame of both builds: the creation panel held still, its bar shown

@@ -431,8 +431,8 @@
         <translation>Номера патчей до .p99 заняты.</translation>
     </message>
     <message>
-        <source>%1: the folder matches the volumes; the patch is empty.</source>
-        <translation>%1: папка совпадает с архивами, патч пуст.</translation>
+        <source>%1: the folder matches the volumes; no patch is written.</source>
+        <translation>%1: папка совпадает с архивами, патч не записан.</translation>
     </message>
     <message>
         <source>%1: %2 added or changed, %3 deleted.</source>
