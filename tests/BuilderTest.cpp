@@ -335,13 +335,29 @@ TEST_F(BuilderTest, ASourceFileThatShrankStopsTheBuild) {
     ExpectFailureKeepsTarget("short.txt: cannot read: the file is shorter than when it was listed");
 }
 
-TEST_F(BuilderTest, AFileThatGrewGivesItsFirstBytes) {
-    test::WriteFile(source_ / "grow.txt", "abc");
-    sink_.OnEntry = [this](const std::string& name) {
-        if (name.empty()) test::WriteFile(source_ / "grow.txt", "abcdef");
+// Packed as it was read, such a file would be torn: the build fails and
+// the earlier volume stays.
+TEST_F(BuilderTest, AFileWrittenToWhileTheBuildReadsItFailsTheBuild) {
+    const struct {
+        std::size_t Size;
+        std::string Reason;
+    } cases[] = {
+        {3001, "cannot be packed: it changed while it was read"},  // grown
+        {3000, "cannot be packed: it changed while it was read"},  // rewritten
+        {2999, "cannot read: the file is shorter than when it was listed"},
     };
-    const std::string bytes = Build();
-    EXPECT_EQ(bytes.substr(48, 3), "abc");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Size);
+        test::WriteFile(source_ / "grow.txt", std::string(3000, 'a'));
+        sink_.OnEntry = [this, &c](const std::string& name) {
+            if (!name.empty()) return;
+            const auto listed = std::filesystem::last_write_time(source_ / "grow.txt");
+            test::WriteFile(source_ / "grow.txt", std::string(c.Size, 'b'));
+            // The clock may not have moved on since the listing.
+            std::filesystem::last_write_time(source_ / "grow.txt", listed + std::chrono::seconds(1));
+        };
+        ExpectFailureKeepsTarget((source_ / "grow.txt").string() + ": " + c.Reason);
+    }
 }
 
 TEST_F(BuilderTest, EveryNameTheCodePageCannotHoldIsReportedBeforeTheBuildFails) {

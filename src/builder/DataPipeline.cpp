@@ -1,5 +1,6 @@
 #include "builder/DataPipeline.h"
 
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <optional>
 
 #include "platform/FileHandle.h"
+#include "platform/FileTime.h"
 #include "platform/IoError.h"
 
 namespace zendrel {
@@ -26,8 +28,19 @@ constexpr std::size_t kMaxPendingBlocks = 512;
 
 using ChunkSink = std::function<void(const unsigned char* data, std::size_t length)>;
 
-// Hands exactly Size bytes of the source to Sink: a file that has grown gives
-// only its first Size bytes; one that has shrunk stops the build.
+// A file written to while it was read would be packed torn: its size and
+// modification time after reading must still be those of the listing.
+void RequireUnchanged(const FileHandle& source, const TR3PakDirEntry& entry) {
+    struct stat info {};
+    if (::fstat(source.Get(), &info) != 0) throw IoError(entry.FileName, "cannot read", errno);
+    if (static_cast<std::uint64_t>(info.st_size) != entry.Size ||
+        FileTimeFromTimespec(info.st_mtim) != entry.LastWriteTime) {
+        throw IoError(entry.FileName, "cannot be packed", "it changed while it was read");
+    }
+}
+
+// Hands exactly Size bytes of the source to Sink; a file that has grown,
+// shrunk or been written to meanwhile stops the build.
 void ReadSource(const TR3PakDirEntry& entry, const ChunkSink& sink) {
     const FileHandle source = OpenListedFile(entry.FileName);
     std::vector<unsigned char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(entry.Size, kChunkSize)));
@@ -39,6 +52,7 @@ void ReadSource(const TR3PakDirEntry& entry, const ChunkSink& sink) {
         sink(buffer.data(), got);
         done += got;
     }
+    RequireUnchanged(source, entry);
 }
 
 // One zlib stream (window 15, memory level 8, default strategy; level 6 is
