@@ -72,6 +72,22 @@ protected:
     test::RecordingSink sink_;
 };
 
+// A build killed while it wrote its volume leaves a whole copy beside it;
+// the next build of the same volume takes it away, and only it.
+TEST_F(BuilderTest, ABuildRemovesWhatAKilledBuildOfItsVolumeLeft) {
+    std::filesystem::create_directories(source_);
+    const std::string killed = TemporaryNameFor("out.pak", test::EndedProcessId(), 0);
+    const std::string running = TemporaryNameFor("out.pak", ::getpid(), 7);
+    const std::string other = TemporaryNameFor("other.pak", test::EndedProcessId(), 0);
+    for (const std::string& name : {killed, running, other}) test::WriteFile(dir_ / name, "copy");
+    Build();
+    std::vector<std::string> left = LeftoverNames();
+    std::sort(left.begin(), left.end());
+    std::vector<std::string> expected{running, other};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
+}
+
 TEST_F(BuilderTest, EmptyFolderGivesThe100ByteVolume) {
     std::filesystem::create_directories(source_);
     struct timespec before {};

@@ -992,17 +992,20 @@ TEST_F(CliTest, CreateLeavesOutItsOwnVolumeAndTheTemporariesOfKilledRuns) {
     EXPECT_EQ(result.Status, 1);
     EXPECT_EQ(result.Out, "\nd/\na.txt\n");
     EXPECT_EQ(SortedLines(result.Err), SortedLines(warnings));
+    // The build of mod.pak took away what the killed one left of it.
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "work" / leftovers[0]));
+    const std::string warning = "Warning: work/" + leftovers[1] + gone;
     result = R3pak({"create", "work", "-o", "work/mod.pak"});
     EXPECT_EQ(result.Out, "\nd/\na.txt\n");
     EXPECT_EQ(SortedLines(result.Err),
-              SortedLines(warnings + "Warning: work/mod.pak: file is the volume being written; not packed\n"));
+              SortedLines(warning + "Warning: work/mod.pak: file is the volume being written; not packed\n"));
     std::filesystem::remove(dir_ / "work" / "mod.pak");
 
     result = R3pak({"create", "work", "--patch-of", "game.pak"});
     EXPECT_EQ(result.Status, 1);
     EXPECT_EQ(result.Out, "");
     EXPECT_EQ(SortedLines(result.Err),
-              SortedLines(warnings + "game.p00: the folder matches the volumes; no patch is written\n"));
+              SortedLines(warning + "game.p00: the folder matches the volumes; no patch is written\n"));
 }
 
 TEST_F(CliTest, CreateNamesEveryUnstorableNameAndEveryGroupTheGameTakesForOne) {

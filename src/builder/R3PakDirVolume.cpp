@@ -7,6 +7,7 @@
 #include "platform/BufferedOutput.h"
 #include "platform/FileTime.h"
 #include "platform/ReplacingFile.h"
+#include "platform/TemporaryName.h"
 
 namespace zendrel {
 
@@ -83,6 +84,8 @@ void TR3PakDirVolume::SaveToFile(const std::string& fileName, OperationSink& sin
     volume.Write(&emptyComment, sizeof emptyComment);
     volume.WriteAt(0, &header, sizeof header);
     file.Commit();
+    // What a build killed while it wrote this volume left beside it.
+    RemoveLeftoversBeside(fileName);
 }
 
 void TR3PakDirVolume::WriteEntry(TR3PakDirEntry& entry, DataPipeline& data, std::string& table, OperationSink& sink) {

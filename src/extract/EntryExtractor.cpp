@@ -420,29 +420,6 @@ void EntryExtractor::RemoveReplaced() {
     }
 }
 
-namespace {
-
-// The temporary files in Folder whose writer has ended, by target name.
-std::unordered_multimap<std::string, std::string> LeftoversIn(int folder) {
-    std::unordered_multimap<std::string, std::string> leftovers;
-    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listing < 0) return leftovers;
-    DIR* entries = ::fdopendir(listing);
-    if (entries == nullptr) {
-        ::close(listing);
-        return leftovers;
-    }
-    while (const struct dirent* entry = ::readdir(entries)) {
-        if (entry->d_name[0] != '.') continue;
-        const std::optional<TemporaryName> temporary = ParseTemporaryName(entry->d_name);
-        if (temporary && WriterIsGone(*temporary)) leftovers.emplace(temporary->Target, entry->d_name);
-    }
-    ::closedir(entries);
-    return leftovers;
-}
-
-}  // namespace
-
 // A run killed while it wrote a file, or between putting it in place and
 // removing the content it replaced, leaves a temporary file beside the
 // target that nobody will finish or remove; a file put in place takes them

@@ -1,9 +1,13 @@
 #include "platform/TemporaryName.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
+#include <filesystem>
 
 #include <fmt/format.h>
 
@@ -43,5 +47,34 @@ std::optional<TemporaryName> ParseTemporaryName(std::string_view name) {
 
 // A process of another user answers EPERM: it is there all the same.
 bool WriterIsGone(const TemporaryName& name) { return ::kill(name.Pid, 0) != 0 && errno == ESRCH; }
+
+std::unordered_multimap<std::string, std::string> LeftoversIn(int folder) {
+    std::unordered_multimap<std::string, std::string> leftovers;
+    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0) return leftovers;
+    DIR* entries = ::fdopendir(listing);
+    if (entries == nullptr) {
+        ::close(listing);
+        return leftovers;
+    }
+    while (const struct dirent* entry = ::readdir(entries)) {
+        if (entry->d_name[0] != '.') continue;
+        const std::optional<TemporaryName> temporary = ParseTemporaryName(entry->d_name);
+        if (temporary && WriterIsGone(*temporary)) leftovers.emplace(temporary->Target, entry->d_name);
+    }
+    ::closedir(entries);
+    return leftovers;
+}
+
+void RemoveLeftoversBeside(const std::string& path) {
+    const std::filesystem::path target(path);
+    const std::string folderPath = target.has_parent_path() ? target.parent_path().string() : ".";
+    const int folder = ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return;
+    const auto leftovers = LeftoversIn(folder);
+    const auto [first, last] = leftovers.equal_range(target.filename().string());
+    for (auto each = first; each != last; ++each) ::unlinkat(folder, each->second.c_str(), 0);
+    ::close(folder);
+}
 
 }  // namespace zendrel

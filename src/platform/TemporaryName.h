@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace zendrel {
 
@@ -27,5 +28,12 @@ std::optional<TemporaryName> ParseTemporaryName(std::string_view name);
 // Whether the process that wrote a temporary file has ended, so that the
 // file is a leftover nobody will finish or remove.
 bool WriterIsGone(const TemporaryName& name);
+
+// The temporary files in the open Folder whose writer has ended, by the
+// name of their target.
+std::unordered_multimap<std::string, std::string> LeftoversIn(int folder);
+
+// Removes the leftovers beside the file at Path, once it is in place.
+void RemoveLeftoversBeside(const std::string& path);
 
 }  // namespace zendrel
