@@ -10,9 +10,10 @@ namespace zendrel {
 
 namespace {
 
-void CollectFiles(const TR3PakDirEntry& folder, std::map<std::string, std::vector<const TR3PakDirEntry*>>& byFold) {
-    for (const auto& directory : folder.Directories) CollectFiles(*directory, byFold);
-    for (const auto& file : folder.Files) byFold[FoldCase(file->Name)].push_back(file.get());
+void CollectFiles(const TR3PakDirEntry& root, std::map<std::string, std::vector<const TR3PakDirEntry*>>& byFold) {
+    WalkFoldersPostOrder(root, [&byFold](const TR3PakDirEntry& folder) {
+        for (const auto& file : folder.Files) byFold[FoldCase(file->Name)].push_back(file.get());
+    });
 }
 
 bool ByName(const TR3PakDirEntry* a, const TR3PakDirEntry* b) { return CompareNames(a->Name, b->Name) < 0; }

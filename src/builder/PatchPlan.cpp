@@ -13,9 +13,10 @@ namespace zendrel {
 
 namespace {
 
-void CollectFiles(TR3PakDirEntry& folder, std::vector<TR3PakDirEntry*>& files) {
-    for (auto& directory : folder.Directories) CollectFiles(*directory, files);
-    for (auto& file : folder.Files) files.push_back(file.get());
+void CollectFiles(TR3PakDirEntry& root, std::vector<TR3PakDirEntry*>& files) {
+    WalkFoldersPostOrder(root, [&files](TR3PakDirEntry& folder) {
+        for (auto& file : folder.Files) files.push_back(file.get());
+    });
 }
 
 // Every folder a path lies in: "a/b/c.txt" -> "a", "a/b".

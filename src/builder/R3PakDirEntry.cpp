@@ -241,14 +241,26 @@ TR3PakDirEntry* TR3PakDirEntry::ScanItem(const ListedName& item, const std::stri
     return nullptr;
 }
 
+TR3PakDirEntry::~TR3PakDirEntry() {
+    std::vector<std::unique_ptr<TR3PakDirEntry>> pending = std::move(Directories);
+    while (!pending.empty()) {
+        std::unique_ptr<TR3PakDirEntry> folder = std::move(pending.back());
+        pending.pop_back();
+        for (auto& below : folder->Directories) pending.push_back(std::move(below));
+        folder->Directories.clear();
+    }
+}
+
 void TR3PakDirEntry::Sort(bool recursive) {
     const auto byName = [](const std::unique_ptr<TR3PakDirEntry>& a, const std::unique_ptr<TR3PakDirEntry>& b) {
         return CompareNames(a->Name, b->Name) < 0;
     };
-    std::sort(Directories.begin(), Directories.end(), byName);
-    std::sort(Files.begin(), Files.end(), byName);
-    if (!recursive) return;
-    for (auto& directory : Directories) directory->Sort(true);
+    const auto sort = [&byName](TR3PakDirEntry& folder) {
+        std::sort(folder.Directories.begin(), folder.Directories.end(), byName);
+        std::sort(folder.Files.begin(), folder.Files.end(), byName);
+    };
+    if (!recursive) return sort(*this);
+    WalkFoldersPostOrder(*this, sort);
 }
 
 bool TR3PakDirEntry::NeedsCompression(const BuildOptions& options) {

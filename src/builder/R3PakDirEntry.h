@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/CodePage.h"
@@ -48,6 +49,8 @@ struct ListedName;
 class TR3PakDirEntry {
 public:
     explicit TR3PakDirEntry(TR3PakDirEntry* parent) : Parent(parent) {}
+    // Frees the subtree without recursion: a tree may be thousands deep.
+    ~TR3PakDirEntry();
     TR3PakDirEntry(const TR3PakDirEntry&) = delete;
     TR3PakDirEntry& operator=(const TR3PakDirEntry&) = delete;
 
@@ -84,5 +87,25 @@ private:
     TR3PakDirEntry* ScanItem(const ListedName& item, const std::string& volumeName, const std::string& dir,
                              const FileIdentity& folder, const ScanContext& context, Walk& walk);
 };
+
+// Calls Visit(folder) for Root and every folder below it, each after the
+// folders below it, in list order: where a walk that goes into a folder's
+// sub-folders before its own files has finished it. No recursion, so any
+// depth is safe.
+template <typename Folder, typename Visit>
+void WalkFoldersPostOrder(Folder& root, Visit&& visit) {
+    std::vector<std::pair<Folder*, std::size_t>> open{{&root, 0}};
+    while (!open.empty()) {
+        auto& [folder, next] = open.back();
+        if (next < folder->Directories.size()) {
+            Folder* below = folder->Directories[next++].get();
+            open.emplace_back(below, 0);
+            continue;
+        }
+        Folder* done = folder;
+        open.pop_back();
+        visit(*done);
+    }
+}
 
 }  // namespace zendrel

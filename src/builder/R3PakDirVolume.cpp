@@ -25,17 +25,14 @@ void AppendU64(std::string& stream, std::uint64_t value) {
     stream.append(bytes, 8);
 }
 
-OperationTotals CountFiles(const TR3PakDirEntry& folder) {
+OperationTotals CountFiles(const TR3PakDirEntry& root) {
     OperationTotals totals;
-    for (const auto& file : folder.Files) {
-        ++totals.Items;
-        totals.Bytes += file->Size;
-    }
-    for (const auto& directory : folder.Directories) {
-        const OperationTotals below = CountFiles(*directory);
-        totals.Items += below.Items;
-        totals.Bytes += below.Bytes;
-    }
+    WalkFoldersPostOrder(root, [&totals](const TR3PakDirEntry& folder) {
+        for (const auto& file : folder.Files) {
+            ++totals.Items;
+            totals.Bytes += file->Size;
+        }
+    });
     return totals;
 }
 
@@ -74,7 +71,7 @@ void TR3PakDirVolume::SaveToFile(const std::string& fileName, OperationSink& sin
 
     std::string table;
     DataPipeline data(volume, table, threads_, options_.Level, sink);
-    WriteEntry(root_, data, table, sink);
+    WriteTable(data, table, sink);
     data.Finish();
     header.Unknown3 = volume.Position();
     header.FileTable = volume.Position();
@@ -88,6 +85,28 @@ void TR3PakDirVolume::SaveToFile(const std::string& fileName, OperationSink& sin
     RemoveLeftoversBeside(fileName);
 }
 
+// Each folder's record holds its sub-folders' records, with all below them,
+// before its files': a walk with a stack of its own, as a tree may be
+// thousands of folders deep.
+void TR3PakDirVolume::WriteTable(DataPipeline& data, std::string& table, OperationSink& sink) {
+    std::vector<std::pair<TR3PakDirEntry*, std::size_t>> open;
+    WriteEntry(root_, data, table, sink);
+    open.emplace_back(&root_, 0);
+    while (!open.empty()) {
+        auto& [folder, next] = open.back();
+        if (next < folder->Directories.size()) {
+            TR3PakDirEntry& below = *folder->Directories[next++];
+            WriteEntry(below, data, table, sink);
+            open.emplace_back(&below, 0);
+            continue;
+        }
+        AppendU32(table, static_cast<std::uint32_t>(folder->Files.size()));
+        for (auto& file : folder->Files) WriteEntry(*file, data, table, sink);
+        open.pop_back();
+    }
+}
+
+// A file's whole record; of a folder, the part before its sub-folders.
 void TR3PakDirVolume::WriteEntry(TR3PakDirEntry& entry, DataPipeline& data, std::string& table, OperationSink& sink) {
     sink.Entry(entry.Name);
     const bool compress = entry.NeedsCompression(options_);
@@ -100,9 +119,6 @@ void TR3PakDirVolume::WriteEntry(TR3PakDirEntry& entry, DataPipeline& data, std:
     if ((entry.Attributes & AttrDirectory) != 0) {
         WriteString(table, entry.Name);
         AppendU32(table, static_cast<std::uint32_t>(entry.Directories.size()));
-        for (auto& directory : entry.Directories) WriteEntry(*directory, data, table, sink);
-        AppendU32(table, static_cast<std::uint32_t>(entry.Files.size()));
-        for (auto& file : entry.Files) WriteEntry(*file, data, table, sink);
         return;
     }
 

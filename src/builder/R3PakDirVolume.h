@@ -32,6 +32,7 @@ public:
     static void WriteString(std::string& stream, const std::string& text);
 
 private:
+    void WriteTable(DataPipeline& data, std::string& table, OperationSink& sink);
     void WriteEntry(TR3PakDirEntry& entry, DataPipeline& data, std::string& table, OperationSink& sink);
 
     BuildOptions options_;

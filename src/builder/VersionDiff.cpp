@@ -7,13 +7,14 @@ namespace zendrel {
 
 namespace {
 
-void AddFolderFiles(const TR3PakDirEntry& folder, const CodePage& codes, OperationSink& sink, FilesByPath& files) {
-    for (const auto& directory : folder.Directories) AddFolderFiles(*directory, codes, sink, files);
-    for (const auto& file : folder.Files) {
-        if (std::optional<std::string> path = ComparedPath(file->Name, codes, sink)) {
-            files.emplace(std::move(*path), FileOnDisk(*file));
+void AddFolderFiles(const TR3PakDirEntry& root, const CodePage& codes, OperationSink& sink, FilesByPath& files) {
+    WalkFoldersPostOrder(root, [&](const TR3PakDirEntry& folder) {
+        for (const auto& file : folder.Files) {
+            if (std::optional<std::string> path = ComparedPath(file->Name, codes, sink)) {
+                files.emplace(std::move(*path), FileOnDisk(*file));
+            }
         }
-    }
+    });
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <vector>
 
 #include "platform/IoError.h"
 
@@ -91,38 +92,73 @@ RootFolder::Folder RootFolder::OpenRoot(bool create) {
 RootFolder::Folder RootFolder::OpenBelow(const std::string& relative, bool create) {
     const Folder root = OpenRoot(create);
     if (root.What != Status::Found) return root;
-    // Nothing stands in a folder this run made but what it put there: below
-    // one, a folder not made yet is made without looking for it first.
-    bool inMadeFolder = false;
-    if (create) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        inMadeFolder = !WasMade(relative) && WasMade(ParentOf(relative));
-    }
+    const bool inMadeFolder = create && InMadeFolder(relative);
     FileHandle handle;
     if (!inMadeFolder) handle = FileHandle(OpenFolderBeneath(root.Handle->Get(), relative));
-    if (inMadeFolder || (!handle.IsValid() && errno == ENOENT && create)) {
-        // The parent is made (or found) beneath the root first, so the new
-        // folder appears where the checked way leads.
-        const Folder parent = Open(ParentOf(relative), true);
-        if (parent.What != Status::Found) return parent;
-        const std::string name = relative.substr(relative.find_last_of('/') + 1);
-        if (::mkdirat(parent.Handle->Get(), name.c_str(), 0777) == 0) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            made_.insert(relative);
-        } else if (errno != EEXIST) {
-            throw IoError(FolderPath(relative), "cannot create the folder", errno);
-        }
-        handle = FileHandle(OpenFolderBeneath(root.Handle->Get(), relative));
-    }
+    if (inMadeFolder || (!handle.IsValid() && errno == ENOENT && create)) return MakeBelow(root, relative);
     if (!handle.IsValid()) {
         if (LeftTheRoot(errno)) return {Status::Outside, nullptr};
         if ((errno == ENOENT || errno == ENOTDIR) && !create) return {Status::Missing, nullptr};
         throw IoError(FolderPath(relative), "cannot create the folder", errno);
     }
+    return Found(relative, std::move(handle));
+}
+
+// Nothing stands in a folder this run made but what it put there: below
+// one, a folder not made yet is made without looking for it first.
+bool RootFolder::InMadeFolder(const std::string& relative) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return !WasMade(relative) && WasMade(ParentOf(relative));
+}
+
+RootFolder::Folder RootFolder::Found(const std::string& relative, FileHandle handle) {
     auto shared = std::make_shared<const FileHandle>(std::move(handle));
     Remember(relative, shared);
     std::lock_guard<std::mutex> lock(mutex_);
     return {Status::Found, shared, WasMade(relative)};
+}
+
+// Relative and the folders it lies in that are missing, made from the top
+// down, each beneath its parent so that it appears where the checked way
+// leads; without recursion, as a path may be thousands of folders deep.
+RootFolder::Folder RootFolder::MakeBelow(const Folder& root, const std::string& relative) {
+    std::vector<std::string> missing{relative};
+    Folder parent = root;
+    for (std::string up = ParentOf(relative); !up.empty(); up = ParentOf(up)) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (std::shared_ptr<const FileHandle> known = Recall(up)) {
+                parent = {Status::Found, std::move(known), WasMade(up)};
+                break;
+            }
+        }
+        if (!InMadeFolder(up)) {
+            FileHandle handle(OpenFolderBeneath(root.Handle->Get(), up));
+            if (handle.IsValid()) {
+                parent = Found(up, std::move(handle));
+                break;
+            }
+            if (LeftTheRoot(errno)) return {Status::Outside, nullptr};
+            if (errno != ENOENT) throw IoError(FolderPath(up), "cannot create the folder", errno);
+        }
+        missing.push_back(up);
+    }
+    for (auto level = missing.rbegin(); level != missing.rend(); ++level) {
+        const std::string name = level->substr(level->find_last_of('/') + 1);
+        if (::mkdirat(parent.Handle->Get(), name.c_str(), 0777) == 0) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            made_.insert(*level);
+        } else if (errno != EEXIST) {
+            throw IoError(FolderPath(*level), "cannot create the folder", errno);
+        }
+        FileHandle handle(OpenFolderBeneath(root.Handle->Get(), *level));
+        if (!handle.IsValid()) {
+            if (LeftTheRoot(errno)) return {Status::Outside, nullptr};
+            throw IoError(FolderPath(*level), "cannot create the folder", errno);
+        }
+        parent = Found(*level, std::move(handle));
+    }
+    return parent;
 }
 
 bool RootFolder::WasMade(const std::string& relative) const { return made_.count(relative) != 0; }

@@ -44,6 +44,9 @@ private:
     Folder OpenRoot(bool create);
     std::string FolderPath(const std::string& relative) const;
     Folder OpenBelow(const std::string& relative, bool create);
+    Folder MakeBelow(const Folder& root, const std::string& relative);
+    Folder Found(const std::string& relative, FileHandle handle);
+    bool InMadeFolder(const std::string& relative);
     std::shared_ptr<const FileHandle> Recall(const std::string& relative);  // with mutex_ held
     void Remember(const std::string& relative, const std::shared_ptr<const FileHandle>& handle);
     bool WasMade(const std::string& relative) const;  // with mutex_ held
