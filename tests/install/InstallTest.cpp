@@ -275,11 +275,14 @@ TEST_F(InstallTest, ServiceMenuExtractsAndMountsAVolume) {
         }
         return test::Run(command, work_.Path());
     };
+    const auto contents = [](const fs::path& file) {
+        return fs::is_regular_file(file) ? test::ReadFile(file) : "(no " + file.string() + ")";
+    };
 
     // Into a folder named after the volume, beside it, as r3pak extract does.
     RunResult ran = runAction("extract-here", game / "templates.pak");
     EXPECT_EQ(ran.Status, 0) << ran.Out << ran.Err;
-    EXPECT_EQ(test::ReadFile(game / "templates/scripts/main.lua"), "main");
+    EXPECT_EQ(contents(game / "templates/scripts/main.lua"), "main");
 
     // Into a folder named after the volume, in the folder the dialog gives;
     // the dialog starts in the volume's folder.
@@ -287,7 +290,7 @@ TEST_F(InstallTest, ServiceMenuExtractsAndMountsAVolume) {
                chosen.string() + "'\n");
     ran = runAction("extract-to", game / "templates.pak");
     EXPECT_EQ(ran.Status, 0) << ran.Out << ran.Err;
-    EXPECT_EQ(test::ReadFile(chosen / "templates/scripts/main.lua"), "main");
+    EXPECT_EQ(contents(chosen / "templates/scripts/main.lua"), "main");
 
     // A cancelled dialog extracts nothing.
     fs::remove_all(chosen / "templates");
@@ -299,8 +302,8 @@ TEST_F(InstallTest, ServiceMenuExtractsAndMountsAVolume) {
 
     if (!FuseUsable()) GTEST_SKIP() << "/dev/fuse cannot be opened here";
     ran = runAction("mount", game / "textures.pak");
-    EXPECT_EQ(ran.Status, 0) << ran.Out << ran.Err;
-    EXPECT_EQ(test::ReadFile(game / "textures/scripts/main.lua"), "main");
+    ASSERT_EQ(ran.Status, 0) << ran.Out << ran.Err;
+    EXPECT_EQ(contents(game / "textures/scripts/main.lua"), "main");
     EXPECT_EQ(test::Run({"/usr/bin/fusermount3", "-u", (game / "textures").string()}).Status, 0);
 }
 
