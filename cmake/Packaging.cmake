@@ -23,13 +23,11 @@ set(CPACK_DEBIAN_R3PAK_DESCRIPTION
     "r3pak lists, checks, extracts, mounts, compares and builds the archive\n"
     "volumes of the game Ravnor III, .pak files and their patch volumes .p00\n"
     "to .p99, a base and its patches as one. Its output suits scripts, with\n"
-    "JSON for list, check, info and diff. File managers get the volumes' file\n"
-    "type and, in Dolphin, Extract and Mount in a volume's menu.")
+    "JSON for list, check, info and diff.")
 string(JOIN "" CPACK_DEBIAN_R3PAK_DESCRIPTION ${CPACK_DEBIAN_R3PAK_DESCRIPTION})
-# Mounting as a user goes through fusermount3; the Dolphin menu's
-# Extract to a Folder asks for the folder with kdialog.
+# Mounting as a user goes through fusermount3.
 set(CPACK_DEBIAN_R3PAK_PACKAGE_RECOMMENDS "fuse3")
-set(CPACK_DEBIAN_R3PAK_PACKAGE_SUGGESTS "bash-completion, kdialog")
+set(CPACK_DEBIAN_R3PAK_PACKAGE_SUGGESTS "bash-completion")
 set(CPACK_COMPONENTS_ALL r3pak)
 
 if(ZENDREL_GUI)
@@ -40,14 +38,18 @@ if(ZENDREL_GUI)
       "Ravnor III: .pak files and the patch volumes .p00 to .p99. This is its\n"
       "window (zendrel), which shows a volume or a base with its patches as a\n"
       "tree, previews text, images and DDS textures, and builds volumes and\n"
-      "patches from folders. The command line, r3pak, comes with it.")
+      "patches from folders. File managers get the volumes' file type, and in\n"
+      "Dolphin a volume's menu extracts or mounts it with r3pak, the command\n"
+      "line, which comes with the window.")
   string(JOIN "" CPACK_DEBIAN_ZENDREL_DESCRIPTION ${CPACK_DEBIAN_ZENDREL_DESCRIPTION})
-  # The window's desktop entry opens volumes by the file type r3pak's
-  # package installs, and its metadata names r3pak as one of its programs.
+  # Dolphin's menu runs r3pak, and the window's metadata names it as one of
+  # its programs.
   set(CPACK_COMPONENT_ZENDREL_DEPENDS r3pak)
   set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
-  # Qt's own dialogs in the interface's language, and a native Wayland window.
+  # Qt's own dialogs in the interface's language, and a native Wayland
+  # window; the menu's Extract to a Folder asks for the folder with kdialog.
   set(CPACK_DEBIAN_ZENDREL_PACKAGE_RECOMMENDS "qt6-translations-l10n, qt6-wayland")
+  set(CPACK_DEBIAN_ZENDREL_PACKAGE_SUGGESTS "kdialog")
   list(APPEND CPACK_COMPONENTS_ALL zendrel)
 endif()
 include(CPack)

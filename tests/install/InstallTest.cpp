@@ -524,8 +524,9 @@ protected:
     std::map<std::string, fs::path> debs_;
 };
 
-// r3pak installs without Qt; the window's package brings the command line.
-// Between them they hold each file cmake --install puts, each in one.
+// r3pak installs without Qt; the window's package, with what file managers
+// make of volumes, brings the command line. Between them they hold each file
+// cmake --install puts, each in one.
 TEST_F(PackageTest, EachProgramHasItsPackageWithItsDependencies) {
     const std::string r3pak = Fields("r3pak");
     EXPECT_NE(r3pak.find("Package: r3pak\n"), std::string::npos) << r3pak;
@@ -555,16 +556,11 @@ TEST_F(PackageTest, EachProgramHasItsPackageWithItsDependencies) {
         "usr/share/man/man1/r3pak.1.gz",
         "usr/share/bash-completion/completions/r3pak",
         "usr/share/zsh/vendor-completions/_r3pak",
-        "usr/share/mime/packages/zendrel.xml",
-        "usr/share/kio/servicemenus/r3pak.desktop",
         "usr/share/doc/r3pak/copyright",
         "usr/share/doc/r3pak/changelog.Debian.gz",
         "usr/share/lintian/overrides/r3pak",
     };
     EXPECT_EQ(r3pakFiles, expectedR3pak);
-    EXPECT_NE(fs::status(work_ / "r3pak/usr/share/kio/servicemenus/r3pak.desktop").permissions() &
-                  fs::perms::others_exec,
-              fs::perms::none);
     EXPECT_EQ(test::Run({(work_ / "r3pak/usr/bin/r3pak").string(), "--version"}).Out,
               std::string("r3pak ") + kVersion + "\n");
 
@@ -573,9 +569,13 @@ TEST_F(PackageTest, EachProgramHasItsPackageWithItsDependencies) {
          {"usr/bin/zendrel", "usr/share/man/man1/zendrel.1.gz", "usr/share/applications/" ZENDREL_APP_ID ".desktop",
           "usr/share/metainfo/" ZENDREL_APP_ID ".metainfo.xml", "usr/share/icons/hicolor/scalable/apps/zendrel.svg",
           "usr/share/icons/hicolor/48x48/apps/zendrel.png", "usr/share/doc/zendrel/copyright",
-          "usr/share/doc/zendrel/changelog.Debian.gz", "usr/share/lintian/overrides/zendrel"}) {
+          "usr/share/doc/zendrel/changelog.Debian.gz", "usr/share/lintian/overrides/zendrel",
+          "usr/share/mime/packages/zendrel.xml", "usr/share/kio/servicemenus/r3pak.desktop"}) {
         EXPECT_TRUE(zendrelFiles.contains(file)) << file;
     }
+    EXPECT_NE(fs::status(work_ / "zendrel/usr/share/kio/servicemenus/r3pak.desktop").permissions() &
+                  fs::perms::others_exec,
+              fs::perms::none);
     EXPECT_EQ(test::Run({(work_ / "zendrel/usr/bin/zendrel").string(), "--version"}).Out,
               std::string("zendrel ") + kVersion + "\n");
 
