@@ -266,9 +266,8 @@ TEST_F(InstallTest, ServiceMenuExtractsAndMountsAVolume) {
         fs::permissions(work_ / "tools/kdialog", fs::perms::owner_all);
     };
     const auto runAction = [&](const std::string& action, const fs::path& volume) {
-        std::vector<std::string> command = {"/usr/bin/env",
-                                            "PATH=" + Installed("bin").string() + ":" + (work_ / "tools").string() +
-                                                ":/usr/bin:/bin"};
+        std::vector<std::string> command = {
+            "/usr/bin/env", "PATH=" + Installed("bin").string() + ":" + (work_ / "tools").string() + ":/usr/bin:/bin"};
         for (std::string& argument :
              ExecArguments(DesktopValue(text, "Desktop Action " + action, "Exec"), volume.string())) {
             command.push_back(std::move(argument));
@@ -573,9 +572,9 @@ TEST_F(PackageTest, EachProgramHasItsPackageWithItsDependencies) {
           "usr/share/mime/packages/zendrel.xml", "usr/share/kio/servicemenus/r3pak.desktop"}) {
         EXPECT_TRUE(zendrelFiles.contains(file)) << file;
     }
-    EXPECT_NE(fs::status(work_ / "zendrel/usr/share/kio/servicemenus/r3pak.desktop").permissions() &
-                  fs::perms::others_exec,
-              fs::perms::none);
+    EXPECT_NE(
+        fs::status(work_ / "zendrel/usr/share/kio/servicemenus/r3pak.desktop").permissions() & fs::perms::others_exec,
+        fs::perms::none);
     EXPECT_EQ(test::Run({(work_ / "zendrel/usr/bin/zendrel").string(), "--version"}).Out,
               std::string("zendrel ") + kVersion + "\n");
 
