@@ -1,7 +1,7 @@
 # make        installs what is missing and builds
 # make test   ... and runs every test, in the normal and the sanitizer build
 # make run    ... and opens the demo volume
-# make package  builds build/zendrel_VERSION-1_ARCH.deb
+# make package  builds build/r3pak_VERSION-1_ARCH.deb and build/zendrel_VERSION-1_ARCH.deb
 # make fuzz   runs each fuzz target (FUZZ_SECONDS, default 60)
 .PHONY: all deps build test test-asan run package bench fuzz clean
 

@@ -8,9 +8,11 @@
 #include <ctime>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "TestSupport.h"
 #include "Version.h"
@@ -395,6 +397,70 @@ TEST_F(CliTest, CheckAndInfoSpeakJson) {
               "  \"file_table\": 55,\n  \"comment\": 333,\n  \"directories\": 2,\n  \"files\": 2,\n"
               "  \"deletions\": 0,\n"
               "  \"bytes\": 7\n}\n");
+}
+
+// Every key of the objects in a JSON document, at any depth.
+void CollectKeys(const nlohmann::json& value, std::set<std::string>& keys) {
+    if (value.is_object()) {
+        for (const auto& [key, item] : value.items()) {
+            keys.insert(key);
+            CollectKeys(item, keys);
+        }
+    } else if (value.is_array()) {
+        for (const auto& item : value) CollectKeys(item, keys);
+    }
+}
+
+// r3pak(1)'s JSON OUTPUT names each field list, check, info and diff print:
+// of one volume and of a chain, a folder against a chain, with the fields
+// that only some entries and messages have.
+TEST_F(CliTest, ManualPageNamesEveryJsonField) {
+    const std::string page = test::ReadFile(R3PAK_MANUAL_PAGE);
+    const std::size_t start = page.find("\n.SH JSON OUTPUT\n");
+    ASSERT_NE(start, std::string::npos);
+    const std::string section = page.substr(start, page.find("\n.SH ", start + 1) - start);
+    EXPECT_NE(section.find("only add fields"), std::string::npos);
+    for (const char* command : {"list", "check", "info", "diff"}) {
+        EXPECT_NE(section.find(std::string("\n.SS ") + command + " \\-\\-json\n"), std::string::npos) << command;
+    }
+
+    std::filesystem::create_directories(dir_ / "old");
+    std::filesystem::create_directories(dir_ / "new");
+    test::WriteFile(dir_ / "old/a.txt", "a");
+    test::WriteFile(dir_ / "old/b.txt", "b");
+    test::WriteFile(dir_ / "new/a.txt", "aa");
+    ASSERT_EQ(R3pak({"create", "-q", "old", "-o", "base.pak"}).Status, 0);
+    ASSERT_EQ(R3pak({"create", "-q", "new", "--base", "base.pak", "-o", "base.p00"}).Status, 0);
+    ByteWriter table;
+    table.Directory("", 0).U32(1).File("a.txt", 48, 0, 0, kFile, 0, "", 5);
+    std::string warned = test::BuildVolume("", table.Bytes());
+    test::PatchU64(warned, 8, 1);
+    Volume("w.pak", warned);
+
+    std::set<std::string> printed;
+    for (const std::vector<std::string>& command : std::vector<std::vector<std::string>>{
+             {"list", "--json", SmallVolume()},
+             {"list", "--json", "--deleted", "base.pak", "base.p00"},
+             {"check", "--json", "w.pak"},
+             {"check", "--json", "--data", "base.pak", "base.p00"},
+             {"info", "--json", "base.pak"},
+             {"info", "--json", "base.pak", "base.p00"},
+             {"diff", "--json", "base.pak", "base.pak+base.p00"},
+             {"diff", "--json", "old", "base.pak+base.p00"},
+         }) {
+        const RunResult result = R3pak(command);
+        EXPECT_EQ(result.Err, "") << command[0];
+        std::set<std::string> keys;
+        CollectKeys(nlohmann::json::parse(result.Out), keys);
+        EXPECT_FALSE(keys.empty()) << command[0] << result.Out;
+        for (const std::string& key : keys) {
+            EXPECT_NE(section.find("\\fB" + key + "\\fR"), std::string::npos) << command[0] << ": " << key;
+        }
+        printed.merge(keys);
+    }
+    for (const char* optional : {"entry", "volume", "deletions", "old_volume", "new_last_write_time_iso"}) {
+        EXPECT_TRUE(printed.contains(optional)) << optional;
+    }
 }
 
 TEST_F(CliTest, EveryHelpShowsTheCommonOptionsAndExitStatuses) {

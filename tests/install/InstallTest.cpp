@@ -2,10 +2,16 @@
 // put in place, and whether the desktop, man and bash make sense of it.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "TestSupport.h"
 #include "Version.h"
@@ -67,6 +73,82 @@ std::pair<int, int> PngSize(const fs::path& file) {
 // A checking tool's path, or empty with the reason the test is skipped.
 std::string Tool(const std::string& path) { return fs::exists(path) ? path : std::string(); }
 
+// The value of Key in [Group] of a desktop file; empty when it has none.
+std::string DesktopValue(const std::string& text, const std::string& group, const std::string& key) {
+    std::istringstream lines(text);
+    std::string current;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("[") && line.ends_with("]")) {
+            current = line.substr(1, line.size() - 2);
+        } else if (current == group && line.starts_with(key + "=")) {
+            return line.substr(key.size() + 1);
+        }
+    }
+    return {};
+}
+
+// The command line a launcher makes of an Exec value for one file, by the
+// desktop entry rules: the value's escapes, then quoting (where \ keeps ",
+// `, $ and \ literal), field codes inside quotes or out.
+std::vector<std::string> ExecArguments(const std::string& value, const std::string& file) {
+    std::string exec;
+    for (std::size_t at = 0; at < value.size(); ++at) {
+        if (value[at] != '\\' || at + 1 == value.size()) {
+            exec += value[at];
+            continue;
+        }
+        const char escaped = value[++at];
+        exec += escaped == 's' ? ' ' : escaped == 'n' ? '\n' : escaped == 't' ? '\t' : escaped == 'r' ? '\r' : escaped;
+    }
+    std::vector<std::string> arguments;
+    std::string argument;
+    bool begun = false;
+    bool quoted = false;
+    for (std::size_t at = 0; at < exec.size(); ++at) {
+        const char c = exec[at];
+        if (c == '%' && at + 1 < exec.size()) {
+            const char code = exec[++at];
+            if (code == '%') {
+                argument += '%';
+            } else if (code == 'f' && !quoted) {
+                argument += file;
+            } else {
+                ADD_FAILURE() << "field code %" << code << (quoted ? " inside quotes" : "") << " in " << value;
+            }
+            begun = true;
+        } else if (quoted) {
+            if (c == '"') {
+                quoted = false;
+            } else if (c == '\\' && at + 1 < exec.size() &&
+                       std::string_view("\"`$\\").find(exec[at + 1]) != std::string_view::npos) {
+                argument += exec[++at];
+            } else {
+                argument += c;
+            }
+        } else if (c == '"') {
+            quoted = begun = true;
+        } else if (c == ' ') {
+            if (begun) arguments.push_back(argument);
+            argument.clear();
+            begun = false;
+        } else {
+            argument += c;
+            begun = true;
+        }
+    }
+    EXPECT_FALSE(quoted) << "unclosed quote in " << value;
+    if (begun) arguments.push_back(argument);
+    return arguments;
+}
+
+// Whether FUSE can mount here: a container may have no /dev/fuse.
+bool FuseUsable() {
+    const int fd = ::open("/dev/fuse", O_RDWR | O_CLOEXEC);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
 class InstallTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -93,6 +175,9 @@ TEST_F(InstallTest, PutsEveryFileWhereTheDesktopLooks) {
         "share/metainfo/" ZENDREL_APP_ID ".metainfo.xml",
         "share/mime/packages/zendrel.xml",
         "share/icons/hicolor/scalable/apps/zendrel.svg",
+        "share/kio/servicemenus/r3pak.desktop",
+        "share/doc/r3pak/copyright",
+        "share/doc/r3pak/changelog.Debian.gz",
         "share/doc/zendrel/copyright",
         "share/doc/zendrel/changelog.Debian.gz",
     };
@@ -100,6 +185,10 @@ TEST_F(InstallTest, PutsEveryFileWhereTheDesktopLooks) {
         EXPECT_TRUE(fs::is_regular_file(Installed(file))) << file;
         EXPECT_GT(fs::file_size(Installed(file)), 0u) << file;
     }
+    // KIO shows a service menu of the user's own data folder only when it is
+    // executable.
+    EXPECT_NE(fs::status(Installed("share/kio/servicemenus/r3pak.desktop")).permissions() & fs::perms::others_exec,
+              fs::perms::none);
     EXPECT_EQ(test::Run({Installed("bin/r3pak").string(), "--version"}).Out, std::string("r3pak ") + kVersion + "\n");
     EXPECT_NE(test::ReadFile(Installed("share/icons/hicolor/scalable/apps/zendrel.svg"))
                   .find("<svg xmlns=\"http://www.w3.org/2000/svg\""),
@@ -109,23 +198,112 @@ TEST_F(InstallTest, PutsEveryFileWhereTheDesktopLooks) {
         EXPECT_EQ(PngSize(Installed("share/icons/hicolor/" + folder + "/apps/zendrel.png")), std::pair(size, size))
             << folder;
     }
-    EXPECT_NE(Gunzipped(Installed("share/doc/zendrel/changelog.Debian.gz")).find(ZENDREL_DEBIAN_VERSION),
-              std::string::npos);
-    EXPECT_NE(test::ReadFile(Installed("share/doc/zendrel/copyright")).find("\nLicense: Expat\n Permission is"),
-              std::string::npos);
+    for (const std::string package : {"r3pak", "zendrel"}) {
+        EXPECT_NE(Gunzipped(Installed("share/doc/" + package + "/changelog.Debian.gz")).find(ZENDREL_DEBIAN_VERSION),
+                  std::string::npos)
+            << package;
+        EXPECT_NE(
+            test::ReadFile(Installed("share/doc/" + package + "/copyright")).find("\nLicense: Expat\n Permission is"),
+            std::string::npos)
+            << package;
+    }
 }
 
+// The launcher's menu of the entry also opens a base with its patches, and
+// extracts a volume beside it without leaving a window open.
 TEST_F(InstallTest, DesktopEntryIsValidAndOpensVolumes) {
     const std::string entry = Installed("share/applications/" ZENDREL_APP_ID ".desktop").string();
     const std::string text = test::ReadFile(entry);
     EXPECT_NE(text.find("\nExec=zendrel %f\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nIcon=zendrel\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nMimeType=application/x-ravnor3-volume;\n"), std::string::npos) << text;
+    EXPECT_EQ(DesktopValue(text, "Desktop Entry", "Actions"), "open-with-patches;extract-all;");
+    using Arguments = std::vector<std::string>;
+    EXPECT_EQ(ExecArguments(DesktopValue(text, "Desktop Action open-with-patches", "Exec"), "/a b/t.pak"),
+              (Arguments{"zendrel", "--with-patches", "/a b/t.pak"}));
+    EXPECT_EQ(ExecArguments(DesktopValue(text, "Desktop Action extract-all", "Exec"), "/a b/t.pak"),
+              (Arguments{"zendrel", "--extract-all", "/a b/t.pak"}));
+    for (const char* action : {"open-with-patches", "extract-all"}) {
+        EXPECT_NE(DesktopValue(text, std::string("Desktop Action ") + action, "Name"), "") << action;
+    }
     const std::string validate = Tool("/usr/bin/desktop-file-validate");
     if (validate.empty()) GTEST_SKIP() << "desktop-file-validate is not installed (Debian's desktop-file-utils)";
     const RunResult validated = test::Run({validate, entry});
     EXPECT_EQ(validated.Status, 0);
     EXPECT_EQ(validated.Out + validated.Err, "");
+}
+
+// Dolphin's menu of a volume: each action run as KIO runs it, on a volume
+// whose path has a space, with the installed r3pak and a kdialog that
+// answers as the user would.
+TEST_F(InstallTest, ServiceMenuExtractsAndMountsAVolume) {
+    const std::string menu = Installed("share/kio/servicemenus/r3pak.desktop").string();
+    const std::string text = test::ReadFile(menu);
+    EXPECT_EQ(DesktopValue(text, "Desktop Entry", "X-KDE-ServiceTypes"), "KonqPopupMenu/Plugin");
+    EXPECT_EQ(DesktopValue(text, "Desktop Entry", "MimeType"), "application/x-ravnor3-volume;");
+    EXPECT_EQ(DesktopValue(text, "Desktop Entry", "Actions"), "extract-here;extract-to;mount;");
+    const std::string validate = Tool("/usr/bin/desktop-file-validate");
+    if (!validate.empty()) {
+        const RunResult validated = test::Run({validate, menu});
+        EXPECT_EQ(validated.Status, 0);
+        EXPECT_EQ(validated.Out + validated.Err, "");
+    }
+
+    const fs::path game = work_ / "game data";
+    fs::create_directories(work_ / "mod/scripts");
+    test::WriteFile(work_ / "mod/scripts/main.lua", "main");
+    fs::create_directories(game);
+    for (const char* name : {"templates.pak", "textures.pak"}) {
+        const RunResult made =
+            test::Run({R3PAK_BINARY, "create", "-q", (work_ / "mod").string(), "-o", (game / name).string()});
+        ASSERT_EQ(made.Status, 0) << made.Err;
+    }
+    const fs::path chosen = work_ / "chosen folder";
+    fs::create_directories(chosen);
+    fs::create_directories(work_ / "tools");
+    const auto answerWith = [&](const std::string& script) {
+        test::WriteFile(work_ / "tools/kdialog", "#!/bin/sh\n" + script);
+        fs::permissions(work_ / "tools/kdialog", fs::perms::owner_all);
+    };
+    const auto runAction = [&](const std::string& action, const fs::path& volume) {
+        std::vector<std::string> command = {
+            "/usr/bin/env", "PATH=" + Installed("bin").string() + ":" + (work_ / "tools").string() + ":/usr/bin:/bin"};
+        for (std::string& argument :
+             ExecArguments(DesktopValue(text, "Desktop Action " + action, "Exec"), volume.string())) {
+            command.push_back(std::move(argument));
+        }
+        return test::Run(command, work_.Path());
+    };
+    const auto contents = [](const fs::path& file) {
+        return fs::is_regular_file(file) ? test::ReadFile(file) : "(no " + file.string() + ")";
+    };
+
+    // Into a folder named after the volume, beside it, as r3pak extract does.
+    RunResult ran = runAction("extract-here", game / "templates.pak");
+    EXPECT_EQ(ran.Status, 0) << ran.Out << ran.Err;
+    EXPECT_EQ(contents(game / "templates/scripts/main.lua"), "main");
+
+    // Into a folder named after the volume, in the folder the dialog gives;
+    // the dialog starts in the volume's folder.
+    answerWith("[ \"$1\" = --getexistingdirectory ] && [ \"$2\" = '" + game.string() + "' ] && echo '" +
+               chosen.string() + "'\n");
+    ran = runAction("extract-to", game / "templates.pak");
+    EXPECT_EQ(ran.Status, 0) << ran.Out << ran.Err;
+    EXPECT_EQ(contents(chosen / "templates/scripts/main.lua"), "main");
+
+    // A cancelled dialog extracts nothing.
+    fs::remove_all(chosen / "templates");
+    answerWith("exit 1\n");
+    ran = runAction("extract-to", game / "templates.pak");
+    EXPECT_NE(ran.Status, 0);
+    EXPECT_TRUE(fs::is_empty(chosen));
+    EXPECT_EQ(std::distance(fs::directory_iterator(work_.Path()), fs::directory_iterator()), 4);
+
+    if (!FuseUsable()) GTEST_SKIP() << "/dev/fuse cannot be opened here";
+    ran = runAction("mount", game / "textures.pak");
+    ASSERT_EQ(ran.Status, 0) << ran.Out << ran.Err;
+    EXPECT_EQ(contents(game / "textures/scripts/main.lua"), "main");
+    EXPECT_EQ(test::Run({"/usr/bin/fusermount3", "-u", (game / "textures").string()}).Status, 0);
 }
 
 // Software centres list the window by its metainfo; --no-net since the
@@ -304,55 +482,126 @@ TEST_F(CompletionTest, ZshCompletionCoversEveryCommand) {
               std::string::npos);
 }
 
+// make package: r3pak's and the window's packages, from cpack run afresh.
 class PackageTest : public ::testing::Test {
 protected:
+    void SetUp() override {
+        const RunResult packed =
+            test::Run({CPACK_COMMAND, "--config", BUILD_DIR "/CPackConfig.cmake", "-B", work_.Path().string()});
+        ASSERT_EQ(packed.Status, 0) << packed.Out << packed.Err;
+        for (const auto& item : fs::directory_iterator(work_.Path())) {
+            if (item.path().extension() != ".deb") continue;
+            const std::string name = item.path().filename().string();
+            debs_[name.substr(0, name.find('_'))] = item.path();
+        }
+        ASSERT_EQ(debs_.size(), 2u) << packed.Out;
+        ASSERT_TRUE(debs_.contains("r3pak") && debs_.contains("zendrel")) << packed.Out;
+    }
+
+    // The control fields asked for, "Name: value" a line.
+    std::string Fields(const std::string& package) const {
+        return test::Run({"/usr/bin/dpkg-deb", "-f", debs_.at(package).string(), "Package", "Version", "Source",
+                          "Depends", "Recommends", "Homepage"})
+            .Out;
+    }
+
+    // The package unpacked, and the path of every file and link it holds.
+    std::set<std::string> Unpack(const std::string& package, const fs::path& root) const {
+        EXPECT_EQ(test::Run({"/usr/bin/dpkg", "-x", debs_.at(package).string(), root.string()}).Status, 0);
+        return FilesBelow(root);
+    }
+
+    static std::set<std::string> FilesBelow(const fs::path& root) {
+        std::set<std::string> files;
+        for (const auto& item : fs::recursive_directory_iterator(root)) {
+            if (!item.is_directory() || item.is_symlink()) files.insert(fs::relative(item.path(), root).string());
+        }
+        return files;
+    }
+
     test::TempDir work_;
+    std::map<std::string, fs::path> debs_;
 };
 
-TEST_F(PackageTest, DebHoldsBothProgramsWithTheirDependencies) {
-    const RunResult packed =
-        test::Run({CPACK_COMMAND, "--config", BUILD_DIR "/CPackConfig.cmake", "-B", work_.Path().string()});
-    ASSERT_EQ(packed.Status, 0) << packed.Out << packed.Err;
-    fs::path deb;
-    for (const auto& item : fs::directory_iterator(work_.Path())) {
-        if (item.path().extension() == ".deb") deb = item.path();
+// r3pak installs without Qt; the window's package, with what file managers
+// make of volumes, brings the command line. Between them they hold each file
+// cmake --install puts, each in one.
+TEST_F(PackageTest, EachProgramHasItsPackageWithItsDependencies) {
+    const std::string r3pak = Fields("r3pak");
+    EXPECT_NE(r3pak.find("Package: r3pak\n"), std::string::npos) << r3pak;
+    EXPECT_NE(r3pak.find("Version: " ZENDREL_DEBIAN_VERSION "\n"), std::string::npos) << r3pak;
+    EXPECT_NE(r3pak.find("Source: zendrel\n"), std::string::npos) << r3pak;
+    EXPECT_NE(r3pak.find("Homepage: https://"), std::string::npos) << r3pak;
+    EXPECT_NE(r3pak.find("Recommends: fuse3\n"), std::string::npos) << r3pak;
+    for (const char* library : {"libc6", "libdeflate0", "zlib1g", "libfuse3-3", "libfmt"}) {
+        EXPECT_NE(r3pak.find(library), std::string::npos) << library << " in " << r3pak;
     }
-    ASSERT_FALSE(deb.empty()) << packed.Out;
-
-    const RunResult fields =
-        test::Run({"/usr/bin/dpkg-deb", "-f", deb.string(), "Package", "Version", "Depends", "Homepage"});
-    EXPECT_NE(fields.Out.find("Package: zendrel\n"), std::string::npos) << fields.Out;
-    EXPECT_NE(fields.Out.find("Version: " ZENDREL_DEBIAN_VERSION "\n"), std::string::npos) << fields.Out;
-    EXPECT_NE(fields.Out.find("Homepage: https://"), std::string::npos) << fields.Out;
-    for (const char* library : {"libc6", "libqt6widgets6", "libdeflate0", "zlib1g"}) {
-        EXPECT_NE(fields.Out.find(library), std::string::npos) << library << " in " << fields.Out;
+    for (const char* unwanted : {"qt", "Qt", "zendrel ("}) {
+        EXPECT_EQ(r3pak.find(unwanted), std::string::npos) << unwanted << " in " << r3pak;
     }
 
-    const fs::path root = work_ / "root";
-    ASSERT_EQ(test::Run({"/usr/bin/dpkg", "-x", deb.string(), root.string()}).Status, 0);
+    const std::string zendrel = Fields("zendrel");
+    EXPECT_NE(zendrel.find("Package: zendrel\n"), std::string::npos) << zendrel;
+    EXPECT_NE(zendrel.find("Version: " ZENDREL_DEBIAN_VERSION "\n"), std::string::npos) << zendrel;
+    EXPECT_NE(zendrel.find("Homepage: https://"), std::string::npos) << zendrel;
+    EXPECT_NE(zendrel.find("Recommends: qt6-translations-l10n, qt6-wayland\n"), std::string::npos) << zendrel;
+    for (const char* dependency : {"r3pak (= " ZENDREL_DEBIAN_VERSION ")", "libc6", "libqt6widgets6", "libdeflate0"}) {
+        EXPECT_NE(zendrel.find(dependency), std::string::npos) << dependency << " in " << zendrel;
+    }
+
+    const std::set<std::string> r3pakFiles = Unpack("r3pak", work_ / "r3pak");
+    const std::set<std::string> expectedR3pak = {
+        "usr/bin/r3pak",
+        "usr/share/man/man1/r3pak.1.gz",
+        "usr/share/bash-completion/completions/r3pak",
+        "usr/share/zsh/vendor-completions/_r3pak",
+        "usr/share/doc/r3pak/copyright",
+        "usr/share/doc/r3pak/changelog.Debian.gz",
+        "usr/share/lintian/overrides/r3pak",
+    };
+    EXPECT_EQ(r3pakFiles, expectedR3pak);
+    EXPECT_EQ(test::Run({(work_ / "r3pak/usr/bin/r3pak").string(), "--version"}).Out,
+              std::string("r3pak ") + kVersion + "\n");
+
+    const std::set<std::string> zendrelFiles = Unpack("zendrel", work_ / "zendrel");
     for (const char* file :
-         {"usr/share/man/man1/r3pak.1.gz", "usr/share/man/man1/zendrel.1.gz",
-          "usr/share/bash-completion/completions/r3pak", "usr/share/zsh/vendor-completions/_r3pak",
-          "usr/share/applications/" ZENDREL_APP_ID ".desktop", "usr/share/metainfo/" ZENDREL_APP_ID ".metainfo.xml",
-          "usr/share/mime/packages/zendrel.xml", "usr/share/icons/hicolor/scalable/apps/zendrel.svg",
+         {"usr/bin/zendrel", "usr/share/man/man1/zendrel.1.gz", "usr/share/applications/" ZENDREL_APP_ID ".desktop",
+          "usr/share/metainfo/" ZENDREL_APP_ID ".metainfo.xml", "usr/share/icons/hicolor/scalable/apps/zendrel.svg",
           "usr/share/icons/hicolor/48x48/apps/zendrel.png", "usr/share/doc/zendrel/copyright",
-          "usr/share/doc/zendrel/changelog.Debian.gz"}) {
-        EXPECT_TRUE(fs::is_regular_file(root / file)) << file;
+          "usr/share/doc/zendrel/changelog.Debian.gz", "usr/share/lintian/overrides/zendrel",
+          "usr/share/mime/packages/zendrel.xml", "usr/share/kio/servicemenus/r3pak.desktop"}) {
+        EXPECT_TRUE(zendrelFiles.contains(file)) << file;
     }
-    EXPECT_EQ(test::Run({(root / "usr/bin/r3pak").string(), "--version"}).Out, std::string("r3pak ") + kVersion + "\n");
-    EXPECT_EQ(test::Run({(root / "usr/bin/zendrel").string(), "--version"}).Out,
+    EXPECT_NE(
+        fs::status(work_ / "zendrel/usr/share/kio/servicemenus/r3pak.desktop").permissions() & fs::perms::others_exec,
+        fs::perms::none);
+    EXPECT_EQ(test::Run({(work_ / "zendrel/usr/bin/zendrel").string(), "--version"}).Out,
               std::string("zendrel ") + kVersion + "\n");
 
-    // What a Debian packager checks first: no error, no warning, and no note
-    // either, since the notes name missing hardening and sections left in.
+    const RunResult installed =
+        test::Run({CMAKE_COMMAND, "--install", BUILD_DIR, "--prefix", (work_ / "installed/usr").string()});
+    ASSERT_EQ(installed.Status, 0) << installed.Err;
+    std::set<std::string> both = r3pakFiles;
+    for (const std::string& file : zendrelFiles) {
+        EXPECT_TRUE(both.insert(file).second) << file << " is in both packages";
+    }
+    EXPECT_EQ(both, FilesBelow(work_ / "installed"));
+}
+
+// What a Debian packager checks first, of each package: no error, no
+// warning, and no note either, since the notes name missing hardening and
+// sections left in.
+TEST_F(PackageTest, BothPackagesAreLintianClean) {
     const std::string lintian = Tool("/usr/bin/lintian");
     if (lintian.empty()) GTEST_SKIP() << "lintian is not installed";
     if (!ZENDREL_HARDENED) GTEST_SKIP() << "lintian judges the hardened build; this one (the sanitizers') is not";
-    const RunResult linted = test::Run({lintian, "-EviIL", "+pedantic", "--tag-display-limit", "0", deb.string()});
-    EXPECT_EQ(linted.Status, 0) << linted.Out << linted.Err;
-    std::istringstream lines(linted.Out);
-    for (std::string line; std::getline(lines, line);) {
-        EXPECT_FALSE(line.starts_with("E: ") || line.starts_with("W: ") || line.starts_with("I: ")) << line;
+    for (const auto& [package, deb] : debs_) {
+        const RunResult linted = test::Run({lintian, "-EviIL", "+pedantic", "--tag-display-limit", "0", deb.string()});
+        EXPECT_EQ(linted.Status, 0) << package << linted.Out << linted.Err;
+        std::istringstream lines(linted.Out);
+        for (std::string line; std::getline(lines, line);) {
+            EXPECT_FALSE(line.starts_with("E: ") || line.starts_with("W: ") || line.starts_with("I: ")) << line;
+        }
     }
 }
 
