@@ -21,7 +21,6 @@ namespace {
 
 // One side of the comparison: a folder as a build would scan it, or a chain.
 struct Version {
-    std::unique_ptr<TR3PakDirEntry> Folder;
     std::unique_ptr<VolumeChain> Chain;
     FilesByPath Files;
 };
@@ -67,9 +66,15 @@ public:
         CliSink sink(context, stderr);
         Version before;
         Version after;
-        if (!Open(oldSide_, withPatches_, before, context, sink) || !Open(newSide_, withPatches_, after, context, sink)) {
-            return kExitError;
-        }
+        // A folder's scanned tree is the largest thing held for a moment:
+        // it goes first, before a chain is read beside it.
+        std::error_code ignored;
+        const bool newFirst = std::filesystem::is_directory(newSide_, ignored);
+        const auto open = [&](bool old) {
+            return old ? Open(oldSide_, withPatches_, before, context, sink)
+                       : Open(newSide_, withPatches_, after, context, sink);
+        };
+        if (!open(!newFirst) || !open(newFirst)) return kExitError;
         EntryPatterns patterns = patterns_.Make();
         for (const auto* files : {&before.Files, &after.Files}) {
             if (!patterns.HasWildcards()) break;
@@ -102,10 +107,13 @@ private:
                      CliSink& sink) {
         std::error_code ignored;
         if (std::filesystem::is_directory(argument, ignored)) {
-            version.Folder = std::make_unique<TR3PakDirEntry>(nullptr);
-            const BuildOptions options;
-            version.Folder->Scan(argument, "", ScanContext{options, context.Codes(), sink, BuildTarget{}});
-            version.Files = FolderFiles(*version.Folder, context.Codes(), sink);
+            // The comments are never compared, and the tree is not needed
+            // once its files are listed.
+            auto folder = std::make_unique<TR3PakDirEntry>(nullptr);
+            BuildOptions options;
+            options.NoComments = true;
+            folder->Scan(argument, "", ScanContext{options, context.Codes(), sink, BuildTarget{}});
+            version.Files = FolderFiles(std::move(*folder), context.Codes(), sink);
             return true;
         }
         const std::vector<std::string> paths = ChainOperands::ChainVolumes({argument}, withPatches);
