@@ -69,7 +69,8 @@ public:
             CatchStopSignals();
             CheckSink& sink = *sinks[volume];
             try {
-                CheckVolumeData(chain->PathOf(volume), chain->RootOf(volume), context.Codes(), sink);
+                CheckVolumeData(chain->PathOf(volume), chain->RootOf(volume), context.Codes(), sink,
+                                context.Threads());
             } catch (const OperationStopped& stop) {
                 context.FinishOutput();
                 return sink.ReportStopped(stop);

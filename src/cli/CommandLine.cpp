@@ -48,7 +48,7 @@ std::unique_ptr<CommandLine> MakeCommandLine() {
     app.add_flag("-q,--quiet", common.Quiet, "No progress and no entry names");
     app.add_option("--threads", common.Threads, "Worker threads (default: every core)")
         ->type_name("N")
-        ->check(CLI::Range(1, 256));
+        ->check(CLI::Range(0, 256));
 
     // Subcommands take the footer the app has when they are added.
     app.footer(line->SharedFooter());
