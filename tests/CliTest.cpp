@@ -398,22 +398,28 @@ TEST_F(CliTest, CheckAndInfoSpeakJson) {
               "  \"bytes\": 7\n}\n");
 }
 
-TEST_F(CliTest, EveryHelpShowsTheCommonOptionsAndExitStatuses) {
+// The exit statuses are told once, in r3pak --help; each command's help
+// points there.
+TEST_F(CliTest, EveryHelpShowsTheCommonOptionsAndWhereTheExitStatusesAre) {
+    const char* const statuses[] = {"0    nothing to report", "1    warnings only", "2    an error",
+                                    "3    a usage error", "130  stopped by a signal"};
     for (const char* command : {"check", "list", "cat", "info", "extract", "create", "mount", "diff"}) {
         const RunResult help = R3pak({command, "--help"});
         EXPECT_EQ(help.Status, 0) << command;
-        for (const char* wanted :
-             {"--codepage", "--threads", "-q,--quiet", "--version", "0    nothing to report", "1    warnings only",
-              "2    an error", "3    a usage error", "130  stopped by a signal"}) {
+        for (const char* wanted : {"--codepage CODEPAGE", "--threads N", "-q, --quiet", "--version", "-h, --help"}) {
             EXPECT_NE(help.Out.find(wanted), std::string::npos) << command << ": " << wanted;
         }
+        EXPECT_TRUE(help.Out.ends_with("\n\nExit status: see r3pak --help.\n")) << help.Out;
+        for (const char* status : statuses) EXPECT_EQ(help.Out.find(status), std::string::npos) << command;
     }
     EXPECT_NE(R3pak({"list", "--help"}).Out.find("R read-only"), std::string::npos);
     // The volumes repeat, the mount point does not.
-    EXPECT_NE(R3pak({"mount", "--help"}).Out.find("Usage: r3pak mount [OPTIONS] VOLUME... MOUNTPOINT\n"),
+    EXPECT_NE(R3pak({"mount", "--help"}).Out.find("Usage: r3pak mount VOLUME... MOUNTPOINT [OPTION ...]\n"),
               std::string::npos);
-    // The program's own help ends with its examples.
+    EXPECT_NE(R3pak({"diff", "--help"}).Out.find("\n  OLD  "), std::string::npos);
     const std::string help = R3pak({"--help"}).Out;
+    for (const char* status : statuses) EXPECT_NE(help.find(status), std::string::npos) << status;
+    // The program's own help ends with its examples.
     const std::size_t examples = help.find("\nExamples:\n  r3pak ");
     ASSERT_NE(examples, std::string::npos) << help;
     EXPECT_GE(help.find("\n\n", examples + 1), help.size() - 2) << help;

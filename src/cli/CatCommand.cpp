@@ -22,7 +22,7 @@ namespace {
 class CatCommand : public Command {
 public:
     void Register(CLI::App& subcommand) override {
-        volumes_.Register(subcommand, "The volume, or a chain as a.pak+a.p00", false);
+        volumes_.Register(subcommand, "A volume, or a chain (a.pak+a.p00)", false);
         subcommand.add_option("NAME", names_, "Files to write, in this order (a folder or pattern: its files)");
         patterns_.Register(subcommand, "Also the files matching this pattern, after the NAMEs");
         subcommand.footer(

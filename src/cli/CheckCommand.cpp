@@ -40,7 +40,7 @@ private:
 class CheckCommand : public Command {
 public:
     void Register(CLI::App& subcommand) override {
-        volumes_.Register(subcommand, "The volume; several: each of a chain in turn", true);
+        volumes_.Register(subcommand, "A volume; several, or a chain (a.pak+a.p00): each in turn", true);
         subcommand.add_flag("--data", data_, "Also read every block, inflating compressed ones");
         subcommand.add_flag("--json", json_,
                             "One JSON object: each message with its kind, text and entry; of several volumes, an "

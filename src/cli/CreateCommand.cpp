@@ -28,10 +28,12 @@ public:
             ->type_name("VOLUME");
         auto* noCompression =
             subcommand.add_flag("--no-compression", patch_.Build.NoCompression, "Store every file raw");
-        subcommand.add_option("--level", patch_.Build.Level, "zlib compression level; 0 stores every file raw")
+        subcommand
+            .add_option("--level", patch_.Build.Level,
+                        fmt::format("zlib compression level, 0 (every file stored raw) to 9; {} unless given",
+                                    patch_.Build.Level))
             ->type_name("N")
             ->check(CLI::Range(0, 9))
-            ->capture_default_str()
             ->excludes(noCompression);
         subcommand.add_flag("--no-comments", patch_.Build.NoComments, "Leave out each file's path on disk");
         auto* base = subcommand
@@ -41,7 +43,9 @@ public:
                          ->type_name("VOLUME");
         subcommand.add_flag("--with-patches", withPatches_, "With --base: also the patches beside the last one")
             ->needs(base);
-        subcommand.add_option("--patch-of", patchOf_, "Write a patch against BASE and the patches beside it")
+        subcommand
+            .add_option("--patch-of", patchOf_,
+                        "Write a patch against BASE and the patches beside it (not with --base)")
             ->type_name("BASE")
             ->excludes(base);
         subcommand.add_flag("--checksum", patch_.Checksum,

@@ -38,14 +38,16 @@ const char* ChangeName(ChangeKind kind) {
 class DiffCommand : public Command {
 public:
     void Register(CLI::App& subcommand) override {
-        subcommand.add_option("OLD", oldSide_, "The earlier version: a volume, a chain as a.pak+a.p00, or a folder")
-            ->type_name("VOLUME")
+        subcommand.add_option("OLD", oldSide_, "The earlier version: a volume, a chain (a.pak+a.p00) or a folder")
             ->required();
-        subcommand.add_option("NEW", newSide_, "The later version, the same way")->type_name("VOLUME")->required();
+        subcommand.add_option("NEW", newSide_, "The later version: a volume, a chain or a folder")->required();
         subcommand.add_flag("--with-patches", withPatches_,
                             "Each side that is a volume: also the patches beside it, in number order");
-        auto* stat = subcommand.add_flag("--stat", stat_, "Only the counts and bytes of each kind of change");
-        subcommand.add_flag("--json", json_, "One JSON array of the changes with both sides' sizes, times, volumes")
+        auto* stat =
+            subcommand.add_flag("--stat", stat_, "Only the counts and bytes of each kind of change (not with --json)");
+        subcommand
+            .add_flag("--json", json_,
+                      "One JSON array of the changes with both sides' sizes, times, volumes (not with --stat)")
             ->excludes(stat);
         subcommand.add_flag("--quick", quick_, "Files of equal size: compare modification times, not contents");
         patterns_.Register(subcommand, "Only paths matching this pattern");
@@ -53,7 +55,8 @@ public:
             "One line a changed path, in byte order of the names: \"added NAME\", \"removed NAME\",\n"
             "\"changed NAME (size A -> B)\". A change of the read-only bit is a change. Names\n"
             "are compared as a patch compares them (letter case counts, \\ is /), so a folder\n"
-            "against a chain shows what a patch of the folder, built comparing contents, would hold.\n"
+            "against a chain shows what a patch of the folder, built comparing contents,\n"
+            "would hold.\n"
             "Folders are compared by the files they hold.\n\n"
             "Exit status of diff, as diff(1): 0 no difference, 1 differences, 2 an error,\n"
             "3 a usage error, 130 stopped by a signal; warnings (such as a pattern that\n"

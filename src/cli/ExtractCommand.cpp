@@ -24,7 +24,7 @@ namespace {
 class ExtractCommand : public Command {
 public:
     void Register(CLI::App& subcommand) override {
-        volumes_.Register(subcommand, "Volumes, extracted in this order (a base, then its patches)", true);
+        volumes_.Register(subcommand, "Volumes or a chain (a.pak+a.p00), extracted in this order: a base, then its patches", true);
         subcommand
             .add_option("-C,--directory", rootPath_,
                         "Root folder (default: the first volume's path without its extension; \"\" is the "

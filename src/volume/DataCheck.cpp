@@ -70,8 +70,8 @@ void Report(const std::vector<BlockFinding>& findings, const std::string& name, 
 // The workers read and inflate; the findings are reported, and the stop
 // asked for, in walk order on this thread, so that what the sink hears is
 // what one thread checking file after file would tell it.
-void CheckVolumeData(const std::string& volumePath, const TR3PakEntry& root, const CodePage& codes,
-                     OperationSink& sink, unsigned threads) {
+void CheckVolumeData(const std::string& volumePath, const TR3PakEntry& root, const CodePage& codes, OperationSink& sink,
+                     unsigned threads) {
     BlockChecks blocks(volumePath);
     StepCounter steps;
     sink.Begin(CountDataToCheck(root));
