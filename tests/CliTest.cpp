@@ -230,7 +230,7 @@ TEST_F(CliTest, PatternsChooseEntriesLikeTar) {
     // One pattern a flag: what follows is no pattern but another volume.
     const RunResult extra = R3pak({"list", volume, "-i", "d", "b.txt"});
     EXPECT_EQ(extra.Status, 2);
-    EXPECT_NE(extra.Err.find("b.txt: cannot open the volume: No such file or directory"), std::string::npos)
+    EXPECT_NE(extra.Err.find("Error: b.txt: No such file or directory\n"), std::string::npos)
         << extra.Err;
 }
 
@@ -282,6 +282,9 @@ TEST_F(CliTest, CatWritesFilesInTheOrderGiven) {
     EXPECT_EQ(R3pak({"cat", Volume("bad.pak", "short"), "a"}).Status, 2);
 }
 
+// A file that cannot be opened at all is one line, "FILE: REASON"; a
+// damaged one is what the reader found, then why nothing of it is used. Only
+// check keeps the reader's own lines for the first as well.
 TEST_F(CliTest, AVolumeThatDidNotOpenListsNothingAndIsNamedWithTheReason) {
     std::string signature = test::EmptyVolume();
     test::PatchU32(signature, 0, 1);
@@ -290,6 +293,7 @@ TEST_F(CliTest, AVolumeThatDidNotOpenListsNothingAndIsNamedWithTheReason) {
         std::string Path;
         std::string ReaderLines;
         std::string Reason;
+        bool Unopenable = false;  // the file itself, not what it holds
     };
     ASSERT_EQ(::mkfifo((dir_ / "fifo.pak").c_str(), 0644), 0);
     const Case cases[] = {
@@ -308,20 +312,21 @@ TEST_F(CliTest, AVolumeThatDidNotOpenListsNothingAndIsNamedWithTheReason) {
         {"damaged table", Volume("table.pak", test::EmptyVolume().substr(0, 60) + std::string(40, '\0')),
          "Error: Root entry is not a directory!\n", "the file is damaged"},
         {"missing", "nosuch.pak", "Error: Failed to open the volume for read access! (0x00000002)\n",
-         "No such file or directory"},
+         "No such file or directory", true},
         // A FIFO would block the open until a writer came.
         {"fifo", (dir_ / "fifo.pak").string(), "Error: Failed to open the volume for read access! (0x0000001D)\n",
-         "not a regular file"},
+         "not a regular file", true},
         {"folder", dir_.Path().string(), "Error: Failed to open the volume for read access! (0x00000015)\n",
-         "Is a directory"},
+         "Is a directory", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Title);
         const std::string named = "Error: " + c.Path + ": cannot open the volume: " + c.Reason + "\n";
+        const std::string told = c.Unopenable ? "Error: " + c.Path + ": " + c.Reason + "\n" : c.ReaderLines + named;
         RunResult result = R3pak({"list", c.Path});
         EXPECT_EQ(result.Status, 2);
         EXPECT_EQ(result.Out, "");
-        EXPECT_EQ(result.Err, c.ReaderLines + named);
+        EXPECT_EQ(result.Err, told);
         result = R3pak({"list", "--json", c.Path});
         EXPECT_EQ(result.Status, 2);
         EXPECT_EQ(result.Out, "[]\n");
@@ -329,18 +334,16 @@ TEST_F(CliTest, AVolumeThatDidNotOpenListsNothingAndIsNamedWithTheReason) {
         result = R3pak({"check", c.Path});
         EXPECT_EQ(result.Out, c.ReaderLines);
         EXPECT_EQ(result.Err, named);
-        EXPECT_EQ(R3pak({"info", c.Path}).Err, c.ReaderLines + named);
+        EXPECT_EQ(R3pak({"info", c.Path}).Err, told);
         result = R3pak({"extract", c.Path, "-C", "out"});
         EXPECT_EQ(result.Status, 2);
-        EXPECT_EQ(result.Err, c.ReaderLines + named);
+        EXPECT_EQ(result.Err, told);
     }
 
     // The second volume of a chain is named too.
     const RunResult result = R3pak({"extract", SmallVolume("base.pak"), "nosuch.p00", "-C", "out"});
     EXPECT_EQ(result.Status, 2);
-    EXPECT_EQ(result.Err,
-              "Error: Failed to open the volume for read access! (0x00000002)\n"
-              "Error: nosuch.p00: cannot open the volume: No such file or directory\n");
+    EXPECT_EQ(result.Err, "Error: nosuch.p00: No such file or directory\n");
 }
 
 TEST_F(CliTest, APartialTreeIsStillListed) {
@@ -913,10 +916,60 @@ TEST_F(CliTest, CreateUsageErrors) {
     EXPECT_EQ(R3pak({"create", "src", "--base", "x.pak", "--patch-of", "x.pak"}).Status, 3);
     const RunResult missing = R3pak({"create", "src", "--patch-of", "none.pak"});
     EXPECT_EQ(missing.Status, 2);
-    EXPECT_EQ(missing.Err,
-              "Error: Failed to open the volume for read access! (0x00000002)\n"
-              "Error: none.pak: cannot open the volume: No such file or directory\n");
+    EXPECT_EQ(missing.Err, "Error: none.pak: No such file or directory\n");
     EXPECT_FALSE(std::filesystem::exists(dir_ / "none.p00"));
+}
+
+// No operand gives "-" the meaning of standard input or output, so it is
+// refused rather than taken for a file named "-"; ./- names that file.
+TEST_F(CliTest, ADashIsRefusedWithWhatToWriteInstead) {
+    const std::string volume = SmallVolume();
+    std::filesystem::create_directory(dir_ / "src");
+    const std::string asVolume = "r3pak: - is not a volume: name a file (./- for a file named -)\n";
+    const std::string asFolder = "r3pak: - is not a folder: name a folder (./- for a folder named -)\n";
+    const std::string asSide =
+        "r3pak: - is not a volume or a folder: name a file or folder (./- for a file or folder named -)\n";
+    struct Case {
+        std::vector<std::string> Arguments;
+        std::string Err;
+    };
+    const Case cases[] = {
+        {{"list", "-"}, asVolume},
+        {{"list", volume + "+-"}, asVolume},
+        {{"check", "--data", "-"}, asVolume},
+        {{"info", "-"}, asVolume},
+        {{"cat", "-", "a.txt"}, asVolume},
+        {{"extract", "-", "-C", "out"}, asVolume},
+        {{"extract", volume, "-C", "-"}, asFolder},
+        {{"create", "src", "-o", "-"}, asVolume},
+        {{"create", "-", "-o", "out.pak"}, asFolder},
+        {{"create", "src", "--base", "-", "-o", "out.p00"}, asVolume},
+        {{"create", "src", "--patch-of", "-"}, asVolume},
+        {{"diff", "-", volume}, asSide},
+        {{"diff", volume, "-"}, asSide},
+        {{"mount", volume, "-"},
+         "r3pak: - is not a volume or a mount point: name a file or folder (./- for a file or folder named -)\n"},
+    };
+    for (const Case& c : cases) {
+        const RunResult result = R3pak(c.Arguments);
+        EXPECT_EQ(result.Status, 3) << c.Arguments[0] << " " << c.Arguments[1];
+        EXPECT_EQ(result.Err, c.Err) << c.Arguments[0] << " " << c.Arguments[1];
+        EXPECT_EQ(result.Out, "");
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "-"));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "out"));
+    EXPECT_EQ(R3pak({"create", "src", "-o", "./-"}).Status, 0);
+    EXPECT_EQ(R3pak({"list", "./-"}).Status, 0);
+}
+
+// 0 asks for the default, one thread for each CPU r3pak may use.
+TEST_F(CliTest, ThreadsGoFromZeroTo256) {
+    const std::string volume = SmallVolume();
+    for (const char* threads : {"0", "1", "256"}) {
+        const RunResult result = R3pak({"--threads", threads, "check", "--data", volume});
+        EXPECT_EQ(result.Status, 0) << threads << ": " << result.Err;
+    }
+    EXPECT_EQ(R3pak({"--threads", "257", "check", "--data", volume}).Status, 3);
 }
 
 TEST_F(CliTest, ExtractErrorsExitWithTwo) {

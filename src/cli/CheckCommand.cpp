@@ -64,7 +64,7 @@ public:
             OpenChain(volumes, context, {[&](TR3PakMessageKind kind, const std::string& text) {
                                              sinks[current]->Message(kind, context.Codes().ToUtf8Lossy(text));
                                          },
-                                         [&current](std::size_t volume) { current = volume; }, false});
+                                         [&current](std::size_t volume) { current = volume; }, false, true});
         for (std::size_t volume = 0; chain && data_ && volume < chain->Count(); ++volume) {
             CatchStopSignals();
             CheckSink& sink = *sinks[volume];

@@ -10,6 +10,7 @@
 #include "cli/ChainOperands.h"
 #include "cli/CliSink.h"
 #include "cli/Command.h"
+#include "cli/DashOperand.h"
 #include "cli/EntryJson.h"
 #include "cli/PatternOptions.h"
 #include "cli/StopSignal.h"
@@ -39,8 +40,11 @@ class DiffCommand : public Command {
 public:
     void Register(CLI::App& subcommand) override {
         subcommand.add_option("OLD", oldSide_, "The earlier version: a volume, a chain (a.pak+a.p00) or a folder")
-            ->required();
-        subcommand.add_option("NEW", newSide_, "The later version: a volume, a chain or a folder")->required();
+            ->required()
+            ->check(RefusesDash("a volume or a folder", "file or folder", true));
+        subcommand.add_option("NEW", newSide_, "The later version: a volume, a chain or a folder")
+            ->required()
+            ->check(RefusesDash("a volume or a folder", "file or folder", true));
         subcommand.add_flag("--with-patches", withPatches_,
                             "Each side that is a volume: also the patches beside it, in number order");
         auto* stat =

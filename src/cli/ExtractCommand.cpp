@@ -10,6 +10,7 @@
 #include "cli/ChainOperands.h"
 #include "cli/Command.h"
 #include "cli/CliSink.h"
+#include "cli/DashOperand.h"
 #include "cli/PatternOptions.h"
 #include "cli/StopSignal.h"
 #include "extract/ChainExtractor.h"
@@ -29,7 +30,8 @@ public:
             .add_option("-C,--directory", rootPath_,
                         "Root folder (default: the first volume's path without its extension; \"\" is the "
                         "current folder)")
-            ->type_name("DIR");
+            ->type_name("DIR")
+            ->check(RefusesDash("a folder", "folder"));
         patternOptions_.Register(subcommand, "Only entries matching this pattern");
         subcommand.add_flag("-k,--keep-existing", keepExisting_,
                             "Never replace a file that exists, even one an earlier volume of this run wrote; "

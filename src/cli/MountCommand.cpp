@@ -11,6 +11,7 @@
 
 #include "cli/ChainOperands.h"
 #include "cli/Command.h"
+#include "cli/DashOperand.h"
 #include "cli/FuseFolder.h"
 #include "extract/FolderView.h"
 #include "platform/IoError.h"
@@ -52,7 +53,8 @@ public:
                         "A volume, several or a chain (a.pak+a.p00): a base and its patches, merged; then an "
                         "empty folder to show them in")
             ->required()
-            ->expected(2, -1);
+            ->expected(2, -1)
+            ->check(RefusesDash("a volume or a mount point", "file or folder", true));
         subcommand.add_flag("--with-patches", withPatches_,
                             "Also the patches beside the volume (NAME.p00 to NAME.p99), in number order");
         subcommand.add_flag("--background", background_, "Detach from the terminal once the mount is ready");
