@@ -264,12 +264,29 @@ TEST_F(CliTest, CatWritesFilesInTheOrderGiven) {
         {{"b.txt", "-x", "never"}, "B!", "Warning: no entry matches \"never\"\n", 1},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> arguments{"cat", volume};
-        arguments.insert(arguments.end(), c.Names.begin(), c.Names.end());
-        const RunResult result = R3pak(arguments);
-        EXPECT_EQ(result.Out, c.Out) << c.Names[0];
-        EXPECT_EQ(result.Err, c.Err) << c.Names[0];
-        EXPECT_EQ(result.Status, c.Status) << c.Names[0];
+        for (const char* threads : {"1", "4"}) {
+            std::vector<std::string> arguments{"--threads", threads, "cat", volume};
+            arguments.insert(arguments.end(), c.Names.begin(), c.Names.end());
+            const RunResult result = R3pak(arguments);
+            EXPECT_EQ(result.Out, c.Out) << c.Names[0] << ", " << threads;
+            EXPECT_EQ(result.Err, c.Err) << c.Names[0] << ", " << threads;
+            EXPECT_EQ(result.Status, c.Status) << c.Names[0] << ", " << threads;
+        }
+    }
+
+    // Files read ahead on several threads still come out in the order given,
+    // a large one among them streamed at its turn.
+    std::vector<test::VolumeFile> many;
+    std::string all;
+    for (int i = 0; i < 400; ++i) {
+        many.push_back({fmt::format("m/{:03}.txt", i), i == 200 ? std::string(5 << 20, 'L') : fmt::format("<{}>", i)});
+        all += many.back().Content;
+    }
+    const std::string manyVolume = Volume("many.pak", test::VolumeOfFiles(many));
+    for (const char* threads : {"1", "4"}) {
+        const RunResult result = R3pak({"--threads", threads, "cat", manyVolume, "m"});
+        EXPECT_EQ(result.Status, 0) << threads << ": " << result.Err;
+        EXPECT_TRUE(result.Out == all) << threads << ": " << result.Out.size() << " bytes";
     }
 
     const RunResult damaged = R3pak({"cat", volume, "bad.txt", "b.txt"});
