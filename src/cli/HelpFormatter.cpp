@@ -43,9 +43,13 @@ std::vector<Row> RowsOf(const std::vector<OptionFacts>& options, bool operands) 
     return rows;
 }
 
+// -h, --help: the one option OptionsOf leaves out.
 Row HelpRow(const CLI::App& app) {
-    const CLI::Option* help = app.get_help_ptr();
-    return {"-h, --help", help != nullptr ? help->get_description() : "Print this help and exit"};
+    const CLI::Option& help = *app.get_help_ptr();
+    std::string term;
+    for (const std::string& name : help.get_snames()) term += (term.empty() ? "-" : ", -") + name;
+    for (const std::string& name : help.get_lnames()) term += (term.empty() ? "--" : ", --") + name;
+    return {term, help.get_description()};
 }
 
 std::size_t TermColumns(const std::vector<std::vector<Row>>& sections) {
