@@ -45,7 +45,7 @@ std::unique_ptr<CommandLine> MakeCommandLine() {
         ->type_name("CODEPAGE");
     app.add_flag("-q,--quiet", common.Quiet, "No progress and no entry names");
     app.add_option("--threads", common.Threads,
-                   "Threads that read, inflate and write, 1 to 256; 0 or not given: one for each CPU r3pak may use")
+                   "Worker threads, 1 to 256; 0 or not given: one for each CPU r3pak may use")
         ->type_name("N")
         ->check(CLI::Range(0, 256));
 

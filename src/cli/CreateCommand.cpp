@@ -34,7 +34,8 @@ public:
             subcommand.add_flag("--no-compression", patch_.Build.NoCompression, "Store every file raw");
         subcommand
             .add_option("--level", patch_.Build.Level,
-                        fmt::format("zlib compression level, 0 (every file stored raw) to 9; {} unless given",
+                        fmt::format("zlib compression level, 0 (every file stored raw) to 9; {} unless given; "
+                                    "not with --no-compression",
                                     patch_.Build.Level))
             ->type_name("N")
             ->check(CLI::Range(0, 9))

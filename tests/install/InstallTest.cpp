@@ -204,7 +204,8 @@ TEST_F(InstallTest, ManualPagesSayWhatHelpSays) {
     for (const char* noise : {"INT in [", "TEXT", "UINT", "[Option Group"}) {
         EXPECT_EQ(r3pak.find(noise), std::string::npos) << noise;
     }
-    EXPECT_NE(r3pak.find("\\fIN\\fR\nzlib compression level, 0 (every file stored raw) to 9; 6 unless given"),
+    EXPECT_NE(r3pak.find("\\fIN\\fR\nzlib compression level, 0 (every file stored raw) to 9; 6 unless given; not with "
+                         "--no-compression"),
               std::string::npos);
 }
 
@@ -300,8 +301,8 @@ TEST_F(CompletionTest, ZshCompletionCoversEveryCommand) {
     for (const std::string& command : Subcommands()) {
         EXPECT_NE(text.find("\n_r3pak_arguments_" + command + "=(\n"), std::string::npos) << command;
     }
-    EXPECT_NE(text.find("'--level=[zlib compression level, 0 (every file stored raw) to 9; 6 unless given]"
-                        ":n:(0 1 2 3 4 5 6 7 8 9)'"),
+    EXPECT_NE(text.find("'--level=[zlib compression level, 0 (every file stored raw) to 9; 6 unless given; not with "
+                        "--no-compression]:n:(0 1 2 3 4 5 6 7 8 9)'"),
               std::string::npos);
 }
 
