@@ -4,8 +4,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -18,9 +18,28 @@
 namespace zendrel::cli {
 namespace {
 
-// What CLI11 writes of its own when help is left to it.
-const std::regex kParserWords(
-    R"(\b(TEXT|INT|UINT|FLOAT|REQUIRED|Excludes|Needs|Positionals|SUBCOMMAND|OPTIONS)\b|in \[|=windows-1252|\[Option Group)");
+// What CLI11 writes of its own when help is left to it: words, and marks
+// found anywhere.
+constexpr const char* kParserWords[] = {"TEXT",     "INT",   "UINT",        "FLOAT",      "REQUIRED",
+                                        "Excludes", "Needs", "Positionals", "SUBCOMMAND", "OPTIONS"};
+constexpr const char* kParserMarks[] = {"in [", "=windows-1252", "[Option Group"};
+
+bool IsWordCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
+
+// The first of them in Help, if any.
+std::string ParserTextIn(const std::string& help) {
+    for (const std::string word : kParserWords) {
+        for (std::size_t at = help.find(word); at != std::string::npos; at = help.find(word, at + 1)) {
+            const bool before = at > 0 && IsWordCharacter(help[at - 1]);
+            const bool after = at + word.size() < help.size() && IsWordCharacter(help[at + word.size()]);
+            if (!before && !after) return word;
+        }
+    }
+    for (const char* mark : kParserMarks) {
+        if (help.find(mark) != std::string::npos) return mark;
+    }
+    return {};
+}
 
 void ExpectFits(const std::string& help, std::size_t width, const std::string& what) {
     std::size_t start = 0;
@@ -31,8 +50,7 @@ void ExpectFits(const std::string& help, std::size_t width, const std::string& w
         start = end + 1;
     }
     EXPECT_EQ(start, help.size()) << what << ": no newline at the end";
-    std::smatch found;
-    EXPECT_FALSE(std::regex_search(help, found, kParserWords)) << what << ": " << found.str();
+    EXPECT_EQ(ParserTextIn(help), "") << what;
 }
 
 // Of every command, and of r3pak itself: lines within the width, none of

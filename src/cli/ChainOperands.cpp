@@ -5,7 +5,6 @@
 #include "cli/DashOperand.h"
 #include "platform/FileHandle.h"
 #include "platform/IoError.h"
-
 #include "volume/ChainOrder.h"
 #include "volume/PatchNames.h"
 
