@@ -42,6 +42,7 @@ TEST_F(ChainOperandsTest, AMisnamedChainIsRefusedTheSameWayEverywhere) {
         std::vector<std::string> Volumes;
         std::string Err;
         std::string CheckOut = {};  // check prints the reader's own lines on stdout
+        std::string CheckErr = {};  // and then why nothing of the volume is used, when it says that apart
     };
     const Mistake mistakes[] = {
         {{"g.pak", "g.p00", "g.p01", "g.pak"},
@@ -53,10 +54,9 @@ TEST_F(ChainOperandsTest, AMisnamedChainIsRefusedTheSameWayEverywhere) {
          "order\n"},
         {{"g.pak", "g.p01", "g.p00"},
          "Error: g.p00 comes after g.p01: give the patches in number order, .p00 before .p01\n"},
-        {{"g.pak", "g.p0"},
-         "Error: Failed to open the volume for read access! (0x00000002)\n"
-         "Error: g.p0: cannot open the volume: No such file or directory\n",
-         "Error: g.p0: Failed to open the volume for read access! (0x00000002)\n"},
+        {{"g.pak", "g.p0"}, "Error: g.p0: No such file or directory\n",
+         "Error: g.p0: Failed to open the volume for read access! (0x00000002)\n",
+         "Error: g.p0: cannot open the volume: No such file or directory\n"},
     };
     for (const Mistake& mistake : mistakes) {
         std::string joined;
@@ -75,8 +75,7 @@ TEST_F(ChainOperandsTest, AMisnamedChainIsRefusedTheSameWayEverywhere) {
         for (const auto& run : runs) {
             const RunResult result = R3pak(run);
             const bool check = run.front() == "check";
-            std::string err = mistake.Err;
-            if (check && !mistake.CheckOut.empty()) err.erase(0, err.find('\n') + 1);
+            const std::string& err = check && !mistake.CheckOut.empty() ? mistake.CheckErr : mistake.Err;
             EXPECT_EQ(result.Err, err) << run.front() << " " << joined;
             EXPECT_EQ(result.Out, check ? mistake.CheckOut : "") << run.front() << " " << joined;
             EXPECT_EQ(result.Status, 2) << run.front() << " " << joined;

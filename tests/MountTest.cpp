@@ -368,7 +368,7 @@ TEST(MountRefusal, AMountPointMustBeAnEmptyFolderAndTheVolumesMustOpen) {
         {{"g.pak", "missing"}, "Error: missing: cannot mount on it: No such file or directory\n"},
         {{"g.pak", "file"}, "Error: file: cannot mount on it: Not a directory\n"},
         {{"g.pak", "full"}, "Error: full: cannot mount on it: Directory not empty\n"},
-        {{"missing.pak", "empty"}, "Error: missing.pak: cannot open the volume: No such file or directory\n"},
+        {{"missing.pak", "empty"}, "Error: missing.pak: No such file or directory\n"},
         {{"g.pak", "file", "empty"}, "Error: file: cannot open the volume: not a Ravnor III volume\n"},
     };
     for (const Case& c : cases) {

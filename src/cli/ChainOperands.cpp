@@ -2,13 +2,17 @@
 
 #include <filesystem>
 
+#include "cli/DashOperand.h"
+#include "platform/FileHandle.h"
+#include "platform/IoError.h"
 #include "volume/ChainOrder.h"
 #include "volume/PatchNames.h"
 
 namespace zendrel::cli {
 
 CLI::Option* ChainOperands::Register(CLI::App& subcommand, const std::string& help, bool several) {
-    CLI::Option* operand = subcommand.add_option("VOLUME", Operands, help)->required();
+    CLI::Option* operand =
+        subcommand.add_option("VOLUME", Operands, help)->required()->check(RefusesDash("a volume", "file", true));
     if (!several) operand->expected(1)->allow_extra_args(false);
     subcommand.add_flag("--with-patches", WithPatches,
                         "Also the patches beside the volume (NAME.p00 to NAME.p99), in number order");
@@ -26,11 +30,33 @@ std::vector<std::string> ChainOperands::ChainVolumes(const std::vector<std::stri
     return volumes;
 }
 
+namespace {
+
+// Why the file cannot be opened at all, in the system's words.
+std::optional<std::string> WhyUnopenable(const std::string& path) {
+    try {
+        OpenSharedRead(path);
+    } catch (const IoError& error) {
+        return error.Reason();
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::unique_ptr<VolumeChain> OpenChain(const std::vector<std::string>& volumes, CliContext& context,
                                        ChainOpening how) {
     if (const std::optional<std::string> fault = ChainFault(volumes)) {
         context.ReportUtf8(TR3PakMessageKind::mkError, *fault, stderr);
         return nullptr;
+    }
+    // Tried before the reader, whose own words for it would come beside
+    // these, and before any volume is read.
+    for (std::size_t volume = 0; !how.ReaderTellsOpenFailures && volume < volumes.size(); ++volume) {
+        if (const std::optional<std::string> reason = WhyUnopenable(volumes[volume])) {
+            context.ReportUtf8(TR3PakMessageKind::mkError, volumes[volume] + ": " + *reason, stderr);
+            return nullptr;
+        }
     }
     if (!how.Messages) {
         how.Messages = [&context](TR3PakMessageKind kind, const std::string& text) {

@@ -37,6 +37,9 @@ struct ChainOpening {
     // The chain holds absolute paths, for one that must outlive a change of
     // the current folder; messages still name the volumes as given.
     bool Absolute = false;
+    // A volume that cannot be opened is told in the reader's own words, as
+    // the window tells it; otherwise in one line, "FILE: REASON".
+    bool ReaderTellsOpenFailures = false;
 };
 
 // Checks how the chain is named and opens every volume. A misnamed chain or

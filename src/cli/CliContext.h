@@ -16,7 +16,7 @@ enum ExitStatus : int { kExitClean = 0, kExitWarnings = 1, kExitError = 2, kExit
 struct CommonOptions {
     std::string CodePageName = kDefaultCodePage;
     bool Quiet = false;
-    unsigned Threads = 0;  // 0: every core
+    unsigned Threads = 0;  // 0: one a CPU the process may use
 };
 
 class CliContext {

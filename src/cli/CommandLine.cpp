@@ -2,7 +2,7 @@
 
 #include "Version.h"
 #include "cli/HelpFooter.h"
-#include "cli/OperandFormatter.h"
+#include "cli/HelpFormatter.h"
 
 namespace zendrel::cli {
 
@@ -18,8 +18,6 @@ std::string CommandLine::Names() const {
     for (const CommandEntry& command : Commands) names += (names.empty() ? std::string() : ", ") + command.Name;
     return names;
 }
-
-std::string CommandLine::SharedFooter() const { return CommonOptionsHelp(App) + "\n" + ExitStatusHelp(); }
 
 std::unique_ptr<CommandLine> MakeCommandLine() {
     auto line = std::make_unique<CommandLine>();
@@ -38,20 +36,19 @@ std::unique_ptr<CommandLine> MakeCommandLine() {
     CLI::App& app = line->App;
     CommonOptions& common = line->Common;
     // Before the subcommands, which take the formatter the app has.
-    app.formatter(std::make_shared<OperandFormatter>());
+    app.formatter(std::make_shared<HelpFormatter>());
     app.set_version_flag("--version", std::string("r3pak ") + zendrel::kVersion);
     app.require_subcommand(1, 1);
     app.fallthrough();
-    app.add_option("--codepage", common.CodePageName, "Code page of names and comments")
-        ->type_name("CODEPAGE")
-        ->capture_default_str();
+    app.add_option("--codepage", common.CodePageName,
+                   std::string("Code page of names and comments; ") + kDefaultCodePage + " unless given")
+        ->type_name("CODEPAGE");
     app.add_flag("-q,--quiet", common.Quiet, "No progress and no entry names");
-    app.add_option("--threads", common.Threads, "Worker threads (default: every core)")
+    app.add_option("--threads", common.Threads,
+                   "Worker threads, 1 to 256; 0 or not given: one for each CPU r3pak may use")
         ->type_name("N")
-        ->check(CLI::Range(1, 256));
+        ->check(CLI::Range(0, 256));
 
-    // Subcommands take the footer the app has when they are added.
-    app.footer(line->SharedFooter());
     for (CommandEntry& command : commands) {
         CLI::App* subcommand = app.add_subcommand(command.Name, command.Description);
         command.Handler->Register(*subcommand);

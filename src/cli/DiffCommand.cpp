@@ -10,6 +10,7 @@
 #include "cli/ChainOperands.h"
 #include "cli/CliSink.h"
 #include "cli/Command.h"
+#include "cli/DashOperand.h"
 #include "cli/EntryJson.h"
 #include "cli/PatternOptions.h"
 #include "cli/StopSignal.h"
@@ -37,14 +38,19 @@ const char* ChangeName(ChangeKind kind) {
 class DiffCommand : public Command {
 public:
     void Register(CLI::App& subcommand) override {
-        subcommand.add_option("OLD", oldSide_, "The earlier version: a volume, a chain as a.pak+a.p00, or a folder")
-            ->type_name("VOLUME")
-            ->required();
-        subcommand.add_option("NEW", newSide_, "The later version, the same way")->type_name("VOLUME")->required();
+        subcommand.add_option("OLD", oldSide_, "The earlier version: a volume, a chain (a.pak+a.p00) or a folder")
+            ->required()
+            ->check(RefusesDash("a volume or a folder", "file or folder", true));
+        subcommand.add_option("NEW", newSide_, "The later version: a volume, a chain or a folder")
+            ->required()
+            ->check(RefusesDash("a volume or a folder", "file or folder", true));
         subcommand.add_flag("--with-patches", withPatches_,
                             "Each side that is a volume: also the patches beside it, in number order");
-        auto* stat = subcommand.add_flag("--stat", stat_, "Only the counts and bytes of each kind of change");
-        subcommand.add_flag("--json", json_, "One JSON array of the changes with both sides' sizes, times, volumes")
+        auto* stat =
+            subcommand.add_flag("--stat", stat_, "Only the counts and bytes of each kind of change (not with --json)");
+        subcommand
+            .add_flag("--json", json_,
+                      "One JSON array of the changes with both sides' sizes, times, volumes (not with --stat)")
             ->excludes(stat);
         subcommand.add_flag("--quick", quick_, "Files of equal size: compare modification times, not contents");
         patterns_.Register(subcommand, "Only paths matching this pattern");

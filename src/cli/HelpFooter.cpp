@@ -2,15 +2,6 @@
 
 namespace zendrel::cli {
 
-std::string CommonOptionsHelp(const CLI::App& app) {
-    const CLI::Formatter formatter;
-    std::string text = "Common options (before or after the command):\n";
-    for (const CLI::Option* option : app.get_options()) {
-        if (option != app.get_help_ptr()) text += formatter.make_option(option, false);
-    }
-    return text;
-}
-
 std::string ExitStatusHelp() {
     return "Exit status:\n"
            "  0    nothing to report\n"

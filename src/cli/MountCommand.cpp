@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "cli/ChainOperands.h"
 #include "cli/Command.h"
+#include "cli/DashOperand.h"
 #include "cli/FuseFolder.h"
 #include "extract/FolderView.h"
 #include "platform/IoError.h"
@@ -47,16 +50,19 @@ public:
         // One list, since the volumes before it take every word: the last is the mount point.
         subcommand
             .add_option("VOLUME... MOUNTPOINT", arguments_,
-                        "The volume (several: a base and its patches, merged), then an empty folder to show them in")
-            ->type_name("VOLUME")
+                        "A volume, several or a chain (a.pak+a.p00): a base and its patches, merged; then an "
+                        "empty folder to show them in")
             ->required()
-            ->expected(2, -1);
+            ->expected(2, -1)
+            ->check(RefusesDash("a volume or a mount point", "file or folder", true));
         subcommand.add_flag("--with-patches", withPatches_,
                             "Also the patches beside the volume (NAME.p00 to NAME.p99), in number order");
         subcommand.add_flag("--background", background_, "Detach from the terminal once the mount is ready");
-        subcommand.add_option("--cache-size", cacheMiB_, "MiB of memory for inflated files, shared by readers")
+        subcommand
+            .add_option(
+                "--cache-size", cacheMiB_,
+                fmt::format("MiB of memory for inflated files, shared by readers; {} unless given", kDefaultCacheMiB))
             ->type_name("MIB")
-            ->capture_default_str()
             ->check(CLI::Range(1, 1 << 20));
         subcommand.footer(
             "Shows the files read-only, as extraction would write them: each path once, as the\n"
