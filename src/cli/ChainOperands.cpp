@@ -24,9 +24,14 @@ std::vector<std::string> ChainOperands::ChainVolumes(const std::vector<std::stri
     for (const std::string& operand : operands) {
         for (std::string& volume : SplitChainOperand(operand)) volumes.push_back(std::move(volume));
     }
-    if (withPatches && !volumes.empty()) {
-        for (std::string& patch : PatchesBeside(volumes.back())) volumes.push_back(std::move(patch));
+    if (!withPatches || volumes.empty()) return volumes;
+    if (volumes.size() > 1) {
+        throw UsageError("--with-patches takes a base alone; a chain named volume by volume is taken as named");
     }
+    if (const std::optional<std::string> fault = PatchBaseFault(volumes.front())) {
+        throw UsageError("--with-patches: " + *fault);
+    }
+    for (std::string& patch : PatchesBeside(volumes.front())) volumes.push_back(std::move(patch));
     return volumes;
 }
 
@@ -58,22 +63,34 @@ std::unique_ptr<VolumeChain> OpenChain(const std::vector<std::string>& volumes, 
             return nullptr;
         }
     }
+    // Of several volumes, each message names the one it is about.
+    auto current = std::make_shared<std::size_t>(0);
     if (!how.Messages) {
-        how.Messages = [&context](TR3PakMessageKind kind, const std::string& text) {
-            context.Report(kind, text, stderr);
+        how.Messages = [&context, &volumes, current](TR3PakMessageKind kind, const std::string& text) {
+            if (volumes.size() < 2) return context.Report(kind, text, stderr);
+            context.ReportUtf8(kind, volumes[*current] + ": " + context.Codes().ToUtf8Lossy(text), stderr);
         };
     }
+    const auto opening = [current, told = std::move(how.Opening)](std::size_t volume) {
+        *current = volume;
+        if (told) told(volume);
+    };
     std::vector<std::string> paths = volumes;
     if (how.Absolute) {
         for (std::string& path : paths) path = std::filesystem::absolute(path).string();
     }
     auto chain = std::make_unique<VolumeChain>();
     chain->OnMessage = std::move(how.Messages);
-    chain->OnOpening = std::move(how.Opening);
+    chain->OnOpening = opening;
     chain->Open(paths);
     chain->OnOpening = nullptr;
     if (chain->Unopened() != nullptr) {
         context.CheckOpened(*chain->Unopened(), volumes[chain->Count()]);
+        return nullptr;
+    }
+    if (const std::optional<std::string> fault = DamagedChainFault(*chain, volumes);
+        fault && !how.ReaderTellsOpenFailures) {
+        context.ReportUtf8(TR3PakMessageKind::mkError, *fault, stderr);
         return nullptr;
     }
     for (const std::string& warning : ChainWarnings(volumes)) {

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,13 @@
 #include "volume/R3PakCls.h"
 
 namespace zendrel::cli {
+
+// A command line that names something the command cannot take, found by the
+// command itself: "r3pak: TEXT" and exit status 3, as the parser's own.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 enum ExitStatus : int { kExitClean = 0, kExitWarnings = 1, kExitError = 2, kExitUsage = 3, kExitStopped = 130 };
 

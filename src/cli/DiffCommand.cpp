@@ -83,7 +83,7 @@ public:
         if (!open(!newFirst) || !open(newFirst)) return kExitError;
         EntryPatterns patterns = patterns_.Make();
         for (const auto* files : {&before.Files, &after.Files}) {
-            if (!patterns.HasWildcards()) break;
+            if (!patterns.WantsNames()) break;
             for (const auto& file : *files) patterns.NoteName(context.Codes().ToUtf8Lossy(file.first));
         }
         Select(before.Files, patterns, context.Codes());

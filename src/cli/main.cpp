@@ -55,6 +55,9 @@ int main(int argc, char** argv) {
         for (auto& [subcommand, handler] : line->Registered) {
             if (subcommand->parsed()) return handler->Run(*context);
         }
+    } catch (const UsageError& error) {
+        fmt::print(stderr, "r3pak: {}\n", zendrel::EscapeControls(error.what()));
+        return kExitUsage;
     } catch (const std::exception& error) {
         fmt::print(stderr, "Error: {}\n", zendrel::EscapeControls(error.what()));
         return kExitError;

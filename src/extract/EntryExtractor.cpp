@@ -371,9 +371,12 @@ void EntryExtractor::PlanDelete(const Job& job) {
 // What a deletion does, as a file is present at its target or not; nothing
 // when it neither deletes nor has anything to say.
 std::optional<ExtractAction> EntryExtractor::DeletionAction(const Job& job, bool present, bool written) const {
-    // Kept only when it stood there before the run, not when this walk wrote it.
-    if (present && !written && options_.KeepExisting) return ExtractAction::SkipExisting;
     const DeletionCourse course = CourseOf ? CourseOf(*job.Entry) : DeletionCourse{};
+    // Kept only when it stood there before the run, not when this walk wrote
+    // it; a later volume's file in its place is kept and told of instead.
+    if (present && !written && options_.KeepExisting) {
+        return course.Removes ? std::optional(ExtractAction::SkipExisting) : std::nullopt;
+    }
     const bool found = course.Meets == DeletionCourse::Finds::WhatIsThere
                            ? present
                            : course.Meets == DeletionCourse::Finds::EarlierFile;

@@ -100,6 +100,17 @@ std::vector<std::string> ChainWarnings(const std::vector<std::string>& volumes) 
     return warnings;
 }
 
+std::optional<std::string> DamagedChainFault(const VolumeChain& chain, const std::vector<std::string>& names) {
+    if (chain.Count() < 2) return std::nullopt;
+    for (std::size_t volume = 0; volume < chain.Count(); ++volume) {
+        if (chain.ReadWhole(volume)) continue;
+        return fmt::format("{}: its file table is damaged, and a chain is applied only whole: check it with "
+                           "r3pak check, or leave it out of the chain",
+                           Shown(names.at(volume)));
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> PatchBaseFault(const std::string& base) {
     const VolumeName name = SplitVolumeName(base);
     if (name.Patch < 0) return std::nullopt;

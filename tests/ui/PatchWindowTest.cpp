@@ -381,6 +381,20 @@ TEST_F(PatchWindowTest, TheCommandLineTakesAChainAsTheCommandsDo) {
     EXPECT_TRUE(modals_.Seen.back().contains(Path("g.p0") + ": cannot open the volume: No such file or directory"))
         << modals_.Seen.back().toStdString();
     EXPECT_EQ(List(*shown).model()->rowCount(), 0);
+
+    // A patch whose table is damaged would apply in part: the chain is not shown.
+    std::string damaged = zendrel::test::ReadFile(dir_ / "g.p00");
+    damaged.resize(damaged.size() - 8);
+    zendrel::test::PatchU64(damaged, 40, damaged.size() - 4);
+    zendrel::test::WriteFile(dir_ / "g.p00", damaged);
+    auto torn = std::make_unique<TfrmMain>(QStringList{"--with-patches", Path("g.pak")});
+    torn->show();
+    const qsizetype before = modals_.Seen.size();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return modals_.Seen.size() > before; }, 5000));
+    EXPECT_TRUE(modals_.Seen.back().contains(Path("g.p00") + ": Failed to read")) << modals_.Seen.back().toStdString();
+    EXPECT_TRUE(modals_.Seen.back().contains(Path("g.p00") + ": its file table is damaged"))
+        << modals_.Seen.back().toStdString();
+    EXPECT_EQ(List(*torn).model()->rowCount(), 0);
 }
 
 }  // namespace

@@ -386,6 +386,14 @@ void TfrmMain::LoadVolume(const QString& path, Patches patches) {
     UseStoredCodePage();
     std::vector<std::string> volumes = SplitChainOperand(LocalPath(path));
     if (patches == Patches::Beside) {
+        // The patches beside a base alone, as r3pak --with-patches finds them.
+        std::optional<std::string> fault = PatchBaseFault(volumes.front());
+        if (volumes.size() > 1) fault = "a chain named volume by volume is taken as named";
+        if (fault) {
+            log_.Add(TR3PakMessageKind::mkError, *fault);
+            FillTree();
+            return;
+        }
         for (std::string& patch : PatchesBeside(volumes.back())) volumes.push_back(std::move(patch));
     }
     if (volumes.size() == 1) {
@@ -399,12 +407,25 @@ void TfrmMain::LoadVolume(const QString& path, Patches patches) {
         return;
     }
     chain_ = std::make_unique<VolumeChain>();
-    chain_->OnMessage = [this](TR3PakMessageKind kind, const std::string& text) { LogMessage(kind, text); };
+    // Each message names the volume it is about.
+    std::size_t current = 0;
+    chain_->OnOpening = [&current](std::size_t volume) { current = volume; };
+    chain_->OnMessage = [this, &volumes, &current](TR3PakMessageKind kind, const std::string& text) {
+        log_.Add(kind, volumes[current] + ": " + codes_->ToUtf8Lossy(text));
+    };
     chain_->Open(volumes);
+    chain_->OnOpening = nullptr;
+    chain_->OnMessage = [this](TR3PakMessageKind kind, const std::string& text) { LogMessage(kind, text); };
     if (const TR3PakVolume* unopened = chain_->Unopened()) {
         // Nothing of a chain is shown unless all of it is.
         log_.Add(TR3PakMessageKind::mkError,
                  IoError(volumes[chain_->Count()], "cannot open the volume", unopened->OpenFailure()).what());
+        chain_.reset();
+        FillTree();
+        return;
+    }
+    if (const std::optional<std::string> fault = DamagedChainFault(*chain_, volumes)) {
+        log_.Add(TR3PakMessageKind::mkError, *fault);
         chain_.reset();
         FillTree();
         return;
