@@ -102,10 +102,14 @@ TEST_F(ChainOperandsTest, ThreeSpellingsOfOneChainGiveTheSameResult) {
 }
 
 TEST_F(ChainOperandsTest, CatOfAChainNamesThePatchThatDeletesAFile) {
-    const RunResult result = R3pak({"cat", "g.pak+g.p00", "b.txt", "a.txt"});
+    RunResult result = R3pak({"cat", "g.pak+g.p00", "b.txt", "a.txt"});
     EXPECT_EQ(result.Out, "new a");
     EXPECT_EQ(result.Err, "Error: b.txt: deleted by g.p00\n");
     EXPECT_EQ(result.Status, 2);
+    result = R3pak({"cat", "g.pak", "g.p00", "a.txt"});
+    EXPECT_EQ(result.Err,
+              "Error: no entry matches \"g.p00\"\n"
+              "Hint: g.p00 is a file here: cat names a chain as g.pak+g.p00\n");
 }
 
 TEST_F(ChainOperandsTest, PatchesOfAnotherNameAreAppliedWithAWarning) {

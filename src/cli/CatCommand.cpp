@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,6 +58,15 @@ public:
         }
         writer.Finish();
         ReportUnmatched(patterns, context, TR3PakMessageKind::mkError);
+        // "cat a.pak a.p00 NAME" meant a chain.
+        for (const std::string& name : patterns.UnmatchedIncludes()) {
+            std::error_code ignored;
+            if (!std::filesystem::is_regular_file(name, ignored)) continue;
+            context.ReportUtf8(TR3PakMessageKind::mkHint,
+                               EscapeControls(name) + " is a file here: cat names a chain as " +
+                                   EscapeControls(volumes_.Operands.front()) + "+" + EscapeControls(name),
+                               stderr);
+        }
         return context.FinishOutput();
     }
 
