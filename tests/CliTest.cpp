@@ -399,7 +399,7 @@ TEST_F(CliTest, CheckAndInfoSpeakJson) {
 }
 
 TEST_F(CliTest, EveryHelpShowsTheCommonOptionsAndExitStatuses) {
-    for (const char* command : {"check", "list", "cat", "info", "extract", "create", "mount", "diff"}) {
+    for (const char* command : {"check", "list", "cat", "info", "extract", "create", "mount", "diff", "conflicts"}) {
         const RunResult help = R3pak({command, "--help"});
         EXPECT_EQ(help.Status, 0) << command;
         for (const char* wanted :
@@ -521,7 +521,7 @@ TEST_F(CliTest, UsageErrorsExitWithThree) {
     EXPECT_EQ(R3pak({"list"}).Status, 3);
     const RunResult mistyped = R3pak({"lsit", "x"});
     EXPECT_EQ(mistyped.Status, 3);
-    EXPECT_EQ(mistyped.Err, "r3pak: unknown command \"lsit\" (commands: check, list, cat, extract, create, diff, mount, info)\n");
+    EXPECT_EQ(mistyped.Err, "r3pak: unknown command \"lsit\" (commands: check, list, cat, extract, create, diff, conflicts, mount, info)\n");
     // Without an extension the default root would be the volume itself.
     std::filesystem::copy_file(SmallVolume(), dir_ / ".pak");
     const RunResult hidden = R3pak({"extract", ".pak"});
