@@ -1,19 +1,20 @@
 #include <algorithm>
+#include <future>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
-#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "cli/ChainOperands.h"
+#include "cli/ConflictListing.h"
 #include "cli/CliSink.h"
 #include "cli/Command.h"
 #include "cli/EntryJson.h"
 #include "cli/KeptUntilExit.h"
 #include "cli/PatternOptions.h"
-#include "platform/ControlEscape.h"
-#include "platform/FileTime.h"
+#include "platform/WorkerPool.h"
 #include "volume/EntryWalk.h"
 #include "volume/PatchConflicts.h"
 
@@ -61,11 +62,11 @@ public:
         std::vector<PatchConflict> conflicts = FindPatchConflicts(*chain, all_);
         if (!patterns_.Includes.empty() || !patterns_.Excludes.empty()) Select(conflicts, *chain, patterns, context);
         CliSink sink(context, stderr);
-        MarkTextConflicts(conflicts, *chain, context.Codes(), sink);
+        MarkTextConflicts(conflicts, *chain, context.Codes(), context.Threads(), sink);
         if (json_) {
             PrintJsonConflicts(conflicts, *chain, context.Codes());
         } else {
-            PrintLines(conflicts, *chain, context.Codes());
+            PrintLines(conflicts, *chain, context);
         }
         KeepUntilExit(std::move(chain));
         if (context.FinishOutput() == kExitError) return kExitError;
@@ -88,48 +89,39 @@ private:
         ReportUnmatched(patterns, context);
     }
 
-    static std::string Notes(const PatchConflict& conflict, const CodePage& codes) {
-        std::vector<std::string> notes;
-        if (conflict.MergeByHand) notes.emplace_back("text: merge by hand");
-        if (conflict.CaseDiffers()) {
-            std::string spellings;
-            for (const std::string& path : conflict.Spellings) {
-                if (!spellings.empty()) spellings += ", ";
-                AppendEscapedControls(spellings, codes.ToUtf8Lossy(path));
-            }
-            notes.push_back("case differs: " + spellings);
-        }
-        return notes.empty() ? std::string() : fmt::format("  ({})", fmt::join(notes, "; "));
-    }
-
+    // Shares of the conflicts are put into text on the workers, each with a
+    // code page of its own, and written in order as they are done. A share
+    // of some thousand lines stays below the size that the C library gives
+    // memory of its own mapping, which would cost page faults anew each time.
     static void PrintLines(const std::vector<PatchConflict>& conflicts, const VolumeChain& chain,
-                           const CodePage& codes) {
-        std::size_t volumeWidth = 0;
-        for (std::size_t volume = 1; volume < chain.Count(); ++volume) {
-            volumeWidth = std::max(volumeWidth, EscapeControls(chain.PathOf(volume)).size());
-        }
-        std::string out;
-        for (const PatchConflict& conflict : conflicts) {
-            AppendEscapedControls(out, codes.ToUtf8Lossy(conflict.Name));
-            out += Notes(conflict, codes);
-            out += '\n';
-            for (const VolumeChain::ChainEntry& touch : conflict.Touches) {
-                const TR3PakEntry& entry = *touch.Entry;
-                const bool wins = &touch == &conflict.Touches.back();
-                std::string line = fmt::format(
-                    "  {:<{}}  {:>12}  {:<23}{}", EscapeControls(chain.PathOf(touch.Volume)), volumeWidth,
-                    entry.IsDeleted() ? std::string("deletes") : std::to_string(entry.Size),
-                    entry.IsDeleted() ? std::string() : FormatFileTime(entry.LastWriteTime), wins ? "  wins" : "");
-                line.erase(line.find_last_not_of(' ') + 1);
-                out += line;
-                out += '\n';
-            }
-            if (out.size() >= (1 << 16)) {
-                PrintOut(out);
-                out.clear();
+                           CliContext& context) {
+        constexpr std::size_t kShareLines = 1024;
+        const ConflictListing listing(chain);
+        const std::span<const PatchConflict> all(conflicts);
+        std::vector<std::span<const PatchConflict>> shares;
+        for (std::size_t begin = 0, end = 0, lines = 0; end < conflicts.size();) {
+            lines += 1 + conflicts[end].Touches.size();
+            ++end;
+            if (lines >= kShareLines || end == conflicts.size()) {
+                shares.push_back(all.subspan(begin, end - begin));
+                begin = end;
+                lines = 0;
             }
         }
-        PrintOut(out);
+        std::vector<std::string> texts(shares.size());
+        std::vector<std::future<void>> done;
+        WorkerPool pool(shares.size() > 1 ? context.Threads() : 0);
+        for (std::size_t share = 0; share < shares.size(); ++share) {
+            done.push_back(pool.Submit([&, share] {
+                const CodePage codes(context.Codes().Name());
+                listing.Append(shares[share], codes, texts[share]);
+            }));
+        }
+        for (std::size_t share = 0; share < shares.size(); ++share) {
+            done[share].get();
+            PrintOut(texts[share]);
+            std::string().swap(texts[share]);
+        }
     }
 
     static void PrintJsonConflicts(const std::vector<PatchConflict>& conflicts, const VolumeChain& chain,

@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <iterator>
+#include <string>
 
 #include <fmt/format.h>
 
@@ -55,14 +57,29 @@ CivilTime ToCivilTime(FILETIME time) {
 
 }  // namespace
 
+// Digits written by hand: list --long and conflicts print a time a line.
 std::string FormatFileTime(FILETIME time) {
     if (time == 0) return "<none>";
     if ((time >> 63) != 0) return "<invalid>";
     const CivilTime civil = ToCivilTime(time);
+    // At least four digits of year; the largest count is in the year 30828.
+    std::string text = std::to_string(static_cast<int>(civil.Date.year()));
+    if (text.size() < 4) text.insert(0, 4 - text.size(), '0');
     const std::int64_t seconds = civil.SecondOfDay;
-    return fmt::format("{:04d}-{:02d}-{:02d} {:02d}:{:02d}:{:02d},{:03d}", static_cast<int>(civil.Date.year()),
-                       static_cast<unsigned>(civil.Date.month()), static_cast<unsigned>(civil.Date.day()),
-                       seconds / 3600, seconds / 60 % 60, seconds % 60, civil.Units / 10'000);
+    const std::int64_t fields[] = {static_cast<unsigned>(civil.Date.month()), static_cast<unsigned>(civil.Date.day()),
+                                   seconds / 3600, seconds / 60 % 60, seconds % 60};
+    const char separators[] = {'-', '-', ' ', ':', ':'};
+    for (std::size_t i = 0; i < std::size(fields); ++i) {
+        text += separators[i];
+        text += static_cast<char>('0' + fields[i] / 10);
+        text += static_cast<char>('0' + fields[i] % 10);
+    }
+    const std::int64_t milliseconds = civil.Units / 10'000;
+    text += ',';
+    text += static_cast<char>('0' + milliseconds / 100);
+    text += static_cast<char>('0' + milliseconds / 10 % 10);
+    text += static_cast<char>('0' + milliseconds % 10);
+    return text;
 }
 
 std::optional<std::string> FileTimeToIso8601(FILETIME time) {

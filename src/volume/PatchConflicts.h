@@ -36,10 +36,10 @@ struct PatchConflict {
 std::vector<PatchConflict> FindPatchConflicts(const VolumeChain& chain, bool overBase);
 
 // Sets MergeByHand of each conflict that two or more patches change, judged
-// (IsTextFile) by the content the last of them gives. A content the volume
-// cannot give is an error message to Sink, and the name's ending decides.
-// Throws IoError when a volume cannot be read.
+// (IsTextFile) by the content the last of them gives, on Threads workers. A
+// content the volume cannot give is an error message to Sink, and the name's
+// ending decides. Throws IoError when a volume cannot be read.
 void MarkTextConflicts(std::vector<PatchConflict>& conflicts, const VolumeChain& chain, const CodePage& codes,
-                       OperationSink& sink);
+                       unsigned threads, OperationSink& sink);
 
 }  // namespace zendrel
