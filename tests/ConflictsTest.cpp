@@ -2,6 +2,8 @@
 // on exact output and exit status; and how a file is judged text.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include "TestSupport.h"
 #include "platform/CodePage.h"
 #include "volume/TextFile.h"
@@ -224,6 +226,26 @@ TEST_F(ConflictsTest, JsonGivesEachPatchsEntryTheWinnerAndTheNotes) {
               "  }\n"
               "]\n");
     EXPECT_EQ(Conflicts({{{"a.txt", "a"}}, {{"b.txt", "b"}}}, {"--json"}).Out, "[]\n");
+}
+
+// Enough conflicts that several workers judge their text and put them into
+// lines: the listing is whole and in order all the same.
+TEST_F(ConflictsTest, ManyConflictsAreListedWholeAndInOrderOnSeveralWorkers) {
+    Chain chain(3);
+    std::string expected;
+    for (int file = 0; file < 1500; ++file) {
+        const bool text = file % 2 == 1;
+        const std::string name = fmt::format("f{:04d}.{}", file, text ? "txt" : "bin");
+        for (std::size_t patch = 1; patch < chain.size(); ++patch) {
+            chain[patch].push_back({name, text ? std::string("t\n") : std::string("\0b", 2)});
+        }
+        expected += name + (text ? "  (text: merge by hand)\n" : "\n") +
+                    "  g.p00             2  <none>\n"
+                    "  g.p01             2  <none>                   wins\n";
+    }
+    const RunResult result = Conflicts(chain, {"--threads", "4"});
+    EXPECT_EQ(result.Status, 1) << result.Err;
+    EXPECT_EQ(result.Out, expected);
 }
 
 // The list stays whole; the text of a file whose content cannot be read is
