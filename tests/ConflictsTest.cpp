@@ -228,6 +228,18 @@ TEST_F(ConflictsTest, JsonGivesEachPatchsEntryTheWinnerAndTheNotes) {
     EXPECT_EQ(Conflicts({{{"a.txt", "a"}}, {{"b.txt", "b"}}}, {"--json"}).Out, "[]\n");
 }
 
+// Two mods compared without the game's base: the first is a patch too.
+TEST_F(ConflictsTest, PatchesWithoutTheirBaseAreComparedAmongThemselves) {
+    test::WriteFile(dir_ / "g.p00", test::VolumeOfFiles({{"a.txt", "a1"}, {"b.txt", "b"}}));
+    test::WriteFile(dir_ / "g.p01", test::VolumeOfFiles({{"a.txt", "a22"}}));
+    const RunResult result = test::Run({R3PAK_BINARY, "conflicts", "g.p00", "g.p01", "--all"}, dir_.Path());
+    EXPECT_EQ(result.Status, 1) << result.Err;
+    EXPECT_EQ(result.Out,
+              "a.txt  (text: merge by hand)\n"
+              "  g.p00             2  <none>\n"
+              "  g.p01             3  <none>                   wins\n");
+}
+
 // Enough conflicts that several workers judge their text and put them into
 // lines: the listing is whole and in order all the same.
 TEST_F(ConflictsTest, ManyConflictsAreListedWholeAndInOrderOnSeveralWorkers) {

@@ -12,6 +12,7 @@
 #include "platform/IoError.h"
 #include "platform/WorkerPool.h"
 #include "volume/ContentReaders.h"
+#include "volume/PatchNames.h"
 #include "volume/TargetPath.h"
 #include "volume/TextFile.h"
 
@@ -54,12 +55,13 @@ std::vector<std::size_t> GroupByFold(const std::vector<ChainFile>& files) {
 
 // The conflict of one group of files, if two or more patches touch it, or
 // with OverBase one patch over the base.
-std::optional<PatchConflict> ConflictOf(const std::vector<const ChainFile*>& group, bool overBase) {
+std::optional<PatchConflict> ConflictOf(const std::vector<const ChainFile*>& group, std::size_t firstPatch,
+                                        bool overBase) {
     std::vector<std::pair<ChainEntry, std::string_view>> touches;
     bool inBase = false;
     for (const ChainFile* file : group) {
         for (const ChainEntry& source : *file->Sources) {
-            if (source.Volume == 0) {
+            if (source.Volume < firstPatch) {
                 inBase = true;
             } else {
                 touches.emplace_back(source, file->Path);
@@ -120,11 +122,12 @@ void JudgeText(std::span<TextJob> jobs, const VolumeChain& chain, const std::str
 }  // namespace
 
 std::vector<PatchConflict> FindPatchConflicts(const VolumeChain& chain, bool overBase) {
+    const std::size_t firstPatch = chain.Count() > 0 && SplitVolumeName(chain.PathOf(0)).Patch >= 0 ? 0 : 1;
     std::deque<std::string> paths;
     std::vector<ChainFile> files;
     chain.EachFile([&](const std::vector<ChainEntry>& sources) {
         // What the base alone gives matters only to a patch over it.
-        if (sources.back().Volume == 0 && !overBase) return;
+        if (sources.back().Volume < firstPatch && !overBase) return;
         const std::string& name = sources.back().Entry->Name;
         if (IsPlainTargetName(name)) {
             files.push_back({name, &sources});
@@ -144,7 +147,7 @@ std::vector<PatchConflict> FindPatchConflicts(const VolumeChain& chain, bool ove
         group.clear();
         const std::size_t leader = first[order[at]];
         for (; at < order.size() && first[order[at]] == leader; ++at) group.push_back(&files[order[at]]);
-        if (std::optional<PatchConflict> conflict = ConflictOf(group, overBase)) conflicts.push_back(std::move(*conflict));
+        if (std::optional<PatchConflict> conflict = ConflictOf(group, firstPatch, overBase)) conflicts.push_back(std::move(*conflict));
     }
     std::sort(conflicts.begin(), conflicts.end(),
               [](const PatchConflict& a, const PatchConflict& b) { return a.Name < b.Name; });

@@ -29,10 +29,11 @@ struct PatchConflict {
     bool CaseDiffers() const { return Spellings.size() > 1; }
 };
 
-// The paths that two or more patches (the volumes after the first) touch,
-// with OverBase also those a single patch takes over from the base, in byte
-// order of Name. Paths are compared by ChainPath with letter case ignored,
-// as the game finds its files.
+// The paths that two or more patches touch, with OverBase also those a
+// single patch takes over from the base, in byte order of Name. The patches
+// are the volumes after the first, and the first too when its name is a
+// patch's (.p00 to .p99): patches compared without their base. Paths are
+// compared by ChainPath with letter case ignored, as the game finds files.
 std::vector<PatchConflict> FindPatchConflicts(const VolumeChain& chain, bool overBase);
 
 // Sets MergeByHand of each conflict that two or more patches change, judged
