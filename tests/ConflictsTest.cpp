@@ -2,7 +2,13 @@
 // on exact output and exit status; and how a file is judged text.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "TestSupport.h"
 #include "platform/CodePage.h"
@@ -226,6 +232,45 @@ TEST_F(ConflictsTest, JsonGivesEachPatchsEntryTheWinnerAndTheNotes) {
               "  }\n"
               "]\n");
     EXPECT_EQ(Conflicts({{{"a.txt", "a"}}, {{"b.txt", "b"}}}, {"--json"}).Out, "[]\n");
+}
+
+// Patches as create builds them, their scripts and models compressed: the
+// inflated content tells text.
+TEST_F(ConflictsTest, TextIsToldByTheInflatedContentOfBuiltPatches) {
+    const auto write = [this](const std::string& name, const std::string& content) {
+        std::filesystem::create_directories((dir_ / name).parent_path());
+        test::WriteFile(dir_ / name, content);
+        const struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, (dir_ / name).c_str(), times, 0), 0);
+    };
+    const auto r3pak = [this](const std::vector<std::string>& arguments) {
+        std::vector<std::string> line{R3PAK_BINARY};
+        line.insert(line.end(), arguments.begin(), arguments.end());
+        return test::Run(line, dir_.Path());
+    };
+    std::string model(4000, '\0');
+    write("mod/scripts/guard.lua", std::string(3000, '-') + "\n");
+    write("mod/models/guard.bin", model);
+    ASSERT_EQ(r3pak({"create", "-q", "mod", "-o", "g.pak"}).Status, 0);
+    for (const char* edit : {"1", "22"}) {
+        write("mod/scripts/guard.lua", std::string(3000, '-') + edit + "\n");
+        write("mod/models/guard.bin", model += edit);
+        ASSERT_EQ(r3pak({"create", "-q", "mod", "--patch-of", "g.pak"}).Status, 0);
+    }
+    const RunResult result = r3pak({"conflicts", "--with-patches", "g.pak"});
+    EXPECT_EQ(result.Status, 1) << result.Err;
+    EXPECT_EQ(result.Out,
+              "models/guard.bin\n"
+              "  g.p00          4001  2001-09-09 01:46:40,000\n"
+              "  g.p01          4003  2001-09-09 01:46:40,000  wins\n"
+              "scripts/guard.lua  (text: merge by hand)\n"
+              "  g.p00          3002  2001-09-09 01:46:40,000\n"
+              "  g.p01          3003  2001-09-09 01:46:40,000  wins\n");
+    for (const auto& entry : nlohmann::json::parse(r3pak({"list", "--json", "g.p01"}).Out)) {
+        if (!entry["directory"].get<bool>()) {
+            EXPECT_TRUE(entry["compressed"].get<bool>()) << entry["name"];
+        }
+    }
 }
 
 // Two mods compared without the game's base: the first is a patch too.
