@@ -1,6 +1,8 @@
 #include "cli/ConflictListing.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <iterator>
 
 #include <fmt/format.h>
@@ -12,6 +14,7 @@ namespace zendrel::cli {
 
 namespace {
 
+constexpr std::size_t kSizeWidth = 12;
 constexpr std::size_t kTimeWidth = 23;
 
 void AppendNotes(const PatchConflict& conflict, const CodePage& codes, std::string& out) {
@@ -27,6 +30,15 @@ void AppendNotes(const PatchConflict& conflict, const CodePage& codes, std::stri
         }
     }
     out += ')';
+}
+
+// Right-aligned in the twelve columns of list --long's sizes.
+void AppendSize(std::uint64_t size, std::string& out) {
+    char digits[24];
+    const char* end = std::to_chars(std::begin(digits), std::end(digits), size).ptr;
+    const auto length = static_cast<std::size_t>(end - digits);
+    if (length < kSizeWidth) out.append(kSizeWidth - length, ' ');
+    out.append(digits, length);
 }
 
 }  // namespace
@@ -49,23 +61,19 @@ void ConflictListing::Append(std::span<const PatchConflict> conflicts, const Cod
         out += '\n';
         for (const VolumeChain::ChainEntry& touch : conflict.Touches) {
             const TR3PakEntry& entry = *touch.Entry;
+            const bool wins = &touch == &conflict.Touches.back();
             out += leads_[touch.Volume];
-            std::string time;
             if (entry.IsDeleted()) {
                 out += "     deletes";
+                if (wins) out.append(2 + kTimeWidth, ' ');
             } else {
-                fmt::format_to(std::back_inserter(out), "{:>12}", entry.Size);
-                time = FormatFileTime(entry.LastWriteTime);
-            }
-            if (&touch == &conflict.Touches.back()) {
-                time.resize(std::max(time.size(), kTimeWidth), ' ');
-                time += "  wins";
-            }
-            if (!time.empty()) {
+                AppendSize(entry.Size, out);
                 out += "  ";
-                out += time;
+                const std::size_t timeStart = out.size();
+                AppendFileTime(out, entry.LastWriteTime);
+                if (wins) out.append(kTimeWidth - std::min(kTimeWidth, out.size() - timeStart), ' ');
             }
-            out += '\n';
+            out += wins ? "  wins\n" : "\n";
         }
     }
 }
