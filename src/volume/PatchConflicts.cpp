@@ -55,9 +55,10 @@ std::vector<std::size_t> GroupByFold(const std::vector<ChainFile>& files) {
 
 // The conflict of one group of files, if two or more patches touch it, or
 // with OverBase one patch over the base.
+// Touches is room for the patches' entries, kept from one group to the next.
 std::optional<PatchConflict> ConflictOf(const std::vector<const ChainFile*>& group, std::size_t firstPatch,
-                                        bool overBase) {
-    std::vector<std::pair<ChainEntry, std::string_view>> touches;
+                                        bool overBase, std::vector<std::pair<ChainEntry, std::string_view>>& touches) {
+    touches.clear();
     bool inBase = false;
     for (const ChainFile* file : group) {
         for (const ChainEntry& source : *file->Sources) {
@@ -72,7 +73,10 @@ std::optional<PatchConflict> ConflictOf(const std::vector<const ChainFile*>& gro
         std::stable_sort(touches.begin(), touches.end(),
                          [](const auto& a, const auto& b) { return a.first.Volume < b.first.Volume; });
     }
+    // Most paths are a single patch's alone.
+    if (touches.empty() || (touches.size() == 1 && !(overBase && inBase))) return std::nullopt;
     PatchConflict conflict;
+    conflict.Touches.reserve(touches.size());
     for (const auto& [touch, path] : touches) {
         // Of a volume's entries for the path, the last counts.
         if (!conflict.Touches.empty() && conflict.Touches.back().Volume == touch.Volume) {
@@ -141,16 +145,24 @@ std::vector<PatchConflict> FindPatchConflicts(const VolumeChain& chain, bool ove
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return first[a] < first[b]; });
 
-    std::vector<PatchConflict> conflicts;
+    std::vector<PatchConflict> found;
     std::vector<const ChainFile*> group;
+    std::vector<std::pair<ChainEntry, std::string_view>> touches;
     for (std::size_t at = 0; at < order.size();) {
         group.clear();
         const std::size_t leader = first[order[at]];
         for (; at < order.size() && first[order[at]] == leader; ++at) group.push_back(&files[order[at]]);
-        if (std::optional<PatchConflict> conflict = ConflictOf(group, firstPatch, overBase)) conflicts.push_back(std::move(*conflict));
+        if (std::optional<PatchConflict> conflict = ConflictOf(group, firstPatch, overBase, touches)) {
+            found.push_back(std::move(*conflict));
+        }
     }
-    std::sort(conflicts.begin(), conflicts.end(),
-              [](const PatchConflict& a, const PatchConflict& b) { return a.Name < b.Name; });
+    // Sorted by reference, then moved once.
+    std::vector<PatchConflict*> byName(found.size());
+    for (std::size_t i = 0; i < found.size(); ++i) byName[i] = &found[i];
+    std::sort(byName.begin(), byName.end(), [](const PatchConflict* a, const PatchConflict* b) { return a->Name < b->Name; });
+    std::vector<PatchConflict> conflicts;
+    conflicts.reserve(found.size());
+    for (PatchConflict* conflict : byName) conflicts.push_back(std::move(*conflict));
     return conflicts;
 }
 
