@@ -54,8 +54,8 @@ std::vector<std::size_t> GroupByFold(const std::vector<ChainFile>& files) {
 }
 
 // The conflict of one group of files, if two or more patches touch it, or
-// with OverBase one patch over the base.
-// Touches is room for the patches' entries, kept from one group to the next.
+// with OverBase one patch over the base. Touches is room for the patches'
+// entries, kept from one group to the next.
 std::optional<PatchConflict> ConflictOf(const std::vector<const ChainFile*>& group, std::size_t firstPatch,
                                         bool overBase, std::vector<std::pair<ChainEntry, std::string_view>>& touches) {
     touches.clear();
