@@ -488,7 +488,7 @@ TEST_F(CliTest, ManualPageNamesEveryJsonField) {
 TEST_F(CliTest, EveryHelpShowsTheCommonOptionsAndWhereTheExitStatusesAre) {
     const char* const statuses[] = {"0    nothing to report", "1    warnings only", "2    an error",
                                     "3    a usage error", "130  stopped by a signal"};
-    for (const char* command : {"check", "list", "cat", "info", "extract", "create", "mount", "diff"}) {
+    for (const char* command : {"check", "list", "cat", "info", "extract", "create", "mount", "diff", "conflicts"}) {
         const RunResult help = R3pak({command, "--help"});
         EXPECT_EQ(help.Status, 0) << command;
         for (const char* wanted : {"--codepage CODEPAGE", "--threads N", "-q, --quiet", "--version", "-h, --help"}) {
@@ -612,7 +612,7 @@ TEST_F(CliTest, UsageErrorsExitWithThree) {
     EXPECT_EQ(R3pak({"list"}).Status, 3);
     const RunResult mistyped = R3pak({"lsit", "x"});
     EXPECT_EQ(mistyped.Status, 3);
-    EXPECT_EQ(mistyped.Err, "r3pak: unknown command \"lsit\" (commands: check, list, cat, extract, create, diff, mount, info)\n");
+    EXPECT_EQ(mistyped.Err, "r3pak: unknown command \"lsit\" (commands: check, list, cat, extract, create, diff, conflicts, mount, info)\n");
     // Without an extension the default root would be the volume itself.
     std::filesystem::copy_file(SmallVolume(), dir_ / ".pak");
     const RunResult hidden = R3pak({"extract", ".pak"});

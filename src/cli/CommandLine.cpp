@@ -29,6 +29,8 @@ std::unique_ptr<CommandLine> MakeCommandLine() {
     commands.push_back({"create", "Build a volume, or a patch against volumes, from a folder", MakeCreateCommand()});
     commands.push_back({"diff", "Show what changed between two versions: volumes, chains or folders",
                         MakeDiffCommand()});
+    commands.push_back({"conflicts", "List the files that two or more patches of a chain give or delete",
+                        MakeConflictsCommand()});
     commands.push_back({"mount", "Show a volume, or a base and its patches, as a read-only folder (FUSE)",
                         MakeMountCommand()});
     commands.push_back({"info", "Print the header fields of a volume", MakeInfoCommand()});

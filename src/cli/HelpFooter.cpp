@@ -9,7 +9,8 @@ std::string ExitStatusHelp() {
            "  2    an error: a damaged volume, a file that cannot be read or written\n"
            "  3    a usage error\n"
            "  130  stopped by a signal (Ctrl+C)\n"
-           "diff exits as diff(1) does: 0 no difference, 1 differences, 2 an error.\n";
+           "diff and conflicts exit as diff(1) does: 0 nothing found, 1 differences or\n"
+           "conflicts, 2 an error.\n";
 }
 
 std::string PatternHelp() {
