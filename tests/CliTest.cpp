@@ -1090,7 +1090,8 @@ TEST_F(CliTest, CreateReplacesOnlyAVolumeUnlessForced) {
         std::string Name;
         std::string Content;
     } others[] = {{"notes.txt", "my notes"}, {"empty.pak", ""}, {"short.pak", std::string("\0\0\0\0R3V", 7)},
-                  {"v1.pak", std::string("\1\0\0\0R3V0", 8) + std::string(92, '\0')}};
+                  {"v1.pak", std::string("\1\0\0\0R3V0", 8) + std::string(92, '\0')},
+                  {"cut.pak", std::string("\0\0\0\0R3V0", 8) + std::string(39, '\0')}};
     for (const auto& other : others) {
         SCOPED_TRACE(other.Name);
         test::WriteFile(dir_ / other.Name, other.Content);
