@@ -398,9 +398,7 @@ TEST_F(BrowserFeaturesTest, FindListsMatchesAndShowsTheChosenOne) {
     ASSERT_EQ(results->model()->rowCount(), 2);
     EXPECT_EQ(results->model()->index(1, 0).data().toString(), "ui/b.txt");
 
-    Trigger(*window, "mmiClose");
-    expectRestarted();
-    QTest::keyClicks(query, "ui");
+    QTest::keyClicks(query, "zzz");
     QTest::keyClick(query, Qt::Key_Return);
     EXPECT_EQ(Find<QLabel>(*find, "lblFound")->text(), "Nothing found");
     results->setFocus();
@@ -412,6 +410,11 @@ TEST_F(BrowserFeaturesTest, FindListsMatchesAndShowsTheChosenOne) {
     EXPECT_FALSE(window->Browser().Find->isEnabled());
     Trigger(*window, "mmiViewMode");
     EXPECT_TRUE(window->Browser().Find->isEnabled());
+
+    // With no volume there is nothing to find in.
+    Trigger(*window, "mmiClose");
+    expectRestarted();
+    EXPECT_FALSE(window->Browser().Find->isEnabled());
 }
 
 TEST_F(BrowserFeaturesTest, AHeaderClickSortsTheList) {
@@ -430,8 +433,9 @@ TEST_F(BrowserFeaturesTest, AHeaderClickSortsTheList) {
     click(0);
     EXPECT_TRUE(header->isSortIndicatorShown());
     EXPECT_EQ(ListNames(*window), (QStringList{"zeta", "A.txt", "b.txt", "c.txt"}));
+    // Directories stay first in the descending order too.
     click(0);
-    EXPECT_EQ(ListNames(*window), (QStringList{"c.txt", "b.txt", "A.txt", "zeta"}));
+    EXPECT_EQ(ListNames(*window), (QStringList{"zeta", "c.txt", "b.txt", "A.txt"}));
     click(1);
     EXPECT_EQ(ListNames(*window), (QStringList{"zeta", "c.txt", "A.txt", "b.txt"}));
 

@@ -162,9 +162,9 @@ TEST_F(PatchWindowTest, SortingAndPreviewFollowTheVolumeOfEachEntry) {
     QTreeView& list = List(*window);
     list.setCurrentIndex(list.model()->index(3, ChainListModel::kVolumeColumn));  // new.txt
     list.header()->setSortIndicator(1, Qt::DescendingOrder);
-    EXPECT_EQ(Column(*window, 0), (QStringList{"b.txt", "new.txt", "gone.txt", "textures"}));
-    EXPECT_EQ(Column(*window, 7), (QStringList{"g.p00", "g.p00", "g.p00", "g.pak"}));
-    EXPECT_EQ(list.currentIndex().row(), 1);
+    EXPECT_EQ(Column(*window, 0), (QStringList{"textures", "b.txt", "new.txt", "gone.txt"}));
+    EXPECT_EQ(Column(*window, 7), (QStringList{"g.pak", "g.p00", "g.p00", "g.p00"}));
+    EXPECT_EQ(list.currentIndex().row(), 2);
     EXPECT_EQ(list.currentIndex().column(), ChainListModel::kVolumeColumn);
     // The volume column has no order of its own: the directory's stays.
     list.header()->setSortIndicator(ChainListModel::kVolumeColumn, Qt::AscendingOrder);

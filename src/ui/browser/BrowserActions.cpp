@@ -14,6 +14,7 @@
 #include "ui/frame/MainForm.h"
 #include "ui/preview/PreviewDialog.h"
 #include "ui/browser/PropertiesDialog.h"
+#include "ui/frame/WindowSettings.h"
 
 namespace zendrel::ui {
 
@@ -33,6 +34,11 @@ BrowserActions::BrowserActions(TfrmMain& window, QTreeView& tree, QTreeView& lis
     Preview->setObjectName("mmiPreview");
     Preview->setShortcut(QKeySequence(Qt::Key_F3));
     connect(Preview, &QAction::triggered, this, &BrowserActions::PreviewCurrent);
+    KeepExisting = new QAction(this);
+    KeepExisting->setObjectName("mmiKeepExisting");
+    KeepExisting->setCheckable(true);
+    KeepExisting->setChecked(StoredKeepExisting());
+    connect(KeepExisting, &QAction::toggled, this, [](bool keep) { StoreKeepExisting(keep); });
     CodePages = new CodePageMenu(&window);
     CodePages->SetCurrent(QString::fromStdString(window.Codes().Name()));
     connect(CodePages, &CodePageMenu::CodePageChosen, this, &BrowserActions::ChooseCodePage);
@@ -66,7 +72,21 @@ BrowserActions::BrowserActions(TfrmMain& window, QTreeView& tree, QTreeView& lis
     connect(&list, &QAbstractItemView::doubleClicked, this, &BrowserActions::OnListDoubleClick);
     connect(&window.TreeModel(), &QAbstractItemModel::modelReset, this, [this] {
         if (find_ != nullptr) find_->Invalidate();
+        UpdateVolumeCommands();
     });
+    volumeCommands_ = {Find, Preview};
+    UpdateVolumeCommands();
+}
+
+void BrowserActions::NeedsVolume(QAction& command) {
+    volumeCommands_.push_back(&command);
+    UpdateVolumeCommands();
+}
+
+// A volume is shown when the tree has its root, also one that holds nothing.
+void BrowserActions::UpdateVolumeCommands() {
+    const bool shown = window_.TreeModel().rowCount() > 0;
+    for (QAction* command : volumeCommands_) command->setEnabled(shown && viewMode_);
 }
 
 QAction* BrowserActions::AddAction(QWidget& view, const QKeySequence& shortcut, void (BrowserActions::*slot)()) {
@@ -86,11 +106,12 @@ void BrowserActions::Retranslate() {
     treePreview_->setText(Preview->text());
     for (QAction* copy : {listCopyName_, treeCopyName_}) copy->setText(tr("&Copy name"));
     for (QAction* properties : {listProperties_, treeProperties_}) properties->setText(tr("P&roperties"));
+    KeepExisting->setText(tr("&Keep existing files"));
 }
 
 void BrowserActions::SetViewMode(bool view) {
-    Find->setEnabled(view);
-    Preview->setEnabled(view);
+    viewMode_ = view;
+    UpdateVolumeCommands();
 }
 
 const TR3PakEntry* BrowserActions::ListCurrent() const {
@@ -185,8 +206,9 @@ void BrowserActions::TreeProperties() {
 void BrowserActions::ShowFind() {
     if (!Find->isEnabled()) return;
     if (find_ == nullptr) {
-        find_ =
-            new FindDialog(&window_, [this](NameIndex& index) { index.Build(window_.ShownRoot(), window_.Codes()); });
+        find_ = new FindDialog(
+            &window_, [this](NameIndex& index) { index.Build(window_.ShownRoot(), window_.Codes()); },
+            [this](const TR3PakEntry& entry) { return window_.VolumePathOf(entry); });
         connect(find_, &FindDialog::EntryChosen, this, [this](const TR3PakEntry* entry, const TR3PakEntry* directory) {
             window_.ShowEntry(*entry, entry->IsDirectory() ? *entry : *directory);
         });

@@ -159,9 +159,9 @@ private:
         bool Finished() const { return !Stopped && !Error; }
     };
     // Work as the window's one job, the log emptied first and a stop noted
-    // in it with StoppedText ("Stopped after {} files.").
+    // in it with StoppedText ("Stopped after %1 files.").
     JobOutcome RunJob(const std::function<void(OperationSink& sink)>& work, QProgressBar& bar, bool sizeBar,
-                      const char* stoppedText);
+                      const QString& stoppedText);
     using ExtractFn = std::function<void(const TR3PakEntry& entry)>;
     // One extraction command: Check answers whether there is anything to
     // do; Body hands each entry to extract to its argument.
@@ -172,6 +172,7 @@ private:
     void HoldCommands(bool running);
     void ShowDone(const QString& text);
     QString ExtractedText(std::uint64_t files, const QString& rootPath) const;
+    QString PartlyExtractedText(std::uint64_t files, std::uint64_t of, const QString& rootPath) const;
     QString BuiltText(const QString& volume, std::uint64_t files) const;
     QString BuiltPatchText(const QString& patch, const PatchSummary& summary) const;
     // Asks before a build replaces an existing file, naming one that is no
