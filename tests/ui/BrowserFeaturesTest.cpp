@@ -692,8 +692,12 @@ TEST_F(BrowserFeaturesTest, ContextMenusOfferTheEntryCommands) {
     EXPECT_EQ(fields[6], "<none> (0x0000000000000000)");
 
     // Extract to…: the selection into another folder, the root path untouched.
-    const auto elsewhere = dir_ / "elsewhere";
-    window->SetChooseFolder([&elsewhere](const QString&) { return QString::fromStdString(elsewhere.string()); });
+    auto elsewhere = dir_ / "elsewhere";
+    QString chooserTitle;
+    window->SetChooseFolder([&](const QString&, const QString& title) {
+        chooserTitle = title;
+        return QString::fromStdString(elsewhere.string());
+    });
     OnNextPopup([](QMenu& menu) {
         for (QAction* action : menu.actions()) {
             if (action->text() == "Extract &to…") action->trigger();
@@ -703,6 +707,29 @@ TEST_F(BrowserFeaturesTest, ContextMenusOfferTheEntryCommands) {
     QTest::qWait(100);
     EXPECT_EQ(zendrel::test::ReadFile(elsewhere / "packed.txt"), std::string(2000, 'p'));
     EXPECT_FALSE(std::filesystem::exists(dir_ / "root"));
+    EXPECT_EQ(chooserTitle, "Extract to");
+
+    // Names relative to the directory shown, as file managers extract: the
+    // rows of textures/ land in the folder itself, a directory of the tree
+    // as itself.
+    const auto extractTo = [&](QWidget& view, const std::filesystem::path& folder) {
+        elsewhere = folder;
+        OnNextPopup([](QMenu& menu) {
+            for (QAction* action : menu.actions()) {
+                if (action->text() == "Extract &to…") action->trigger();
+            }
+        });
+        auto* tree = qobject_cast<QTreeView*>(&view);
+        emit view.customContextMenuRequested(tree->visualRect(tree->currentIndex()).center());
+        QTest::qWait(100);
+    };
+    tree->setCurrentIndex(window->TreeModel().index(0, 0, window->TreeModel().index(0, 0)));
+    SetListCurrent(*window, "a.dds");
+    extractTo(*list, dir_ / "rows");
+    EXPECT_EQ(zendrel::test::ReadFile(dir_ / "rows" / "a.dds"), "ddddd");
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "rows" / "textures"));
+    extractTo(*tree, dir_ / "node");
+    EXPECT_EQ(zendrel::test::ReadFile(dir_ / "node" / "textures" / "a.dds"), "ddddd");
 }
 
 TEST_F(BrowserFeaturesTest, TheLogCountsRepeatsAndCanBeCopiedAndSaved) {

@@ -435,7 +435,7 @@ TEST_F(MainFormTest, TheRootChooserStartsWhereItLastEnded) {
     root->setText("/typed");
     QStringList starts;
     QString answer;
-    window->SetChooseFolder([&](const QString& start) {
+    window->SetChooseFolder([&](const QString& start, const QString&) {
         starts << start;
         return answer;
     });

@@ -22,6 +22,9 @@ namespace {
 
 QString Plain(QString caption) { return caption.remove('&'); }
 
+// The command's caption without its access key and its ellipsis: "Extract &to…" -> "Extract to".
+QString ChooserTitle(const QAction& command) { return Plain(command.text()).remove(QChar(0x2026)).trimmed(); }
+
 }  // namespace
 
 BrowserActions::BrowserActions(TfrmMain& window, QTreeView& tree, QTreeView& list)
@@ -230,16 +233,19 @@ void BrowserActions::ExtractListTo() {
     for (const QModelIndex& row : rows) {
         if (const TR3PakEntry* entry = window_.ListModel().EntryAt(row.row())) selected.push_back(entry);
     }
-    if (selected.empty()) return;
-    const QString folder = window_.ChooseFolder(QString());
-    if (!folder.isEmpty()) window_.ExtractEntriesTo(selected, folder);
+    const TR3PakEntry* shown = TreeCurrent();
+    if (selected.empty() || shown == nullptr) return;
+    const QString folder = window_.ChooseFolder(QString(), ChooserTitle(*listExtractTo_));
+    if (!folder.isEmpty()) window_.ExtractEntriesTo(selected, folder, shown->Name);
 }
 
+// A directory lands in the folder chosen as itself, as the file managers extract it.
 void BrowserActions::ExtractTreeTo() {
     const TR3PakEntry* entry = TreeCurrent();
     if (entry == nullptr) return;
-    const QString folder = window_.ChooseFolder(QString());
-    if (!folder.isEmpty()) window_.ExtractEntriesTo({entry}, folder);
+    const TR3PakEntry* parent = window_.TreeModel().EntryAt(tree_.currentIndex().parent());
+    const QString folder = window_.ChooseFolder(QString(), ChooserTitle(*treeExtractTo_));
+    if (!folder.isEmpty()) window_.ExtractEntriesTo({entry}, folder, parent != nullptr ? parent->Name : std::string());
 }
 
 void BrowserActions::CopyListNames() {

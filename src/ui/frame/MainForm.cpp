@@ -234,8 +234,8 @@ void TfrmMain::BuildDialogs() {
         }
         return QString();
     };
-    chooseFolder_ = [this](const QString& initialFolder) {
-        return QFileDialog::getExistingDirectory(this, QString(), initialFolder);
+    chooseFolder_ = [this](const QString& initialFolder, const QString& title) {
+        return QFileDialog::getExistingDirectory(this, title, initialFolder);
     };
     choosePatch_ = [this](const QString& folder) -> std::optional<PatchRequest> {
         TdlgPatch dialog(folder, [this](const QString& base) { return CodePageOfBase(base); }, this);
@@ -570,7 +570,8 @@ TfrmMain::JobOutcome TfrmMain::RunJob(const std::function<void(OperationSink& si
 // extraction's totals, the log shown, and the panel freed again with the bar
 // at 0, also after an error, which is shown then.
 bool TfrmMain::ExtractCommand(const std::function<void(const ExtractFn& extract)>& body,
-                              const std::function<bool()>& check, const QString& rootPath) {
+                              const std::function<bool()>& check, const QString& rootPath,
+                              const std::string& relativeTo) {
     QProgressBar& bar = ViewPanel->Bar();
     ViewPanel->EnableControls(false);
     bar.setValue(0);
@@ -589,6 +590,7 @@ bool TfrmMain::ExtractCommand(const std::function<void(const ExtractFn& extract)
             [&](OperationSink& sink) {
                 ExtractionOptions options;
                 options.KeepExisting = keepExisting;
+                options.RelativeTo = relativeTo;
                 options.Tally = &tally;
                 ExtractFromChain(chain, entries, root, codes, sink, options);
             },
@@ -641,7 +643,8 @@ bool TfrmMain::btnExtractSelClick() {
     return ExtractEntriesTo(selected, ViewPanel->RootPath());
 }
 
-bool TfrmMain::ExtractEntriesTo(const std::vector<const TR3PakEntry*>& selected, const QString& rootPath) {
+bool TfrmMain::ExtractEntriesTo(const std::vector<const TR3PakEntry*>& selected, const QString& rootPath,
+                                const std::string& relativeTo) {
     return ExtractCommand(
         [&](const ExtractFn& extract) {
             for (const TR3PakEntry* entry : selected) extract(*entry);
@@ -659,11 +662,11 @@ bool TfrmMain::ExtractEntriesTo(const std::vector<const TR3PakEntry*>& selected,
             }
             return true;
         },
-        rootPath);
+        rootPath, relativeTo);
 }
 
 void TfrmMain::btnRootPathClick() {
-    const QString chosen = chooseFolder_(folderPath_);
+    const QString chosen = chooseFolder_(folderPath_, QString());
     if (chosen.isEmpty()) return;
     folderPath_ = chosen;
     ViewPanel->SetRootPath(folderPath_);
