@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QToolTip>
 #include <QTreeView>
 #include <QUrl>
@@ -29,6 +30,7 @@
 #include "WindowFixture.h"
 #include "platform/CodePage.h"
 #include "ui/browser/BrowserActions.h"
+#include "ui/browser/EntryModels.h"
 #include "ui/codepages/CodePageBox.h"
 #include "ui/codepages/CodePageMenu.h"
 #include "ui/find/FindDialog.h"
@@ -768,6 +770,78 @@ TEST_F(BrowserFeaturesTest, TheLogCountsRepeatsAndCanBeCopiedAndSaved) {
     Trigger(*window, "mmiEnglish");
     window->Log().Show();
     EXPECT_EQ(shown, "Error: same (repeated 3 times)\nWarning: other");
+}
+
+TEST_F(PreviewTest, TextIsReadAsUtf8WhenItIsAndInTheCodePageChosen) {
+    auto window =
+        StartActive({Write("texts.pak", zendrel::test::VolumeOfFiles({{"utf8.txt", "caf\xC3\xA9\n"},
+                                                                      {"ansi.txt", "caf\xE9\n"},
+                                                                      {"blob.bin", std::string("\0\x01", 2)},
+                                                                      {"gone.txt", "", kFile | AttrDeleted}}))});
+    PreviewDialog& utf8 = PreviewOf(*window, "utf8.txt");
+    EXPECT_EQ(utf8.Text(), QString::fromUtf8("café\n"));
+    EXPECT_EQ(utf8.TextCodePage(), "UTF-8");
+    auto* codePages = Find<CodePageBox>(utf8, "cbPreviewCodePage");
+    EXPECT_TRUE(codePages->isVisible());
+    EXPECT_EQ(codePages->Current(), "UTF-8");
+    codePages->SetCurrent("windows-1252");
+    emit codePages->activated(codePages->currentIndex());
+    EXPECT_EQ(utf8.Text(), QString::fromUtf8("cafÃ©\n"));
+
+    PreviewDialog& ansi = PreviewOf(*window, "ansi.txt");
+    EXPECT_EQ(ansi.TextCodePage(), "windows-1252");
+    EXPECT_EQ(ansi.Text(), QString::fromUtf8("café\n"));
+    ansi.SetTextCodePage("no-such-code-page");
+    EXPECT_EQ(ansi.TextCodePage(), "windows-1252");
+
+    PreviewDialog& gone = PreviewOf(*window, "gone.txt");
+    EXPECT_EQ(gone.Note(), "Marked as deleted by texts.pak.");
+    // The box is for text only.
+    PreviewDialog& blob = PreviewOf(*window, "blob.bin");
+    EXPECT_FALSE(Find<CodePageBox>(blob, "cbPreviewCodePage")->isVisible());
+}
+
+// Find, Preview and Verify have nothing to act on without a volume.
+TEST_F(BrowserFeaturesTest, CommandsOfAVolumeWaitForOne) {
+    auto window = StartActive();
+    const auto enabled = [&] {
+        QList<bool> states;
+        for (const char* name : {"mmiFind", "mmiPreview", "mmiVerify"})
+            states << Find<QAction>(*window, name)->isEnabled();
+        return states;
+    };
+    EXPECT_EQ(enabled(), (QList<bool>{false, false, false}));
+    window->SetChooseVolumeFile([this] { return Write("bad.pak", "0123456789"); });
+    Trigger(*window, "mmiOpen");
+    EXPECT_EQ(enabled(), (QList<bool>{false, false, false}));
+    window->SetChooseVolumeFile([this] { return SampleVolume(); });
+    Trigger(*window, "mmiOpen");
+    EXPECT_EQ(enabled(), (QList<bool>{true, true, true}));
+    Trigger(*window, "mmiCreateMode");
+    EXPECT_EQ(enabled(), (QList<bool>{false, false, false}));
+    Trigger(*window, "mmiViewMode");
+    EXPECT_EQ(enabled(), (QList<bool>{true, true, true}));
+    Trigger(*window, "mmiClose");
+    EXPECT_EQ(enabled(), (QList<bool>{false, false, false}));
+}
+
+// No column starts cut: the captions in either language and the times fit.
+TEST_F(BrowserFeaturesTest, ColumnsStartWideEnoughForTheirText) {
+    for (const bool english : {true, false}) {
+        SCOPED_TRACE(english);
+        auto window = StartActive({SampleVolume()}, english);
+        QTreeView* list = List(*window);
+        Tree(*window)->setCurrentIndex(window->TreeModel().index(0, 0, window->TreeModel().index(0, 0)));
+        SetListCurrent(*window, "a.dds");
+        QHeaderView* header = list->header();
+        for (int column = 0; column < EntryListModel::kColumns; ++column) {
+            EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column)) << column;
+            const QString text = Cell(*window, list->currentIndex().row(), column);
+            const int needed = list->fontMetrics().horizontalAdvance(text) +
+                               2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+            EXPECT_GE(header->sectionSize(column), needed) << column << " " << text.toStdString();
+        }
+    }
 }
 
 }  // namespace

@@ -14,7 +14,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSet>
+#include <QMessageBox>
 #include <QProgressBar>
+#include <QScreen>
+#include <QScrollBar>
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QSettings>
@@ -31,6 +34,8 @@
 #include "ui/browser/BrowserActions.h"
 #include "ui/browser/DragOut.h"
 #include "ui/browser/PropertiesDialog.h"
+#include "ui/creation/PatchDlg.h"
+#include "ui/frame/LogDlg.h"
 #include "ui/preview/PreviewDialog.h"
 
 namespace zendrel::ui {
@@ -309,6 +314,12 @@ TEST_F(MainFormTest, AFaultyVolumeShowsTheLogOnceAndAnEmptyTree) {
                                    bad + QString::fromUtf8(": не удаётся открыть архив: это не архив Ravnor III"));
     EXPECT_EQ(window->TreeModel().rowCount(), 0);
     EXPECT_EQ(window->StatusText(), "");
+    modals_.Seen.clear();
+    window->OpenDroppedVolume(bad);
+    ASSERT_EQ(modals_.Seen.size(), 1);
+    EXPECT_TRUE(
+        modals_.Seen[0].endsWith(bad + QString::fromUtf8(": не удаётся открыть архив: это не архив Ravnor III")))
+        << modals_.Seen[0].toStdString();
 }
 
 TEST_F(MainFormTest, InteractiveOpenAndCloseFollowTheRootRules) {
@@ -952,6 +963,131 @@ TEST_F(MainFormTest, EveryCommandSpeaksRussianButTheReadersMessages) {
         << all.toStdString();
     EXPECT_TRUE(all.contains(QRegularExpression(QString::fromUtf8("\\d+ / \\d+, \\d+[.,]\\d / \\d+[.,]\\d МиБ"))))
         << all.toStdString();
+}
+
+// While a job runs its bar is enabled and tells its count; between jobs the
+// extraction's bar shows no text, as before.
+TEST_F(MainFormTest, ARunningJobsBarIsEnabledAndCounts) {
+    auto window = Start({ManyFilesVolume(40), QString::fromStdString((dir_ / "out").string())});
+    auto* extractBar = Find<QProgressBar>(*window, "prbExtract");
+    EXPECT_FALSE(extractBar->isTextVisible());
+    bool enabled = false;
+    bool counts = false;
+    QTimer::singleShot(0, window.get(), [&] {
+        enabled = extractBar->isEnabled();
+        counts = extractBar->isTextVisible();
+    });
+    Click(*window, "btnExtractAll");
+    EXPECT_TRUE(enabled);
+    EXPECT_TRUE(counts);
+    EXPECT_FALSE(extractBar->isTextVisible());
+
+    zendrel::test::WriteFile(dir_ / "src" / "a.txt", "a");
+    Trigger(*window, "mmiCreateMode");
+    auto* folders = Find<QTreeView>(*window, "trvFolders");
+    folders->setCurrentIndex(
+        qobject_cast<QFileSystemModel*>(folders->model())->index(QString::fromStdString((dir_ / "src").string())));
+    const QString target = QString::fromStdString((dir_ / "built.pak").string());
+    window->SetChooseSaveFile([&target] { return target; });
+    auto* buildBar = Find<QProgressBar>(*window, "prbCreate");
+    bool buttonHeld = false;
+    enabled = false;
+    QTimer::singleShot(0, window.get(), [&] {
+        enabled = buildBar->isVisible() && buildBar->isEnabled();
+        buttonHeld = !Find<QPushButton>(*window, "btnCreate")->isEnabled();
+    });
+    Click(*window, "btnCreate");
+    EXPECT_TRUE(enabled);
+    EXPECT_TRUE(buttonHeld);
+    EXPECT_TRUE(Find<QPushButton>(*window, "btnCreate")->isEnabled());
+}
+
+// The log window is as wide as its longest line where the screen has room,
+// and never wider than the screen.
+TEST_F(MainFormTest, TheLogWindowWidensToItsLines) {
+    auto window = Start();
+    for (const int length : {30, 80, 2000}) {
+        SCOPED_TRACE(length);
+        int scrollRange = -1;
+        int width = 0;
+        modals_.OnModal = [&] {
+            auto* log = qobject_cast<TdlgLog*>(QApplication::activeModalWidget());
+            if (log == nullptr) return;
+            scrollRange = log->redLog->horizontalScrollBar()->maximum();
+            width = log->frameGeometry().width();
+        };
+        window->Log().Reset();
+        window->Log().Add(TR3PakMessageKind::mkError, "damaged/" + std::string(length, 'n') + ".dds");
+        window->Log().Show();
+        const int screen = window->screen()->availableGeometry().width();
+        EXPECT_LE(width, screen);
+        if (length < 1000) {
+            EXPECT_EQ(scrollRange, 0);
+        } else {
+            EXPECT_GT(scrollRange, 0);
+        }
+    }
+}
+
+// A close asked while a job runs waits for the answer; a job that ends before
+// it leaves nothing to stop, and the question goes.
+TEST_F(MainFormTest, TheCloseQuestionGoesWhenTheJobEndsUnderIt) {
+    bool waited = false;
+    bool gone = false;
+    modals_.OnModal = [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (waited || box == nullptr || box->icon() != QMessageBox::Question) return;
+        waited = true;
+        gone = QTest::qWaitFor([box] { return !box->isVisible(); }, 30000);
+    };
+    auto window = Start({ManyFilesVolume(100), QString::fromStdString((dir_ / "out").string())});
+    QTimer::singleShot(0, window.get(), [&] { window->close(); });
+    Click(*window, "btnExtractAll");
+    ASSERT_TRUE(waited);
+    EXPECT_TRUE(gone);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->IsRunning());
+}
+
+// Keep existing files: off unless set, so a second extraction replaces what
+// the user edited; set, it keeps it, as r3pak -k; the choice is kept.
+TEST_F(MainFormTest, KeepExistingFilesLeavesEditedFilesAlone) {
+    const auto out = dir_ / "out";
+    const QString volume = SampleVolume();
+    {
+        auto window = Start({volume, QString::fromStdString(out.string())});
+        auto* keep = Find<QAction>(*window, "mmiKeepExisting");
+        EXPECT_TRUE(keep->isCheckable());
+        EXPECT_FALSE(keep->isChecked());
+        Click(*window, "btnExtractAll");
+        zendrel::test::WriteFile(out / "packed.txt", "edited");
+        Click(*window, "btnExtractAll");
+        EXPECT_EQ(zendrel::test::ReadFile(out / "packed.txt"), std::string(2000, 'p'));
+        keep->trigger();
+        zendrel::test::WriteFile(out / "packed.txt", "edited");
+        Click(*window, "btnExtractAll");
+        EXPECT_EQ(zendrel::test::ReadFile(out / "packed.txt"), "edited");
+    }
+    auto again = Start({volume, QString::fromStdString(out.string())});
+    EXPECT_TRUE(Find<QAction>(*again, "mmiKeepExisting")->isChecked());
+}
+
+// A button with no word on it, "...", is named for screen readers, in the
+// interface language.
+TEST_F(MainFormTest, ButtonsWithoutWordsHaveAccessibleNames) {
+    auto window = Start();
+    // The Create Patch dialog, as a child of the window, is searched with it.
+    TdlgPatch patch(
+        QString(), [](const QString&) { return QString(); }, window.get());
+    int checked = 0;
+    for (const QPushButton* button : window->findChildren<QPushButton*>()) {
+        if (button->text() != "...") continue;
+        ++checked;
+        EXPECT_FALSE(button->accessibleName().isEmpty()) << button->objectName().toStdString();
+        EXPECT_FALSE(button->accessibleName().contains(QRegularExpression("[A-Za-z]")))
+            << button->accessibleName().toStdString();
+    }
+    EXPECT_EQ(checked, 5);
 }
 
 }  // namespace
