@@ -46,8 +46,9 @@ std::string HelpText() {
     for (const HelpEntry& option : HelpOptions()) text += fmt::format("  {:<14}  {}\n", option.Term, option.What);
     text +=
         "\n"
-        "Settings are kept in ~/.config/R3Zendrel/Zendrel.conf: Language (RU or EN)\n"
-        "and CodePage (of names in volumes, default windows-1252).\n"
+        "Settings are kept in ~/.config/R3Zendrel/Zendrel.conf: Language (RU or EN),\n"
+        "CodePage (of names in volumes, default windows-1252) and KeepExisting\n"
+        "(true: extraction leaves files already there, as r3pak extract -k).\n"
         "\n"
         "Examples:\n";
     for (const HelpEntry& example : HelpExamples()) text += fmt::format("  {}\n      {}\n", example.Term, example.What);
