@@ -71,8 +71,8 @@ private:
     std::atomic<std::uint64_t> bytes_ = 0;
 };
 
-std::uint64_t JobRunner::Run(const std::function<void(OperationSink& sink)>& work, MessageLog& log, QProgressBar& bar,
-                             bool sizeBar) {
+std::uint64_t JobRunner::Run(const std::function<void(OperationSink& sink)>& work, MessageLog& log,
+                             QProgressBar& bar, bool sizeBar) {
     Sink sink(*this, log, bar, sizeBar);
     stopWanted_ = false;
     running_ = true;
