@@ -247,5 +247,23 @@ TEST_F(ExtractionTest, AFileAlreadyInPlaceIsKeptWhenReplacingItWouldChangeNothin
     }
 }
 
+// Names relative to a directory, as a file manager extracts what a folder
+// shows; a patch's deletion below it meets the file where the write put it.
+TEST_F(ExtractionTest, NamesRelativeToADirectoryLandBelowTheRootWithoutIt) {
+    Open({{{"textures/ui/a.dds", "a"}, {"textures/b.dds", "b"}, {"textures/gone.dds", "g"}},
+          {{"textures/gone.dds", "", kDeleted}}});
+    const TR3PakEntry& textures = chain_.Root().Items(0);
+    ASSERT_EQ(textures.Name, "textures/");
+    test::WriteFile(dir_ / "out" / "gone.dds", "stood there");
+    test::WriteFile(dir_ / "out" / "textures" / "gone.dds", "not the deletion's");
+    ExtractionOptions options;
+    options.RelativeTo = textures.Name;
+    ExtractFromChain(chain_, std::vector<const TR3PakEntry*>{&textures}, (dir_ / "out").string(), codes_, sink_,
+                     options);
+    std::vector<std::string> names;
+    for (const auto& [name, file] : test::FilesBelow(dir_ / "out")) names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"b.dds", "textures/gone.dds", "ui/a.dds"}));
+}
+
 }  // namespace
 }  // namespace zendrel

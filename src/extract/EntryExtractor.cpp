@@ -162,7 +162,11 @@ std::shared_ptr<EntryExtractor::Job> EntryExtractor::MakeJob(const TR3PakEntry& 
     auto job = std::make_shared<Job>();
     job->Entry = &entry;
     job->Text = codes_.ToUtf8Lossy(entry.Name);
-    const TargetName target = DecodedTargetName(entry.Name, codes_, rootPath_.empty());
+    std::string_view name = entry.Name;
+    if (!options_.RelativeTo.empty() && name.starts_with(options_.RelativeTo)) {
+        name.remove_prefix(options_.RelativeTo.size());
+    }
+    const TargetName target = DecodedTargetName(name, codes_, rootPath_.empty());
     if (target.Fate != NameFate::Lands) {
         job->What = Job::Kind::Skip;
         job->Skip = SkipOf(target.Fate);

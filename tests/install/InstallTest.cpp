@@ -622,5 +622,18 @@ TEST(ZendrelCommandLineTest, HelpAndVersionNeedNoDisplay) {
     EXPECT_EQ(version.Out, std::string("zendrel ") + kVersion + "\n");
 }
 
+// Without a place for windows the window says so in one line and fails as
+// an error does, rather than Qt's abort (status 134).
+TEST(ZendrelCommandLineTest, NoDisplayIsOneLineAndStatusTwo) {
+    for (const char* platform : {"-uQT_QPA_PLATFORM", "QT_QPA_PLATFORM=xcb", "QT_QPA_PLATFORM=wayland;xcb"}) {
+        SCOPED_TRACE(platform);
+        const RunResult run =
+            test::Run({"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", platform, ZENDREL_BINARY});
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_EQ(run.Err, "zendrel: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset)\n");
+        EXPECT_EQ(run.Out, "");
+    }
+}
+
 }  // namespace
 }  // namespace zendrel

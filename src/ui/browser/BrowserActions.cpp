@@ -14,12 +14,16 @@
 #include "ui/frame/MainForm.h"
 #include "ui/preview/PreviewDialog.h"
 #include "ui/browser/PropertiesDialog.h"
+#include "ui/frame/WindowSettings.h"
 
 namespace zendrel::ui {
 
 namespace {
 
 QString Plain(QString caption) { return caption.remove('&'); }
+
+// The command's caption without its access key and its ellipsis: "Extract &to…" -> "Extract to".
+QString ChooserTitle(const QAction& command) { return Plain(command.text()).remove(QChar(0x2026)).trimmed(); }
 
 }  // namespace
 
@@ -33,6 +37,11 @@ BrowserActions::BrowserActions(TfrmMain& window, QTreeView& tree, QTreeView& lis
     Preview->setObjectName("mmiPreview");
     Preview->setShortcut(QKeySequence(Qt::Key_F3));
     connect(Preview, &QAction::triggered, this, &BrowserActions::PreviewCurrent);
+    KeepExisting = new QAction(this);
+    KeepExisting->setObjectName("mmiKeepExisting");
+    KeepExisting->setCheckable(true);
+    KeepExisting->setChecked(StoredKeepExisting());
+    connect(KeepExisting, &QAction::toggled, this, [](bool keep) { StoreKeepExisting(keep); });
     CodePages = new CodePageMenu(&window);
     CodePages->SetCurrent(QString::fromStdString(window.Codes().Name()));
     connect(CodePages, &CodePageMenu::CodePageChosen, this, &BrowserActions::ChooseCodePage);
@@ -66,7 +75,21 @@ BrowserActions::BrowserActions(TfrmMain& window, QTreeView& tree, QTreeView& lis
     connect(&list, &QAbstractItemView::doubleClicked, this, &BrowserActions::OnListDoubleClick);
     connect(&window.TreeModel(), &QAbstractItemModel::modelReset, this, [this] {
         if (find_ != nullptr) find_->Invalidate();
+        UpdateVolumeCommands();
     });
+    volumeCommands_ = {Find, Preview};
+    UpdateVolumeCommands();
+}
+
+void BrowserActions::NeedsVolume(QAction& command) {
+    volumeCommands_.push_back(&command);
+    UpdateVolumeCommands();
+}
+
+// A volume is shown when the tree has its root, also one that holds nothing.
+void BrowserActions::UpdateVolumeCommands() {
+    const bool shown = window_.TreeModel().rowCount() > 0;
+    for (QAction* command : volumeCommands_) command->setEnabled(shown && viewMode_);
 }
 
 QAction* BrowserActions::AddAction(QWidget& view, const QKeySequence& shortcut, void (BrowserActions::*slot)()) {
@@ -86,11 +109,12 @@ void BrowserActions::Retranslate() {
     treePreview_->setText(Preview->text());
     for (QAction* copy : {listCopyName_, treeCopyName_}) copy->setText(tr("&Copy name"));
     for (QAction* properties : {listProperties_, treeProperties_}) properties->setText(tr("P&roperties"));
+    KeepExisting->setText(tr("&Keep existing files"));
 }
 
 void BrowserActions::SetViewMode(bool view) {
-    Find->setEnabled(view);
-    Preview->setEnabled(view);
+    viewMode_ = view;
+    UpdateVolumeCommands();
 }
 
 const TR3PakEntry* BrowserActions::ListCurrent() const {
@@ -185,8 +209,9 @@ void BrowserActions::TreeProperties() {
 void BrowserActions::ShowFind() {
     if (!Find->isEnabled()) return;
     if (find_ == nullptr) {
-        find_ =
-            new FindDialog(&window_, [this](NameIndex& index) { index.Build(window_.ShownRoot(), window_.Codes()); });
+        find_ = new FindDialog(
+            &window_, [this](NameIndex& index) { index.Build(window_.ShownRoot(), window_.Codes()); },
+            [this](const TR3PakEntry& entry) { return window_.VolumePathOf(entry); });
         connect(find_, &FindDialog::EntryChosen, this, [this](const TR3PakEntry* entry, const TR3PakEntry* directory) {
             window_.ShowEntry(*entry, entry->IsDirectory() ? *entry : *directory);
         });
@@ -208,16 +233,19 @@ void BrowserActions::ExtractListTo() {
     for (const QModelIndex& row : rows) {
         if (const TR3PakEntry* entry = window_.ListModel().EntryAt(row.row())) selected.push_back(entry);
     }
-    if (selected.empty()) return;
-    const QString folder = window_.ChooseFolder(QString());
-    if (!folder.isEmpty()) window_.ExtractEntriesTo(selected, folder);
+    const TR3PakEntry* shown = TreeCurrent();
+    if (selected.empty() || shown == nullptr) return;
+    const QString folder = window_.ChooseFolder(QString(), ChooserTitle(*listExtractTo_));
+    if (!folder.isEmpty()) window_.ExtractEntriesTo(selected, folder, shown->Name);
 }
 
+// A directory lands in the folder chosen as itself, as the file managers extract it.
 void BrowserActions::ExtractTreeTo() {
     const TR3PakEntry* entry = TreeCurrent();
     if (entry == nullptr) return;
-    const QString folder = window_.ChooseFolder(QString());
-    if (!folder.isEmpty()) window_.ExtractEntriesTo({entry}, folder);
+    const TR3PakEntry* parent = window_.TreeModel().EntryAt(tree_.currentIndex().parent());
+    const QString folder = window_.ChooseFolder(QString(), ChooserTitle(*treeExtractTo_));
+    if (!folder.isEmpty()) window_.ExtractEntriesTo({entry}, folder, parent != nullptr ? parent->Name : std::string());
 }
 
 void BrowserActions::CopyListNames() {

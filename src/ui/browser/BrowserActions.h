@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QObject>
+#include <vector>
 
 #include "volume/R3PakCls.h"
 
@@ -26,10 +27,16 @@ class BrowserActions : public QObject {
 public:
     BrowserActions(TfrmMain& window, QTreeView& tree, QTreeView& list);
 
-    // For the File menu; both act only in the view mode.
+    // For the File menu; both act only in the view mode, with a volume shown.
     QAction* Find;
     QAction* Preview;
     CodePageMenu* CodePages;
+    // Checked, extraction leaves the files that stand at its targets as they
+    // are; kept in the settings.
+    QAction* KeepExisting;
+
+    // Another command that has nothing to act on while no volume is shown.
+    void NeedsVolume(QAction& command);
 
     // The captions in the interface language installed now.
     void Retranslate();
@@ -61,6 +68,8 @@ private:
     void CopyTreeName();
     void ListProperties();
     void TreeProperties();
+    // Enables the commands that need a volume as one is shown or not.
+    void UpdateVolumeCommands();
     const TR3PakEntry* ListCurrent() const;
     const TR3PakEntry* TreeCurrent() const;
     static QString UnknownCodePageText(const QString& name);
@@ -72,6 +81,8 @@ private:
     QTreeView& list_;
     FindDialog* find_ = nullptr;
     PreviewDialog* preview_ = nullptr;
+    bool viewMode_ = true;
+    std::vector<QAction*> volumeCommands_;
 
     QAction* listExtract_;
     QAction* listExtractTo_;

@@ -16,8 +16,6 @@
 #include <QVBoxLayout>
 #include <optional>
 
-#include <fmt/format.h>
-
 #include "builder/PatchBuild.h"
 #include "builder/VolumeBuild.h"
 #include "volume/DataCheck.h"
@@ -30,6 +28,7 @@
 #include "ui/browser/DragOut.h"
 #include "ui/frame/InterfaceLanguage.h"
 #include "ui/frame/LocalPath.h"
+#include "ui/frame/NoVolumeLine.h"
 #include "ui/browser/NumberFormat.h"
 #include "ui/frame/QtTranslations.h"
 #include "ui/browser/ViewModePanel.h"
@@ -159,6 +158,7 @@ void TfrmMain::BuildMenu() {
     file->addAction(browser_->Find);
     file->addAction(browser_->Preview);
     mmiVerify = action("mmiVerify", &TfrmMain::mmiVerifyClick);
+    browser_->NeedsVolume(*mmiVerify);
     file->addAction(mmiVerify);
     file->addSeparator();
     file->addAction(mmiCreate);
@@ -179,6 +179,7 @@ void TfrmMain::BuildMenu() {
         connect(item, &QAction::triggered, this, [this, code] { ApplyLanguage(code); });
     }
     file->addMenu(browser_->CodePages);
+    file->addAction(browser_->KeepExisting);
     file->addSeparator();
     mmiExit = action("mmiExit", &TfrmMain::mmiExitClick);
     file->addAction(mmiExit);
@@ -233,8 +234,8 @@ void TfrmMain::BuildDialogs() {
         }
         return QString();
     };
-    chooseFolder_ = [this](const QString& initialFolder) {
-        return QFileDialog::getExistingDirectory(this, QString(), initialFolder);
+    chooseFolder_ = [this](const QString& initialFolder, const QString& title) {
+        return QFileDialog::getExistingDirectory(this, title, initialFolder);
     };
     choosePatch_ = [this](const QString& folder) -> std::optional<PatchRequest> {
         TdlgPatch dialog(folder, [this](const QString& base) { return CodePageOfBase(base); }, this);
@@ -398,6 +399,9 @@ void TfrmMain::LoadVolume(const QString& path, Patches patches) {
     }
     if (volumes.size() == 1) {
         volume_.Open(volumes);
+        if (const std::optional<QString> line = NoVolumeLine(volume_, path)) {
+            log_.Add(TR3PakMessageKind::mkError, line->toStdString());
+        }
         FillTree();
         return;
     }
@@ -567,14 +571,15 @@ void TfrmMain::LogMessage(TR3PakMessageKind kind, const std::string& text) {
 }
 
 TfrmMain::JobOutcome TfrmMain::RunJob(const std::function<void(OperationSink& sink)>& work, QProgressBar& bar,
-                                      bool sizeBar, const char* stoppedText) {
+                                      bool sizeBar, const QString& stoppedText) {
     log_.Reset();
     JobOutcome outcome;
     try {
         outcome.Steps = jobs_.Run(work, log_, bar, sizeBar);
     } catch (const OperationStopped& stop) {
         outcome.Stopped = true;
-        log_.Add(TR3PakMessageKind::mkHint, fmt::format(fmt::runtime(stoppedText), stop.Done));
+        log_.Add(TR3PakMessageKind::mkHint,
+                 stoppedText.arg(QString::fromStdString(FormatNumber(stop.Done))).toStdString());
     } catch (const std::exception& failure) {
         outcome.Error = QString::fromStdString(EscapeControls(failure.what()));
     }
@@ -586,34 +591,39 @@ TfrmMain::JobOutcome TfrmMain::RunJob(const std::function<void(OperationSink& si
 // extraction's totals, the log shown, and the panel freed again with the bar
 // at 0, also after an error, which is shown then.
 bool TfrmMain::ExtractCommand(const std::function<void(const ExtractFn& extract)>& body,
-                              const std::function<bool()>& check, const QString& rootPath) {
+                              const std::function<bool()>& check, const QString& rootPath,
+                              const std::string& relativeTo) {
     QProgressBar& bar = ViewPanel->Bar();
     ViewPanel->EnableControls(false);
     bar.setValue(0);
     JobOutcome outcome;
-    std::optional<std::uint64_t> extracted;
+    std::optional<QString> done;
     if (check()) {
+        ViewPanel->ShowJobProgress(true);
         std::vector<const TR3PakEntry*> entries;
         body([&entries](const TR3PakEntry& entry) { entries.push_back(&entry); });
         const std::string root = LocalPath(rootPath);
         const VolumeChain& chain = ShownChain();
         const CodePage& codes = *codes_;
         ExtractionTally tally;
+        const bool keepExisting = browser_->KeepExisting->isChecked();
         outcome = RunJob(
             [&](OperationSink& sink) {
                 ExtractionOptions options;
+                options.KeepExisting = keepExisting;
+                options.RelativeTo = relativeTo;
                 options.Tally = &tally;
                 ExtractFromChain(chain, entries, root, codes, sink, options);
             },
-            bar, true, "Stopped after {} files; the files extracted so far stay.");
+            bar, true, tr("Stopped after %1 files; the files extracted so far stay."));
         if (!outcome.Error) log_.Show();
-        if (outcome.Finished()) extracted = tally.Placed;
+        if (outcome.Finished()) done = ExtractedText(tally.Placed, rootPath);
+        if (outcome.Error) done = PartlyExtractedText(tally.Placed, tally.Files, rootPath);
     }
     ViewPanel->EnableControls(true);
-    bar.setFormat("%p%");
-    bar.setValue(0);
+    ViewPanel->ShowJobProgress(false);
     if (outcome.Error) ShowError(*outcome.Error);
-    if (extracted) ShowDone(ExtractedText(*extracted, rootPath));
+    if (done) ShowDone(*done);
     if (jobs_.CloseWanted()) close();
     return !outcome.Error;
 }
@@ -654,7 +664,8 @@ bool TfrmMain::btnExtractSelClick() {
     return ExtractEntriesTo(selected, ViewPanel->RootPath());
 }
 
-bool TfrmMain::ExtractEntriesTo(const std::vector<const TR3PakEntry*>& selected, const QString& rootPath) {
+bool TfrmMain::ExtractEntriesTo(const std::vector<const TR3PakEntry*>& selected, const QString& rootPath,
+                                const std::string& relativeTo) {
     return ExtractCommand(
         [&](const ExtractFn& extract) {
             for (const TR3PakEntry* entry : selected) extract(*entry);
@@ -672,11 +683,11 @@ bool TfrmMain::ExtractEntriesTo(const std::vector<const TR3PakEntry*>& selected,
             }
             return true;
         },
-        rootPath);
+        rootPath, relativeTo);
 }
 
 void TfrmMain::btnRootPathClick() {
-    const QString chosen = chooseFolder_(folderPath_);
+    const QString chosen = chooseFolder_(folderPath_, QString());
     if (chosen.isEmpty()) return;
     folderPath_ = chosen;
     ViewPanel->SetRootPath(folderPath_);
@@ -786,13 +797,13 @@ void TfrmMain::mmiCreatePatchClick() {
 // an error, which is shown while the bar still tells how far it got.
 TfrmMain::JobOutcome TfrmMain::BuildCommand(const std::function<void(OperationSink& sink)>& build) {
     QProgressBar& bar = CreatePanel->Bar();
-    CreatePanel->setEnabled(false);
+    CreatePanel->EnableControls(false);
     bar.setValue(0);
     bar.show();
-    const JobOutcome outcome = RunJob(build, bar, true, "Stopped after {} files; nothing was written.");
+    const JobOutcome outcome = RunJob(build, bar, true, tr("Stopped after %1 files; nothing was written."));
     if (outcome.Error) ShowError(*outcome.Error);
     bar.hide();
-    CreatePanel->setEnabled(true);
+    CreatePanel->EnableControls(true);
     if (!outcome.Error) log_.Show();
     if (jobs_.CloseWanted()) close();
     return outcome;
@@ -809,21 +820,21 @@ void TfrmMain::mmiVerifyClick() {
     if (jobs_.IsRunning() || volume_.Count() == 0 || !ViewPanel->isVisible()) return;
     QProgressBar& bar = ViewPanel->Bar();
     ViewPanel->EnableControls(false);
-    bar.setValue(0);
+    ViewPanel->ShowJobProgress(true);
     const std::string volumePath = volume_.PathOf(0);
     const TR3PakEntry& root = volume_.RootOf(0);
     const CodePage& codes = *codes_;
     const JobOutcome outcome =
         RunJob([&](OperationSink& sink) { CheckVolumeData(volumePath, root, codes, sink); }, bar, true,
-               "Stopped after {} files.");
+               tr("Stopped after %1 files."));
     if (outcome.Finished() && log_.Lines().isEmpty()) {
-        log_.Add(TR3PakMessageKind::mkHint,
-                 fmt::format("Every data block read without a fault ({} files).", CountDataToCheck(root).Items));
+        log_.Add(TR3PakMessageKind::mkHint, tr("Every data block read without a fault (%1 files).")
+                                                .arg(QString::fromStdString(FormatNumber(CountDataToCheck(root).Items)))
+                                                .toStdString());
     }
     if (!outcome.Error) log_.Show();
     ViewPanel->EnableControls(true);
-    bar.setFormat("%p%");
-    bar.setValue(0);
+    ViewPanel->ShowJobProgress(false);
     if (outcome.Error) ShowError(*outcome.Error);
     if (jobs_.CloseWanted()) close();
 }
@@ -839,6 +850,8 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
         QMessageBox question(QMessageBox::Question, kApplicationTitle,
                              tr("Stop the running operation? What is done so far stays."),
                              QMessageBox::Yes | QMessageBox::No, this);
+        // A job that ends while it is asked leaves nothing to stop.
+        connect(&jobs_, &JobRunner::WorkEnded, &question, &QMessageBox::reject);
         if (question.exec() != QMessageBox::Yes) return;
         jobs_.RequestStopAndClose();
         return;
@@ -878,6 +891,12 @@ QString TfrmMain::ExtractedText(std::uint64_t files, const QString& rootPath) co
     const QString folder = QDir::cleanPath(QDir::current().absoluteFilePath(rootPath));
     if (files == 1) return tr("Extracted 1 file to %1").arg(folder);
     return tr("Extracted %1 files to %2").arg(QString::fromStdString(FormatNumber(files)), folder);
+}
+
+QString TfrmMain::PartlyExtractedText(std::uint64_t files, std::uint64_t of, const QString& rootPath) const {
+    return tr("Extracted %1 of %2 files to %3")
+        .arg(QString::fromStdString(FormatNumber(files)), QString::fromStdString(FormatNumber(of)),
+             QDir::cleanPath(QDir::current().absoluteFilePath(rootPath)));
 }
 
 QString TfrmMain::BuiltText(const QString& volume, std::uint64_t files) const {

@@ -48,14 +48,16 @@ public:
     // tests answer them instead. An empty answer is a cancel.
     void SetChooseVolumeFile(std::function<QString()> answer) { chooseVolumeFile_ = std::move(answer); }
     void SetChooseSaveFile(std::function<QString()> answer) { chooseSaveFile_ = std::move(answer); }
-    void SetChooseFolder(std::function<QString(const QString& initialFolder)> answer) {
+    void SetChooseFolder(std::function<QString(const QString& initialFolder, const QString& title)> answer) {
         chooseFolder_ = std::move(answer);
     }
     void SetChoosePatch(std::function<std::optional<PatchRequest>(const QString& folder)> answer) {
         choosePatch_ = std::move(answer);
     }
     // The folder question, also asked for an extraction into another folder.
-    QString ChooseFolder(const QString& initialFolder) const { return chooseFolder_(initialFolder); }
+    QString ChooseFolder(const QString& initialFolder, const QString& title) const {
+        return chooseFolder_(initialFolder, title);
+    }
 
     // The volume shown alone: a chain of one, or of none.
     const VolumeChain& Volume() const { return volume_; }
@@ -93,8 +95,10 @@ public:
     void ShowEntry(const TR3PakEntry& entry, const TR3PakEntry& directory);
     // The open command on a file chosen elsewhere, such as one dropped onto the window.
     void OpenDroppedVolume(const QString& path);
-    // The extraction of the selection, into another root folder.
-    bool ExtractEntriesTo(const std::vector<const TR3PakEntry*>& entries, const QString& rootPath);
+    // The extraction of the selection, into another root folder, named
+    // relative to the directory RelativeTo names (see ExtractOptions).
+    bool ExtractEntriesTo(const std::vector<const TR3PakEntry*>& entries, const QString& rootPath,
+                          const std::string& relativeTo = {});
 
 public slots:
     void livFileViewDblClick();
@@ -159,19 +163,20 @@ private:
         bool Finished() const { return !Stopped && !Error; }
     };
     // Work as the window's one job, the log emptied first and a stop noted
-    // in it with StoppedText ("Stopped after {} files.").
+    // in it with StoppedText ("Stopped after %1 files.").
     JobOutcome RunJob(const std::function<void(OperationSink& sink)>& work, QProgressBar& bar, bool sizeBar,
-                      const char* stoppedText);
+                      const QString& stoppedText);
     using ExtractFn = std::function<void(const TR3PakEntry& entry)>;
     // One extraction command: Check answers whether there is anything to
     // do; Body hands each entry to extract to its argument.
     // Then its error, if any, and the close that waited for its end.
     bool ExtractCommand(const std::function<void(const ExtractFn& extract)>& body, const std::function<bool()>& check,
-                        const QString& rootPath);
+                        const QString& rootPath, const std::string& relativeTo = {});
     JobOutcome BuildCommand(const std::function<void(OperationSink& sink)>& build);
     void HoldCommands(bool running);
     void ShowDone(const QString& text);
     QString ExtractedText(std::uint64_t files, const QString& rootPath) const;
+    QString PartlyExtractedText(std::uint64_t files, std::uint64_t of, const QString& rootPath) const;
     QString BuiltText(const QString& volume, std::uint64_t files) const;
     QString BuiltPatchText(const QString& patch, const PatchSummary& summary) const;
     // Asks before a build replaces an existing file, naming one that is no
@@ -184,7 +189,7 @@ private:
 
     std::function<QString()> chooseVolumeFile_;
     std::function<QString()> chooseSaveFile_;
-    std::function<QString(const QString& initialFolder)> chooseFolder_;
+    std::function<QString(const QString& initialFolder, const QString& title)> chooseFolder_;
     std::function<std::optional<PatchRequest>(const QString& folder)> choosePatch_;
 
     VolumeChain volume_;  // the volume shown alone, if any

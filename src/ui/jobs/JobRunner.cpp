@@ -1,6 +1,7 @@
 #include "ui/jobs/JobRunner.h"
 
 #include <QEventLoop>
+#include <QLocale>
 #include <QProgressBar>
 #include <QTimer>
 #include <algorithm>
@@ -52,9 +53,11 @@ public:
     void ShowProgress() {
         bar_.setValue(start_ + static_cast<int>(steps_.load(std::memory_order_relaxed)));
         if (!sizeBar_) return;
-        bar_.setFormat(QString("%v / %m, %1 / %2 MiB")
-                           .arg(static_cast<double>(bytes_.load(std::memory_order_relaxed)) / (1 << 20), 0, 'f', 1)
-                           .arg(static_cast<double>(totals_.Bytes) / (1 << 20), 0, 'f', 1));
+        const QLocale locale;
+        bar_.setFormat(
+            tr("%v / %m, %1 / %2 MiB")
+                .arg(locale.toString(static_cast<double>(bytes_.load(std::memory_order_relaxed)) / (1 << 20), 'f', 1),
+                     locale.toString(static_cast<double>(totals_.Bytes) / (1 << 20), 'f', 1)));
     }
 
 private:
@@ -89,6 +92,7 @@ std::uint64_t JobRunner::Run(const std::function<void(OperationSink& sink)>& wor
         // Posted after everything the work reported, so all of it is shown
         // by the time the loop ends.
         QMetaObject::invokeMethod(&ended, &QEventLoop::quit, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &JobRunner::WorkEnded, Qt::QueuedConnection);
     });
     ended.exec();
     worker.join();

@@ -44,6 +44,8 @@ public:
 
 signals:
     void RunningChanged(bool running);
+    // The work has ended; Run returns once the windows above its wait are closed.
+    void WorkEnded();
 
 private:
     class Sink;
