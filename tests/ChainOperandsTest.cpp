@@ -120,6 +120,20 @@ TEST_F(ChainOperandsTest, PatchesOfAnotherNameAreAppliedWithAWarning) {
     EXPECT_NE(result.Out.find("c.txt"), std::string::npos);
 }
 
+TEST_F(ChainOperandsTest, ASecondBaseOrAPatchFromElsewhereIsAppliedWithAWarning) {
+    std::filesystem::create_directory(dir_ / "other");
+    std::filesystem::copy_file(dir_ / "g.p01", dir_ / "other/g.p01");
+    std::filesystem::copy_file(dir_ / "g.p01", dir_ / "second.pak");
+    RunResult result = R3pak({"list", "g.pak", "other/g.p01"});
+    EXPECT_EQ(result.Err,
+              "Warning: other/g.p01 is not named as a patch of g.pak: it is applied over it all the same\n");
+    EXPECT_EQ(result.Status, 1);
+    result = R3pak({"list", "g.pak", "second.pak"});
+    EXPECT_EQ(result.Err, "Warning: second.pak is a base volume too: it is applied over g.pak as a patch would be\n");
+    EXPECT_NE(result.Out.find("c.txt"), std::string::npos);
+    EXPECT_EQ(R3pak({"list", "g.pak", "./g.p00"}).Status, 0);
+}
+
 TEST_F(ChainOperandsTest, PatchOfRefusesAPatchAndNamesItsBase) {
     const RunResult result = R3pak({"create", "src", "--patch-of", "g.p00"});
     EXPECT_EQ(result.Err, "Error: g.p00 is a patch, not a base: give the base it belongs to, g.pak\n");

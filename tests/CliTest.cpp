@@ -594,7 +594,7 @@ TEST_F(CliTest, AnEmptyRootIsTheCurrentFolderAndIncludeTakesOneValue) {
     EXPECT_EQ(result.Err, "Warning: Entry would be written outside the root folder, entry skipped. (/abs.txt)\n");
 
     // -i takes one pattern; what follows is the next volume.
-    result = R3pak({"extract", "-C", "two", "-i", "*.txt", volume, Volume("other.pak", test::EmptyVolume())});
+    result = R3pak({"extract", "-C", "two", "-i", "*.txt", volume, Volume("v.p00", test::EmptyVolume())});
     EXPECT_EQ(result.Status, 0) << result.Err;
     EXPECT_EQ(test::ReadFile(dir_ / "two" / "b.txt"), "B!");
 }
