@@ -7,11 +7,22 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
+#include "builder/OverlayPatch.h"
 #include "cli/ChainOperands.h"
+#include "cli/CliSink.h"
 #include "cli/Command.h"
 #include "cli/FuseFolder.h"
+#include "cli/ShownAttributes.h"
+#include "cli/WritableFuseFolder.h"
 #include "extract/FolderView.h"
+#include "extract/MergedFolder.h"
+#include "extract/Overlay.h"
+#include "platform/ControlEscape.h"
 #include "platform/IoError.h"
+#include "volume/ChainOrder.h"
+#include "volume/PatchNames.h"
 #include "volume/VolumeChain.h"
 
 namespace zendrel::cli {
@@ -58,6 +69,15 @@ public:
             ->type_name("MIB")
             ->capture_default_str()
             ->check(CLI::Range(1, 1 << 20));
+        auto* writable = subcommand.add_flag(
+            "--writable", writable_,
+            "Accept changes, kept in an overlay folder; at the unmount they are written as the next patch");
+        subcommand.add_option("--overlay", overlay_, "With --writable: the folder that keeps the changes")
+            ->type_name("DIR")
+            ->needs(writable);
+        subcommand.add_option("--patch-out", patchOut_, "With --writable: the patch to write at the unmount")
+            ->type_name("FILE")
+            ->needs(writable);
         subcommand.footer(
             "Shows the files read-only, as extraction would write them: each path once, as the\n"
             "last volume gives it, without the files a patch deletes, with the entries' sizes,\n"
@@ -70,7 +90,18 @@ public:
             "status is then 0, 1 after warnings, 2 after an error (also a damaged block read).\n"
             "With --background it is that of the messages before the mount was ready: 2 for\n"
             "a table cut short, whose entries read are still shown.\n"
-            "Only the user who mounted sees the files, unless /etc/fuse.conf allows others.\n\n" +
+            "Only the user who mounted sees the files, unless /etc/fuse.conf allows others.\n"
+            "With --writable the files and folders may be written, made, removed, renamed,\n"
+            "truncated, given times and the read-only bit (chmod a-w, u+w). The changes go to the\n"
+            "overlay (by default $XDG_CACHE_HOME/zendrel/overlays/NAME-HASH, after the base),\n"
+            "never into a volume; a mount killed keeps them, and the next writable mount of the\n"
+            "chain with that overlay goes on from them. A file where the chain has a folder, or\n"
+            "a folder where it has a file, is refused (EPERM) and named on stderr, since no\n"
+            "patch can say it. At the unmount the changes are written as the next patch of the\n"
+            "base (--patch-out names another file), as `create --patch-of BASE MOUNTPOINT`\n"
+            "would write it of the mount's last state, and the overlay is emptied; an unchanged\n"
+            "mount writes none. Without --patch-out the chain must be the base with every patch\n"
+            "beside it (--with-patches).\n\n" +
             subcommand.get_footer());
     }
 
@@ -84,6 +115,7 @@ public:
         opening.Absolute = true;
         const std::unique_ptr<VolumeChain> chain = OpenChain(volumes, context, opening);
         if (!chain) return context.Status();
+        if (writable_) return RunWritable(volumes, mountPoint, *chain, context);
         RequireEmptyFolder(mountPoint);
         FolderView view(*chain, context.Codes(), cacheMiB_ << 20,
                         [&context](TR3PakMessageKind kind, const std::string& text) {
@@ -94,7 +126,78 @@ public:
     }
 
 private:
+    int RunWritable(const std::vector<std::string>& volumes, const std::string& mountPoint, const VolumeChain& chain,
+                    CliContext& context) {
+        const std::string& base = volumes.front();
+        std::string patch = patchOut_;
+        if (patch.empty()) {
+            const std::optional<std::string> fault = PatchBaseFault(base);
+            const std::optional<std::string> next = NextPatchPath(base);
+            std::string wrong;
+            if (fault) {
+                wrong = *fault;
+            } else if (!next) {
+                wrong = EscapeControls(base) + ": no patch number is left after .p99";
+            } else if (volumes != ChainOperands::ChainVolumes({base}, true)) {
+                wrong = EscapeControls(base) +
+                        ": a writable mount writes the next patch of the whole chain: the base with every patch "
+                        "beside it (--with-patches), or --patch-out names the patch";
+            }
+            if (!wrong.empty()) {
+                context.ReportUtf8(TR3PakMessageKind::mkError, wrong, stderr);
+                return context.Status();
+            }
+            patch = *next;
+        }
+        // Absolute, since a mount in the background leaves the current folder.
+        patch = std::filesystem::absolute(patch).string();
+        Overlay overlay(std::filesystem::absolute(overlay_.empty() ? Overlay::DefaultFolder(base) : overlay_).string());
+        RequireEmptyFolder(mountPoint);
+        FolderView view(chain, context.Codes(), cacheMiB_ << 20,
+                        [&context](TR3PakMessageKind kind, const std::string& text) {
+                            context.Report(kind, text, stderr);
+                        });
+        const MountIdentity identity = CurrentIdentity();
+        MergedFolder folder(
+            view, overlay, [identity](const FolderView::Item& item) { return DescribeChainItem(item, identity); },
+            [&context, &mountPoint](const std::string& refusal) {
+                context.ReportUtf8(TR3PakMessageKind::mkWarning, EscapeControls(mountPoint + "/" + refusal), stderr);
+            });
+        if (!overlay.Empty() && !context.Quiet()) {
+            fmt::print(stderr, "{}: the changes of an earlier mount are shown\n", EscapeControls(overlay.Folder()));
+        }
+        ServeWritableFolder(folder, view, mountPoint, base, background_, context);
+        WritePatch(folder, overlay, volumes, mountPoint, patch, context);
+        return context.Status();
+    }
+
+    // A patch that cannot be written leaves the overlay as it is, for the next mount.
+    static void WritePatch(const MergedFolder& folder, Overlay& overlay, const std::vector<std::string>& volumes,
+                           const std::string& mountPoint, const std::string& patch, CliContext& context) {
+        CliSink sink(context, stderr);
+        PatchSummary summary;
+        try {
+            summary = BuildPatchFromOverlay(overlay.UpperPath(""), folder.ChainFilesShown(), mountPoint, volumes, patch,
+                                            PatchOptions{}, context.Codes(), sink, context.Threads());
+        } catch (const IoError& error) {
+            context.ReportUtf8(TR3PakMessageKind::mkError,
+                               std::string(error.what()) + " (the changes stay in " + overlay.Folder() + ")", stderr);
+            return;
+        }
+        overlay.Clear();
+        if (context.Quiet()) return;
+        if (summary.Empty()) {
+            fmt::print(stderr, "{}: the folder matches the volumes; no patch is written\n", EscapeControls(patch));
+        } else {
+            fmt::print(stderr, "{}: {} added or changed, {} deleted\n", EscapeControls(patch), summary.Written,
+                       summary.Deleted);
+        }
+    }
+
     std::vector<std::string> arguments_;
+    bool writable_ = false;
+    std::string overlay_;
+    std::string patchOut_;
     bool background_ = false;
     bool withPatches_ = false;
     std::uint64_t cacheMiB_ = kDefaultCacheMiB;
