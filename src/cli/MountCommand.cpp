@@ -79,13 +79,14 @@ public:
             ->type_name("FILE")
             ->needs(writable);
         subcommand.footer(
-            "Shows the files read-only, as extraction would write them: each path once, as the\n"
-            "last volume gives it, without the files a patch deletes, with the entries' sizes,\n"
-            "times and read-only bit (as the owner's write permission). A name the code page\n"
-            "cannot decode or that is no valid path is left out with a warning. Compressed files\n"
-            "are inflated once into the cache; larger ones are read as they are asked for. Files\n"
-            "up to 128 KiB of a folder being listed are read ahead into the system's cache. A\n"
-            "damaged block fails the read (EIO) and is named once on stderr.\n"
+            "Shows the files, read-only without --writable, as extraction would write them:\n"
+            "each path once, as the last volume gives it, without the files a patch deletes,\n"
+            "with the entries' sizes, times and read-only bit (as the owner's write permission).\n"
+            "A name the code page cannot decode or that is no valid path is left out with a\n"
+            "warning. Compressed files are inflated once into the cache; larger ones are read as\n"
+            "they are asked for. Files up to 128 KiB of a folder being listed are read ahead into\n"
+            "the system's cache (not with --writable). A damaged block fails the read (EIO) and is\n"
+            "named once on stderr.\n"
             "Runs until unmounted: Ctrl+C, SIGTERM or `fusermount3 -u MOUNTPOINT`. The exit\n"
             "status is then 0, 1 after warnings, 2 after an error (also a damaged block read).\n"
             "With --background it is that of the messages before the mount was ready: 2 for\n"
@@ -93,15 +94,15 @@ public:
             "Only the user who mounted sees the files, unless /etc/fuse.conf allows others.\n"
             "With --writable the files and folders may be written, made, removed, renamed,\n"
             "truncated, given times and the read-only bit (chmod a-w, u+w). The changes go to the\n"
-            "overlay (by default $XDG_CACHE_HOME/zendrel/overlays/NAME-HASH, after the base),\n"
-            "never into a volume; a mount killed keeps them, and the next writable mount of the\n"
-            "chain with that overlay goes on from them. A file where the chain has a folder, or\n"
-            "a folder where it has a file, is refused (EPERM) and named on stderr, since no\n"
-            "patch can say it. At the unmount the changes are written as the next patch of the\n"
-            "base (--patch-out names another file), as `create --patch-of BASE MOUNTPOINT`\n"
-            "would write it of the mount's last state, and the overlay is emptied; an unchanged\n"
-            "mount writes none. Without --patch-out the chain must be the base with every patch\n"
-            "beside it (--with-patches).\n\n" +
+            "overlay (by default $XDG_CACHE_HOME, else ~/.cache, then zendrel/overlays/NAME-HASH\n"
+            "after the base's path), never into a volume; a mount killed keeps them, and the\n"
+            "next writable mount of the chain with that overlay goes on from them. A file where\n"
+            "the chain has a folder, or a folder where it has a file, is refused (EPERM) and\n"
+            "named on stderr, since no patch can say it. At the unmount the changes are written\n"
+            "as the next patch of the base (--patch-out names another file), as create would\n"
+            "write a patch of the mount point's last state against the chain, and the overlay\n"
+            "is emptied; an unchanged mount writes none. Without --patch-out the chain must be\n"
+            "the base with every patch beside it (--with-patches).\n\n" +
             subcommand.get_footer());
     }
 
