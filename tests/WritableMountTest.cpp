@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <map>
 #include <random>
+#include <regex>
 #include <set>
 
 #include "MountSupport.h"
@@ -192,6 +193,27 @@ TEST_F(WritableMountTest, ProgramsChangeItAndTheUnmountWritesWhatCreateWritesOfI
     EXPECT_EQ(fs::file_size(dir_ / "overlay/whiteouts"), 0u);
 }
 
+// The build's moments (file times, the root's, folders') and the paths on
+// disk aside, the same edits made to an extraction give the same patch.
+TEST_F(WritableMountTest, TheSameEditsToAnExtractionGiveTheSamePatch) {
+    ASSERT_EQ(R3pak({"extract", "-q", "g.pak", "g.p00", "-C", "x"}).Status, 0);
+    const test::RunResult edited = test::Run({"/bin/sh", "-c", kEdits}, dir_ / "x");
+    ASSERT_EQ(edited.Status, 0) << edited.Err;
+    ASSERT_EQ(R3pak({"create", "-q", "--patch-of", "g.pak", "-o", "ref.p01", "x"}).Status, 0);
+    test::MountProcess mount(Writable(), Mnt(), dir_ / "err");
+    ASSERT_TRUE(mount.Mounted()) << mount.Errors();
+    ASSERT_EQ(InMount(kEdits).Status, 0);
+    EXPECT_EQ(mount.Stop(SIGTERM), 0) << mount.Errors();
+    const auto listing = [this](const std::string& patch) {
+        const test::RunResult listed = R3pak({"list", "--long", patch});
+        EXPECT_EQ(listed.Status, 0) << listed.Err;
+        return std::regex_replace(listed.Out, std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:,]{12}"), "TIME");
+    };
+    EXPECT_EQ(listing("g.p01"), listing("ref.p01"));
+    EXPECT_NE(listing("g.p01").find("VRA                  4            4 TIME copy.txt"), std::string::npos)
+        << listing("g.p01");
+}
+
 TEST_F(WritableMountTest, AKilledMountLeavesItsChangesForTheNextInTheUsersCache) {
     ASSERT_EQ(::setenv("XDG_CACHE_HOME", (dir_ / "cache").c_str(), 1), 0);
     std::vector<std::string> arguments = {"--writable", "--with-patches", (dir_ / "g.pak").string()};
@@ -291,6 +313,116 @@ TEST_F(WritableMountTest, ThePatchGoesWherePatchOutSays) {
     EXPECT_EQ(mount.Stop(SIGTERM), 0) << mount.Errors();
     EXPECT_FALSE(fs::exists(dir_ / "g.p01"));
     EXPECT_EQ(R3pak({"cat", "g.pak+g.p00+mine.p01", "small.txt"}).Out, "changed\n");
+}
+
+// Every folder and file below Root, with a file's size, read-only bit and
+// content in short: a digest.
+std::map<std::string, std::string> EntriesBelow(const fs::path& root) {
+    std::map<std::string, std::string> entries;
+    for (const auto& item : fs::recursive_directory_iterator(root)) {
+        const std::string path = fs::relative(item.path(), root).string();
+        if (item.is_directory()) {
+            entries[path] = "folder";
+            continue;
+        }
+        const bool readOnly = (item.status().permissions() & fs::perms::owner_write) == fs::perms::none;
+        const std::string content = test::ReadFile(item.path());
+        entries[path] = (readOnly ? "read-only " : "") + std::to_string(content.size()) + " bytes, digest " +
+                        std::to_string(std::hash<std::string>{}(content));
+    }
+    return entries;
+}
+
+// One operation of a random sequence, done alike below a root.
+struct Step {
+    enum Kind { Write, Append, Truncate, Remove, MakeFolder, RemoveFolder, Rename, ReadOnly, Writable } What;
+    std::string Path;
+    std::string To;  // Rename's target; Write's and Append's content
+    off_t Size = 0;
+
+    // Errno, 0 for success.
+    int ApplyBelow(const fs::path& root) const {
+        const std::string path = (root / Path).string();
+        int done = 0;
+        switch (What) {
+            case Write:
+            case Append: {
+                const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | (What == Write ? O_TRUNC : O_APPEND), 0644);
+                if (fd < 0) return errno;
+                done = ::write(fd, To.data(), To.size()) == static_cast<ssize_t>(To.size()) ? 0 : -1;
+                ::close(fd);
+                break;
+            }
+            case Truncate: done = ::truncate(path.c_str(), Size); break;
+            case Remove: done = ::unlink(path.c_str()); break;
+            case MakeFolder: done = ::mkdir(path.c_str(), 0755); break;
+            case RemoveFolder: done = ::rmdir(path.c_str()); break;
+            case Rename: done = ::rename(path.c_str(), (root / To).c_str()); break;
+            case ReadOnly: done = ::chmod(path.c_str(), 0444); break;
+            case Writable: done = ::chmod(path.c_str(), 0644); break;
+        }
+        return done == 0 ? 0 : errno;
+    }
+};
+
+// Paths of what is there, or a new name in one of its folders: names from
+// a small set, so that operations meet.
+Step RandomStep(std::mt19937& random, const std::map<std::string, std::string>& entries) {
+    std::vector<std::string> folders{""};
+    std::vector<std::string> all;
+    for (const auto& [path, what] : entries) {
+        all.push_back(path);
+        if (what == "folder") folders.push_back(path);
+    }
+    static const char* const kNames[] = {"a", "b.txt", "docs", "old", "small.txt"};
+    const auto somePath = [&] {
+        if (!all.empty() && random() % 2 == 0) return all[random() % all.size()];
+        const std::string& folder = folders[random() % folders.size()];
+        const std::string name = kNames[random() % std::size(kNames)];
+        return folder.empty() ? name : folder + "/" + name;
+    };
+    Step step{static_cast<Step::Kind>(random() % 9), somePath(), "", 0};
+    if (step.What == Step::Rename) step.To = somePath();
+    if (step.What == Step::Write || step.What == Step::Append) step.To = GameText(random() % 3000);
+    step.Size = static_cast<off_t>(random() % 4000);
+    return step;
+}
+
+// The mount and a plain folder take the same random operations and stay
+// alike after each; what the mount refuses the folder is spared. At the
+// end the chain with the patch extracts to the mount's files.
+TEST_F(WritableMountTest, RandomOperationsLeaveItAsAPlainFolder) {
+    for (const unsigned seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(seed);
+        fs::remove_all(dir_ / "model");
+        fs::remove(dir_ / "g.p01");
+        ASSERT_EQ(R3pak({"extract", "-q", "g.pak", "g.p00", "-C", "model"}).Status, 0);
+        test::MountProcess mount(Writable(), Mnt(), dir_ / "err");
+        ASSERT_TRUE(mount.Mounted()) << mount.Errors();
+        std::mt19937 random(seed);
+        std::string done;
+        for (int i = 0; i < 60; ++i) {
+            const Step step = RandomStep(random, EntriesBelow(dir_ / "model"));
+            done += std::to_string(step.What) + " " + step.Path + " " +
+                    (step.What == Step::Rename ? step.To : std::to_string(step.To.size())) + " " +
+                    std::to_string(step.Size) + "\n";
+            const int shown = step.ApplyBelow(Mnt());
+            if (shown == EPERM) continue;
+            ASSERT_EQ(shown, step.ApplyBelow(dir_ / "model")) << done;
+            ASSERT_EQ(EntriesBelow(Mnt()), EntriesBelow(dir_ / "model")) << done;
+        }
+        const test::FileTree last = test::FilesBelow(Mnt());
+        EXPECT_LE(mount.Stop(SIGTERM), 1) << mount.Errors();
+        fs::remove_all(dir_ / "out");
+        const std::vector<std::string> chain =
+            fs::exists(dir_ / "g.p01") ? std::vector<std::string>{"g.pak", "g.p00", "g.p01"}
+                                       : std::vector<std::string>{"g.pak", "g.p00"};
+        std::vector<std::string> extract = {"extract", "-q"};
+        extract.insert(extract.end(), chain.begin(), chain.end());
+        extract.insert(extract.end(), {"-C", "out"});
+        ASSERT_EQ(R3pak(extract).Status, 0);
+        EXPECT_TRUE(test::FilesBelow(dir_ / "out") == last) << done;
+    }
 }
 
 TEST(WritableMountRefusal, ThePatchMustBeTheNextOfTheWholeChain) {

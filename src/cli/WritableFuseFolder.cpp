@@ -122,10 +122,17 @@ void Refused(fuse_req_t request) { fuse_reply_err(request, EPERM); }
 void Link(fuse_req_t request, fuse_ino_t, fuse_ino_t, const char*) { Refused(request); }
 void SymLink(fuse_req_t request, const char*, fuse_ino_t, const char*) { Refused(request); }
 
+// The kernel may leave O_TRUNC to the open rather than truncate after it.
 void Open(fuse_req_t request, fuse_ino_t inode, fuse_file_info* file) {
-    const int access = file->flags & O_ACCMODE;
-    const bool writing = access != O_RDONLY || (file->flags & O_TRUNC) != 0;
-    if (const int error = Of(request).Folder.Open(NodeOf(inode), writing)) return void(fuse_reply_err(request, error));
+    MergedFolder& folder = Of(request).Folder;
+    const bool truncate = (file->flags & O_TRUNC) != 0;
+    const bool writing = (file->flags & O_ACCMODE) != O_RDONLY || truncate;
+    if (const int error = folder.Open(NodeOf(inode), writing)) return void(fuse_reply_err(request, error));
+    const off_t empty = 0;
+    if (const int error = truncate ? folder.SetAttributes(NodeOf(inode), &empty, nullptr, nullptr) : 0) {
+        folder.Release(NodeOf(inode));
+        return void(fuse_reply_err(request, error));
+    }
     fuse_reply_open(request, file);
 }
 
