@@ -421,7 +421,12 @@ TEST_F(WritableMountTest, RandomOperationsLeaveItAsAPlainFolder) {
         extract.insert(extract.end(), chain.begin(), chain.end());
         extract.insert(extract.end(), {"-C", "out"});
         ASSERT_EQ(R3pak(extract).Status, 0);
-        EXPECT_TRUE(test::FilesBelow(dir_ / "out") == last) << done;
+        // An empty file takes no attributes when extracted: its read-only bit is in no patch.
+        const auto extracted = [](test::FileTree files) {
+            for (auto& [path, file] : files) file.second = file.second && !file.first.empty();
+            return files;
+        };
+        EXPECT_TRUE(extracted(test::FilesBelow(dir_ / "out")) == extracted(last)) << done;
     }
 }
 
