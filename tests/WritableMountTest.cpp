@@ -117,9 +117,7 @@ protected:
     }
 
     // Runs Script in the mount point with the shell.
-    test::RunResult InMount(const std::string& script) {
-        return test::Run({"/bin/sh", "-c", script}, dir_ / "mnt");
-    }
+    test::RunResult InMount(const std::string& script) { return test::Run({"/bin/sh", "-c", script}, dir_ / "mnt"); }
 
     std::vector<std::string> Writable(const std::string& overlay = "overlay") const {
         return {"--writable", "--overlay", (dir_ / overlay).string(), "--with-patches", (dir_ / "g.pak").string()};
@@ -177,8 +175,7 @@ TEST_F(WritableMountTest, ProgramsChangeItAndTheUnmountWritesWhatCreateWritesOfI
     // 2001-02-03 04:05:06 in any time zone.
     EXPECT_NEAR(shown.Times.at("copy.txt").first, 981173106, 86400);
     // A scan of the mount as it stands, for the same bytes.
-    const test::RunResult reference =
-        R3pak({"create", "-q", "--patch-of", "g.pak", "-o", "ref.p01", Mnt().string()});
+    const test::RunResult reference = R3pak({"create", "-q", "--patch-of", "g.pak", "-o", "ref.p01", Mnt().string()});
     ASSERT_EQ(reference.Status, 0) << reference.Err;
 
     EXPECT_EQ(test::Run({"/usr/bin/fusermount3", "-u", Mnt().string()}).Status, 0);
@@ -288,8 +285,8 @@ TEST_F(WritableMountTest, AFileBeingWrittenReadsAsWrittenForEveryReader) {
         }
     }
     for (const int fd : {before, writer, after}) ::close(fd);
-    EXPECT_EQ(test::ReadFile(path).substr(3995, 15), GameText(4000).substr(3995, 5) + "AGAIN" +
-                                                          GameText(7000).substr(4005, 5));
+    EXPECT_EQ(test::ReadFile(path).substr(3995, 15),
+              GameText(4000).substr(3995, 5) + "AGAIN" + GameText(7000).substr(4005, 5));
     EXPECT_EQ(mount.Stop(SIGTERM), 0) << mount.Errors();
 }
 
@@ -414,9 +411,9 @@ TEST_F(WritableMountTest, RandomOperationsLeaveItAsAPlainFolder) {
         const test::FileTree last = test::FilesBelow(Mnt());
         EXPECT_LE(mount.Stop(SIGTERM), 1) << mount.Errors();
         fs::remove_all(dir_ / "out");
-        const std::vector<std::string> chain =
-            fs::exists(dir_ / "g.p01") ? std::vector<std::string>{"g.pak", "g.p00", "g.p01"}
-                                       : std::vector<std::string>{"g.pak", "g.p00"};
+        const std::vector<std::string> chain = fs::exists(dir_ / "g.p01")
+                                                   ? std::vector<std::string>{"g.pak", "g.p00", "g.p01"}
+                                                   : std::vector<std::string>{"g.pak", "g.p00"};
         std::vector<std::string> extract = {"extract", "-q"};
         extract.insert(extract.end(), chain.begin(), chain.end());
         extract.insert(extract.end(), {"-C", "out"});

@@ -19,8 +19,8 @@ PatchSummary BuildPatchFromFolder(const std::string& source, const std::vector<s
 }
 
 PatchSummary BuildPatch(const std::function<void(TR3PakDirEntry& root, const ScanContext& context)>& fill,
-                        const std::vector<std::string>& volumes, const std::string& target,
-                        const PatchOptions& options, const CodePage& codes, OperationSink& sink, unsigned threads) {
+                        const std::vector<std::string>& volumes, const std::string& target, const PatchOptions& options,
+                        const CodePage& codes, OperationSink& sink, unsigned threads) {
     const std::string patchPath = ResolveVolumeTarget(target);
     const BuildTarget buildTarget = DescribeTarget(patchPath);
     for (const std::string& volume : volumes) {

@@ -33,8 +33,7 @@ PatchSummary BuildPatchFromFolder(const std::string& source, const std::vector<s
 // As BuildPatchFromFolder, for the tree Fill puts below the patch's root in
 // place of a folder's scan.
 PatchSummary BuildPatch(const std::function<void(TR3PakDirEntry& root, const ScanContext& context)>& fill,
-                        const std::vector<std::string>& volumes, const std::string& target,
-                        const PatchOptions& options, const CodePage& codes, OperationSink& sink,
-                        unsigned threads = WorkerPool::DefaultThreads());
+                        const std::vector<std::string>& volumes, const std::string& target, const PatchOptions& options,
+                        const CodePage& codes, OperationSink& sink, unsigned threads = WorkerPool::DefaultThreads());
 
 }  // namespace zendrel

@@ -118,10 +118,9 @@ public:
         if (!chain) return context.Status();
         if (writable_) return RunWritable(volumes, mountPoint, *chain, context);
         RequireEmptyFolder(mountPoint);
-        FolderView view(*chain, context.Codes(), cacheMiB_ << 20,
-                        [&context](TR3PakMessageKind kind, const std::string& text) {
-                            context.Report(kind, text, stderr);
-                        });
+        FolderView view(
+            *chain, context.Codes(), cacheMiB_ << 20,
+            [&context](TR3PakMessageKind kind, const std::string& text) { context.Report(kind, text, stderr); });
         ServeFolder(view, mountPoint, volumes.front(), background_, context);
         return context.Status();
     }
@@ -154,10 +153,9 @@ private:
         patch = std::filesystem::absolute(patch).string();
         Overlay overlay(std::filesystem::absolute(overlay_.empty() ? Overlay::DefaultFolder(base) : overlay_).string());
         RequireEmptyFolder(mountPoint);
-        FolderView view(chain, context.Codes(), cacheMiB_ << 20,
-                        [&context](TR3PakMessageKind kind, const std::string& text) {
-                            context.Report(kind, text, stderr);
-                        });
+        FolderView view(
+            chain, context.Codes(), cacheMiB_ << 20,
+            [&context](TR3PakMessageKind kind, const std::string& text) { context.Report(kind, text, stderr); });
         const MountIdentity identity = CurrentIdentity();
         MergedFolder folder(
             view, overlay, [identity](const FolderView::Item& item) { return DescribeChainItem(item, identity); },

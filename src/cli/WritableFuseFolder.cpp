@@ -64,8 +64,9 @@ void SetAttr(fuse_req_t request, fuse_ino_t inode, struct stat* attributes, int 
     if ((changed & FUSE_SET_ATTR_MTIME) != 0) times[1] = attributes->st_mtim;
     if ((changed & FUSE_SET_ATTR_ATIME_NOW) != 0) times[0] = {0, UTIME_NOW};
     if ((changed & FUSE_SET_ATTR_MTIME_NOW) != 0) times[1] = {0, UTIME_NOW};
-    const bool timed = (changed & (FUSE_SET_ATTR_ATIME | FUSE_SET_ATTR_MTIME | FUSE_SET_ATTR_ATIME_NOW |
-                                   FUSE_SET_ATTR_MTIME_NOW)) != 0;
+    const bool timed =
+        (changed & (FUSE_SET_ATTR_ATIME | FUSE_SET_ATTR_MTIME | FUSE_SET_ATTR_ATIME_NOW | FUSE_SET_ATTR_MTIME_NOW)) !=
+        0;
     const int error = Of(request).Folder.SetAttributes(
         NodeOf(inode), (changed & FUSE_SET_ATTR_SIZE) != 0 ? &size : nullptr,
         (changed & FUSE_SET_ATTR_MODE) != 0 ? &readOnly : nullptr, timed ? times : nullptr);
@@ -86,7 +87,8 @@ void MakeNode(fuse_req_t request, fuse_ino_t parent, const char* name, mode_t mo
     if (!S_ISREG(mode)) return void(fuse_reply_err(request, EPERM));
     MergedFolder& folder = Of(request).Folder;
     MergedFolder::Node made = 0;
-    if (const int error = folder.MakeFile(NodeOf(parent), name, mode, made)) return void(fuse_reply_err(request, error));
+    if (const int error = folder.MakeFile(NodeOf(parent), name, mode, made))
+        return void(fuse_reply_err(request, error));
     folder.Release(made);
     ReplyEntry(request, made);
 }
@@ -94,7 +96,8 @@ void MakeNode(fuse_req_t request, fuse_ino_t parent, const char* name, mode_t mo
 void Create(fuse_req_t request, fuse_ino_t parent, const char* name, mode_t mode, fuse_file_info* file) {
     MergedFolder& folder = Of(request).Folder;
     MergedFolder::Node made = 0;
-    if (const int error = folder.MakeFile(NodeOf(parent), name, mode, made)) return void(fuse_reply_err(request, error));
+    if (const int error = folder.MakeFile(NodeOf(parent), name, mode, made))
+        return void(fuse_reply_err(request, error));
     fuse_entry_param entry{};
     entry.ino = InodeOf(made);
     folder.Describe(made, entry.attr);
@@ -162,10 +165,10 @@ void Read(fuse_req_t request, fuse_ino_t inode, std::size_t size, off_t offset, 
         if (served.View.FirstFault(chainNode)) {
             const std::string& name = served.View.At(chainNode).Entry->Name;
             const bool damaged = dynamic_cast<const DataError*>(&error) != nullptr;
-            served.Context.Report(TR3PakMessageKind::mkError,
-                                  damaged ? DamagedDataMessage(error.what(), name)
-                                          : std::string(error.what()) + " (\"" + name + "\")",
-                                  stderr);
+            served.Context.Report(
+                TR3PakMessageKind::mkError,
+                damaged ? DamagedDataMessage(error.what(), name) : std::string(error.what()) + " (\"" + name + "\")",
+                stderr);
         }
         return void(fuse_reply_err(request, EIO));
     }
@@ -261,8 +264,9 @@ void ServeWritableFolder(MergedFolder& folder, FolderView& view, const std::stri
         return ops;
     }();
     Served served{folder, view, context};
-    ServeSession(operations, &served, mountPoint, source, "default_permissions", background, context,
-                 [](fuse_session*) {}, [] {});
+    ServeSession(
+        operations, &served, mountPoint, source, "default_permissions", background, context, [](fuse_session*) {},
+        [] {});
 }
 
 }  // namespace zendrel::cli

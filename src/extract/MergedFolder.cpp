@@ -25,9 +25,7 @@ std::string Join(const std::string& folder, const std::string& name) {
 
 // What an extraction leaves: read and write for all under the umask, less
 // writing for a read-only file.
-mode_t FileMode(bool readOnly) {
-    return static_cast<mode_t>(0666 & ~ProcessUmask() & ~(readOnly ? 0222 : 0));
-}
+mode_t FileMode(bool readOnly) { return static_cast<mode_t>(0666 & ~ProcessUmask() & ~(readOnly ? 0222 : 0)); }
 
 }  // namespace
 
@@ -116,7 +114,8 @@ std::optional<MergedFolder::Node> MergedFolder::Child(Node folder, std::string_v
 
 std::string MergedFolder::PathOf(Node node) const {
     std::string path;
-    for (; node != kRoot; node = items_[node].Parent) path = path.empty() ? items_[node].Name : items_[node].Name + "/" + path;
+    for (; node != kRoot; node = items_[node].Parent)
+        path = path.empty() ? items_[node].Name : items_[node].Name + "/" + path;
     return path;
 }
 
@@ -217,7 +216,8 @@ int MergedFolder::MakeFile(Node folder, const std::string& name, mode_t mode, No
     if (Child(folder, name)) return EEXIST;
     const std::string path = Join(PathOf(folder), name);
     if (ChainKind(path) == true) {
-        return Refuse(path, "cannot be a file: the volumes have a folder of that name, and a patch cannot remove a folder");
+        return Refuse(path,
+                      "cannot be a file: the volumes have a folder of that name, and a patch cannot remove a folder");
     }
     if (const int error = MakeUpperFolders(folder)) return error;
     FileHandle file(::open(overlay_.UpperPath(path).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC,
@@ -235,8 +235,9 @@ int MergedFolder::MakeFolder(Node folder, const std::string& name, mode_t, Node&
     if (Child(folder, name)) return EEXIST;
     const std::string path = Join(PathOf(folder), name);
     if (ChainKind(path) == false) {
-        return Refuse(path,
-                      "cannot be a folder: the volumes have a file of that name, and a patch cannot turn a file into a folder");
+        return Refuse(
+            path,
+            "cannot be a folder: the volumes have a file of that name, and a patch cannot turn a file into a folder");
     }
     if (const int error = MakeUpperFolders(folder)) return error;
     if (::mkdir(overlay_.UpperPath(path).c_str(), 0777) != 0) return errno;
@@ -299,12 +300,15 @@ int MergedFolder::Rename(Node folder, const std::string& name, Node toFolder, co
         const std::optional<bool> kind = ChainKind(target);
         if (kind && *kind != items_[node].Directory) {
             return items_[node].Directory
-                       ? Refuse(target, "cannot be a folder: the volumes have a file of that name, and a patch "
-                                        "cannot turn a file into a folder")
-                       : Refuse(target, "cannot be a file: the volumes have a folder of that name, and a patch "
-                                        "cannot remove a folder");
+                       ? Refuse(target,
+                                "cannot be a folder: the volumes have a file of that name, and a patch "
+                                "cannot turn a file into a folder")
+                       : Refuse(target,
+                                "cannot be a file: the volumes have a folder of that name, and a patch "
+                                "cannot remove a folder");
         }
-        for (const auto& [childName, child] : items_[node].Children) below.emplace_back(child, relative + "/" + childName);
+        for (const auto& [childName, child] : items_[node].Children)
+            below.emplace_back(child, relative + "/" + childName);
     }
 
     // The overlay first holds all that moves, then the chain's paths are
@@ -324,7 +328,8 @@ int MergedFolder::Rename(Node folder, const std::string& name, Node toFolder, co
                 auto [node, path] = open.back();
                 open.pop_back();
                 hidden.push_back(path);
-                for (const auto& [childName, child] : view_.At(node).Children) open.emplace_back(child, path + "/" + childName);
+                for (const auto& [childName, child] : view_.At(node).Children)
+                    open.emplace_back(child, path + "/" + childName);
             }
         }
         overlay_.Hide(hidden);
@@ -375,7 +380,8 @@ int MergedFolder::Read(Node file, std::uint64_t offset, unsigned char* buffer, s
     }
     if (const int error = OpenUpper(file)) return error;
     while (got < length) {
-        const ssize_t piece = ::pread(items_[file].File.Get(), buffer + got, length - got, static_cast<off_t>(offset + got));
+        const ssize_t piece =
+            ::pread(items_[file].File.Get(), buffer + got, length - got, static_cast<off_t>(offset + got));
         if (piece < 0 && errno == EINTR) continue;
         if (piece < 0) return errno;
         if (piece == 0) break;

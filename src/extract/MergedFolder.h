@@ -30,8 +30,8 @@ public:
 
     struct Item {
         bool Directory = false;
-        bool Upper = false;  // stands in the overlay, which then gives its content and attributes
-        bool Gone = false;   // removed or replaced; kept while the kernel may still name it
+        bool Upper = false;                     // stands in the overlay, which then gives its content and attributes
+        bool Gone = false;                      // removed or replaced; kept while the kernel may still name it
         std::optional<FolderView::Node> Chain;  // the chain's item that gives it, unless Upper
         Node Parent = kRoot;
         std::string Name;

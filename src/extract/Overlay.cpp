@@ -90,7 +90,8 @@ void Overlay::Hide(const std::vector<std::string>& paths) {
     if (record.empty()) return;
     const std::string list = folder_ + "/" + kWhiteouts;
     const ssize_t written = ::write(whiteoutFile_.Get(), record.data(), record.size());
-    if (written != static_cast<ssize_t>(record.size())) throw IoError(list, "cannot write", written < 0 ? errno : ENOSPC);
+    if (written != static_cast<ssize_t>(record.size()))
+        throw IoError(list, "cannot write", written < 0 ? errno : ENOSPC);
     for (const std::string& path : paths) whiteouts_.insert(path);
 }
 
