@@ -427,7 +427,7 @@ TEST_F(WritableMountTest, RandomOperationsLeaveItAsAPlainFolder) {
     }
 }
 
-TEST(WritableMountRefusal, ThePatchMustBeTheNextOfTheWholeChain) {
+TEST(WritableMountRefusal, APatchOrOverlayThatCannotServeIsRefusedBeforeTheMount) {
     test::TempDir dir;
     test::WriteFile(dir / "src/a.txt", "a");
     fs::create_directory(dir / "mnt");
@@ -443,6 +443,14 @@ TEST(WritableMountRefusal, ThePatchMustBeTheNextOfTheWholeChain) {
         {{"--writable", "g.pak", "mnt"},
          "Error: g.pak: a writable mount writes the next patch of the whole chain: the base with every patch "
          "beside it (--with-patches), or --patch-out names the patch\n",
+         2},
+        {{"--writable", "--overlay", "mnt/o", "--with-patches", "g.pak", "mnt"},
+         "Error: " + (dir / "mnt/o").string() +
+             ": cannot keep the changes: it lies in the mount point, which the mount hides\n",
+         2},
+        {{"--writable", "--patch-out", "g.p00", "--overlay", "o", "g.pak", "g.p00", "mnt"},
+         "Error: " + (dir / "g.p00").string() +
+             ": cannot be written: it is a volume of the chain the patch is built against\n",
          2},
         {{"--overlay", "o", "g.pak", "mnt"}, "--overlay requires --writable\n", 3},
         {{"--patch-out", "p", "g.pak", "mnt"}, "--patch-out requires --writable\n", 3},

@@ -1,9 +1,11 @@
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -128,31 +130,16 @@ public:
 private:
     int RunWritable(const std::vector<std::string>& volumes, const std::string& mountPoint, const VolumeChain& chain,
                     CliContext& context) {
-        const std::string& base = volumes.front();
-        std::string patch = patchOut_;
-        if (patch.empty()) {
-            const std::optional<std::string> fault = PatchBaseFault(base);
-            const std::optional<std::string> next = NextPatchPath(base);
-            std::string wrong;
-            if (fault) {
-                wrong = *fault;
-            } else if (!next) {
-                wrong = EscapeControls(base) + ": no patch number is left after .p99";
-            } else if (volumes != ChainOperands::ChainVolumes({base}, true)) {
-                wrong = EscapeControls(base) +
-                        ": a writable mount writes the next patch of the whole chain: the base with every patch "
-                        "beside it (--with-patches), or --patch-out names the patch";
-            }
-            if (!wrong.empty()) {
-                context.ReportUtf8(TR3PakMessageKind::mkError, wrong, stderr);
-                return context.Status();
-            }
-            patch = *next;
+        const std::optional<std::string> patch = PatchTarget(volumes, context);
+        if (!patch) return context.Status();
+        const std::string overlayFolder =
+            std::filesystem::absolute(overlay_.empty() ? Overlay::DefaultFolder(volumes.front()) : overlay_).string();
+        if (const std::optional<std::string> fault = PlaceFault(*patch, overlayFolder, mountPoint, volumes)) {
+            context.ReportUtf8(TR3PakMessageKind::mkError, *fault, stderr);
+            return context.Status();
         }
-        // Absolute, since a mount in the background leaves the current folder.
-        patch = std::filesystem::absolute(patch).string();
-        Overlay overlay(std::filesystem::absolute(overlay_.empty() ? Overlay::DefaultFolder(base) : overlay_).string());
         RequireEmptyFolder(mountPoint);
+        Overlay overlay(overlayFolder);
         FolderView view(
             chain, context.Codes(), cacheMiB_ << 20,
             [&context](TR3PakMessageKind kind, const std::string& text) { context.Report(kind, text, stderr); });
@@ -165,9 +152,54 @@ private:
         if (!overlay.Empty() && !context.Quiet()) {
             fmt::print(stderr, "{}: the changes of an earlier mount are shown\n", EscapeControls(overlay.Folder()));
         }
-        ServeWritableFolder(folder, view, mountPoint, base, background_, context);
-        WritePatch(folder, overlay, volumes, mountPoint, patch, context);
+        ServeWritableFolder(folder, view, mountPoint, volumes.front(), background_, context);
+        WritePatch(folder, overlay, volumes, mountPoint, *patch, context);
         return context.Status();
+    }
+
+    // --patch-out, or the next patch of the base when the chain is the base
+    // with every patch beside it; absolute, since a mount in the background
+    // leaves the current folder. None after an error reported.
+    std::optional<std::string> PatchTarget(const std::vector<std::string>& volumes, CliContext& context) const {
+        const std::string& base = volumes.front();
+        if (!patchOut_.empty()) return std::filesystem::absolute(patchOut_).string();
+        const std::optional<std::string> fault = PatchBaseFault(base);
+        const std::optional<std::string> next = NextPatchPath(base);
+        std::string wrong;
+        if (fault) {
+            wrong = *fault;
+        } else if (!next) {
+            wrong = EscapeControls(base) + ": no patch number is left after .p99";
+        } else if (volumes != ChainOperands::ChainVolumes({base}, true)) {
+            wrong = EscapeControls(base) +
+                    ": a writable mount writes the next patch of the whole chain: the base with every patch "
+                    "beside it (--with-patches), or --patch-out names the patch";
+        }
+        if (wrong.empty()) return std::filesystem::absolute(*next).string();
+        context.ReportUtf8(TR3PakMessageKind::mkError, wrong, stderr);
+        return std::nullopt;
+    }
+
+    // Said before the mount rather than after the changes: an overlay the
+    // mount would hide from itself, a patch that would replace a volume.
+    static std::optional<std::string> PlaceFault(const std::string& patch, const std::string& overlay,
+                                                 const std::string& mountPoint,
+                                                 const std::vector<std::string>& volumes) {
+        std::error_code error;
+        const std::filesystem::path shown = std::filesystem::weakly_canonical(mountPoint, error);
+        const std::filesystem::path kept = std::filesystem::weakly_canonical(overlay, error);
+        const auto [end, inside] = std::mismatch(shown.begin(), shown.end(), kept.begin(), kept.end());
+        if (!error && end == shown.end()) {
+            return IoError(overlay, "cannot keep the changes", "it lies in the mount point, which the mount hides")
+                .what();
+        }
+        for (const std::string& volume : volumes) {
+            if (std::filesystem::equivalent(patch, volume, error)) {
+                return IoError(patch, "cannot be written", "it is a volume of the chain the patch is built against")
+                    .what();
+            }
+        }
+        return std::nullopt;
     }
 
     // A patch that cannot be written leaves the overlay as it is, for the next mount.
