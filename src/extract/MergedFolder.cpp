@@ -125,6 +125,8 @@ int MergedFolder::Describe(Node node, struct stat& info) const {
         info = chainItem_(view_.At(*item.Chain));
         return 0;
     }
+    // Another file may stand at a removed one's path by now.
+    if (item.Gone && !item.File.IsValid()) return ENOENT;
     const int got = item.File.IsValid() ? ::fstat(item.File.Get(), &info)
                                         : ::lstat(overlay_.UpperPath(PathOf(node)).c_str(), &info);
     if (got != 0) return errno;
@@ -188,6 +190,8 @@ int MergedFolder::CopyInto(Node file, const std::string& target, FileHandle& cop
 
 int MergedFolder::CopyUp(Node file) {
     if (items_[file].Upper) return 0;
+    // Its path may be another file's by now.
+    if (items_[file].Gone) return ENOENT;
     if (const int error = MakeUpperFolders(items_[file].Parent)) return error;
     FileHandle copy;
     if (const int error = CopyInto(file, overlay_.UpperPath(PathOf(file)), copy)) return error;
@@ -203,6 +207,7 @@ int MergedFolder::CopyUp(Node file) {
 int MergedFolder::OpenUpper(Node file) {
     Item& item = items_[file];
     if (item.File.IsValid()) return 0;
+    if (item.Gone) return ENOENT;
     const std::string path = overlay_.UpperPath(PathOf(file));
     for (const int how : {O_RDWR | O_NOATIME, O_RDONLY | O_NOATIME, O_RDONLY}) {
         item.File = FileHandle(::open(path.c_str(), how | O_CLOEXEC));
