@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include <random>
 #include <regex>
 #include <set>
+#include <thread>
 
 #include "MountSupport.h"
 #include "TestSupport.h"
@@ -299,6 +301,21 @@ TEST_F(WritableMountTest, AnUnchangedMountWritesNoPatchAndSaysSo) {
     EXPECT_NE(mount.Errors().find("g.p01: the folder matches the volumes; no patch is written"), std::string::npos)
         << mount.Errors();
     EXPECT_FALSE(fs::exists(dir_ / "g.p01"));
+}
+
+// Detached, from the folder it was started in, with paths relative to it.
+TEST_F(WritableMountTest, InTheBackgroundThePatchIsWrittenAtTheUnmount) {
+    const test::RunResult detached =
+        R3pak({"mount", "--background", "--writable", "--overlay", "overlay", "--with-patches", "g.pak", "mnt"});
+    ASSERT_EQ(detached.Status, 0) << detached.Err;
+    ASSERT_EQ(InMount("echo changed > small.txt").Status, 0);
+    EXPECT_EQ(test::Run({"/usr/bin/fusermount3", "-u", Mnt().string()}).Status, 0);
+    // The process ends once the overlay is emptied, the patch written.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!fs::is_empty(dir_ / "overlay/upper") && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(R3pak({"cat", "g.pak+g.p00+g.p01", "small.txt"}).Out, "changed\n");
 }
 
 TEST_F(WritableMountTest, ThePatchGoesWherePatchOutSays) {

@@ -153,7 +153,10 @@ private:
             fmt::print(stderr, "{}: the changes of an earlier mount are shown\n", EscapeControls(overlay.Folder()));
         }
         ServeWritableFolder(folder, view, mountPoint, volumes.front(), background_, context);
-        WritePatch(folder, overlay, volumes, mountPoint, *patch, context);
+        // The chain's own paths are absolute, for a mount in the background.
+        std::vector<std::string> opened;
+        for (std::size_t volume = 0; volume < chain.Count(); ++volume) opened.push_back(chain.PathOf(volume));
+        WritePatch(folder, overlay, opened, mountPoint, *patch, context);
         return context.Status();
     }
 
