@@ -1,4 +1,4 @@
-// The part every r3pak mount shares: mounting, detaching into the
+// What every r3pak mount shares: mounting, detaching into the
 // background, the signals that unmount, the loop that answers the kernel.
 #pragma once
 

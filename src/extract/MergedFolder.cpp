@@ -64,15 +64,15 @@ void MergedFolder::LoadUpper() {
         if (!directory && !(walk->is_regular_file() && !walk->is_symlink())) continue;
         Node folder = kRoot;
         const fs::path relative = walk->path().lexically_relative(upper);
-        for (auto part = relative.begin(); part != relative.end(); ++part) {
-            const bool last = std::next(part) == relative.end();
-            const bool partIsFolder = !last || directory;
-            const std::optional<Node> found = Child(folder, part->string());
-            Node node = found ? *found : Add(folder, part->string(), partIsFolder);
-            if (items_[node].Directory != partIsFolder) {
+        for (auto name = relative.begin(); name != relative.end(); ++name) {
+            const bool last = std::next(name) == relative.end();
+            const bool isFolder = !last || directory;
+            const std::optional<Node> found = Child(folder, name->string());
+            Node node = found ? *found : Add(folder, name->string(), isFolder);
+            if (items_[node].Directory != isFolder) {
                 // What an operation refuses; a hand-made overlay may still hold it.
                 refused_(relative.string() + ": left out of the mount: the volumes have " +
-                         (partIsFolder ? "a file" : "a folder") + " of that name");
+                         (isFolder ? "a file" : "a folder") + " of that name");
                 if (directory) walk.disable_recursion_pending();
                 break;
             }
@@ -156,7 +156,7 @@ int MergedFolder::MakeUpperFolders(Node folder) {
 }
 
 // Made whole in the work folder, with the attributes the mount showed, and
-// only then moved to Target: a process killed on the way leaves no part.
+// only then moved to Target: a process killed on the way leaves nothing half made.
 int MergedFolder::CopyInto(Node file, const std::string& target, FileHandle& copy) {
     const FolderView::Node chainNode = *items_[file].Chain;
     const struct stat shown = chainItem_(view_.At(chainNode));

@@ -15,7 +15,7 @@ namespace zendrel {
 
 class Overlay {
 public:
-    // Opens Folder, making it and its parts where missing, and reads its
+    // Opens Folder, making it and the folders in it where missing, and reads its
     // whiteouts. Throws IoError naming the file that cannot be made or read.
     explicit Overlay(std::string folder);
 
