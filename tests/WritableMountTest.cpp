@@ -292,6 +292,31 @@ TEST_F(WritableMountTest, AFileBeingWrittenReadsAsWrittenForEveryReader) {
     EXPECT_EQ(mount.Stop(SIGTERM), 0) << mount.Errors();
 }
 
+// Reading it, or writing it, which copies it first, fails; nothing of it
+// reaches the overlay.
+TEST_F(WritableMountTest, ADamagedBlockFailsItsReadersAndWritersAndIsNamedOnce) {
+    test::WriteFile(dir_ / "d.pak", test::VolumeWithADamagedStream());
+    test::MountProcess mount({"--writable", "--overlay", (dir_ / "overlay").string(), (dir_ / "d.pak").string()}, Mnt(),
+                             dir_ / "err");
+    ASSERT_TRUE(mount.Mounted()) << mount.Errors();
+    EXPECT_EQ(test::ReadFile(Mnt() / "good.txt"), std::string(3000, 'c'));
+    for (const int how : {O_RDONLY, O_WRONLY, O_RDONLY, O_RDWR}) {
+        const int fd = ::open((Mnt() / "bad.txt").c_str(), how);
+        if (fd >= 0) {
+            char buffer[4096];
+            EXPECT_EQ(::read(fd, buffer, sizeof buffer), -1);
+            ::close(fd);
+        }
+        EXPECT_EQ(errno, EIO) << how;
+    }
+    EXPECT_TRUE(fs::is_empty(dir_ / "overlay/upper"));
+    EXPECT_TRUE(fs::is_empty(dir_ / "overlay/work"));
+    EXPECT_EQ(mount.Stop(SIGTERM), 2);
+    const std::string errors = mount.Errors();
+    EXPECT_EQ(errors.find("Error: Damaged data ("), errors.rfind("Error: Damaged data (")) << errors;
+    EXPECT_NE(errors.find("\"bad.txt\")"), std::string::npos) << errors;
+}
+
 TEST_F(WritableMountTest, AnUnchangedMountWritesNoPatchAndSaysSo) {
     test::MountProcess mount(Writable(), Mnt(), dir_ / "err");
     ASSERT_TRUE(mount.Mounted()) << mount.Errors();

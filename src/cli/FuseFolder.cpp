@@ -15,7 +15,6 @@
 #include "cli/ShownAttributes.h"
 #include "extract/KeptReaders.h"
 #include "extract/ReadAhead.h"
-#include "platform/IoError.h"
 
 namespace zendrel::cli {
 
@@ -170,13 +169,9 @@ void Read(fuse_req_t request, fuse_ino_t inode, std::size_t size, off_t offset, 
         }
     } catch (const std::exception& error) {
         if (mounted.View.FirstFault(node)) {
-            const FolderView::Item& item = mounted.View.At(node);
             std::lock_guard<std::mutex> lock(mounted.ReportMutex);
-            const bool damaged = dynamic_cast<const DataError*>(&error) != nullptr;
             mounted.Context.Report(TR3PakMessageKind::mkError,
-                                   damaged ? DamagedDataMessage(error.what(), item.Entry->Name)
-                                           : std::string(error.what()) + " (\"" + item.Entry->Name + "\")",
-                                   stderr);
+                                   FailedReadMessage(error, mounted.View.At(node).Entry->Name), stderr);
         }
         return void(fuse_reply_err(request, EIO));
     }

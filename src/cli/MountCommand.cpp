@@ -13,6 +13,7 @@
 
 #include "builder/OverlayPatch.h"
 #include "cli/ChainOperands.h"
+#include "cli/CheckReport.h"
 #include "cli/CliSink.h"
 #include "cli/Command.h"
 #include "cli/FuseFolder.h"
@@ -144,15 +145,23 @@ private:
             chain, context.Codes(), cacheMiB_ << 20,
             [&context](TR3PakMessageKind kind, const std::string& text) { context.Report(kind, text, stderr); });
         const MountIdentity identity = CurrentIdentity();
+        // A damaged block is EIO to its reader and one error naming the entry.
+        MergedFolder::Telling telling;
+        telling.Refused = [&context, &mountPoint](const std::string& refusal) {
+            context.ReportUtf8(TR3PakMessageKind::mkWarning, EscapeControls(mountPoint + "/" + refusal), stderr);
+        };
+        telling.Unreadable = [&context, &view](FolderView::Node file, const std::exception& error) {
+            if (view.FirstFault(file)) {
+                context.Report(TR3PakMessageKind::mkError, FailedReadMessage(error, view.At(file).Entry->Name), stderr);
+            }
+        };
         MergedFolder folder(
             view, overlay, [identity](const FolderView::Item& item) { return DescribeChainItem(item, identity); },
-            [&context, &mountPoint](const std::string& refusal) {
-                context.ReportUtf8(TR3PakMessageKind::mkWarning, EscapeControls(mountPoint + "/" + refusal), stderr);
-            });
+            telling);
         if (!overlay.Empty() && !context.Quiet()) {
             fmt::print(stderr, "{}: the changes of an earlier mount are shown\n", EscapeControls(overlay.Folder()));
         }
-        ServeWritableFolder(folder, view, mountPoint, volumes.front(), background_, context);
+        ServeWritableFolder(folder, mountPoint, volumes.front(), background_, context);
         // The chain's own paths are absolute, for a mount in the background.
         std::vector<std::string> opened;
         for (std::size_t volume = 0; volume < chain.Count(); ++volume) opened.push_back(chain.PathOf(volume));

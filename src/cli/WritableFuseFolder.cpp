@@ -10,9 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "cli/CheckReport.h"
 #include "cli/FuseSession.h"
-#include "platform/IoError.h"
 
 namespace zendrel::cli {
 
@@ -20,8 +18,6 @@ namespace {
 
 struct Served {
     MergedFolder& Folder;
-    FolderView& View;
-    CliContext& Context;
 };
 
 Served& Of(fuse_req_t request) { return *static_cast<Served*>(fuse_req_userdata(request)); }
@@ -151,27 +147,12 @@ void Sync(fuse_req_t request, fuse_ino_t inode, int, fuse_file_info*) {
 }
 
 void Read(fuse_req_t request, fuse_ino_t inode, std::size_t size, off_t offset, fuse_file_info*) {
-    Served& served = Of(request);
-    const MergedFolder::Node node = NodeOf(inode);
     thread_local std::vector<unsigned char> buffer;
     buffer.resize(size);
     std::size_t got = 0;
-    try {
-        if (const int error = served.Folder.Read(node, static_cast<std::uint64_t>(offset), buffer.data(), size, got)) {
-            return void(fuse_reply_err(request, error));
-        }
-    } catch (const std::exception& error) {
-        const FolderView::Node chainNode = *served.Folder.At(node).Chain;
-        if (served.View.FirstFault(chainNode)) {
-            const std::string& name = served.View.At(chainNode).Entry->Name;
-            const bool damaged = dynamic_cast<const DataError*>(&error) != nullptr;
-            served.Context.Report(
-                TR3PakMessageKind::mkError,
-                damaged ? DamagedDataMessage(error.what(), name) : std::string(error.what()) + " (\"" + name + "\")",
-                stderr);
-        }
-        return void(fuse_reply_err(request, EIO));
-    }
+    const int error =
+        Of(request).Folder.Read(NodeOf(inode), static_cast<std::uint64_t>(offset), buffer.data(), size, got);
+    if (error != 0) return void(fuse_reply_err(request, error));
     fuse_reply_buf(request, reinterpret_cast<const char*>(buffer.data()), got);
 }
 
@@ -236,8 +217,8 @@ void ReadDirPlus(fuse_req_t request, fuse_ino_t, std::size_t size, off_t offset,
 
 }  // namespace
 
-void ServeWritableFolder(MergedFolder& folder, FolderView& view, const std::string& mountPoint,
-                         const std::string& source, bool background, CliContext& context) {
+void ServeWritableFolder(MergedFolder& folder, const std::string& mountPoint, const std::string& source,
+                         bool background, CliContext& context) {
     static const fuse_lowlevel_ops operations = [] {
         fuse_lowlevel_ops ops{};
         ops.lookup = Lookup;
@@ -263,7 +244,7 @@ void ServeWritableFolder(MergedFolder& folder, FolderView& view, const std::stri
         ops.releasedir = ReleaseDir;
         return ops;
     }();
-    Served served{folder, view, context};
+    Served served{folder};
     ServeSession(
         operations, &served, mountPoint, source, "default_permissions", background, context, [](fuse_session*) {},
         [] {});

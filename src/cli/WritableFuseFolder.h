@@ -10,10 +10,8 @@ namespace zendrel::cli {
 
 // Mounts Folder at MountPoint and answers the kernel until the file system
 // is unmounted, as ServeSession does; every change goes to Folder's
-// overlay. A damaged block of the chain is EIO to its reader and one error
-// on stderr naming the entry. Throws IoError naming MountPoint when it
-// cannot be mounted.
-void ServeWritableFolder(MergedFolder& folder, FolderView& view, const std::string& mountPoint,
-                         const std::string& source, bool background, CliContext& context);
+// overlay. Throws IoError naming MountPoint when it cannot be mounted.
+void ServeWritableFolder(MergedFolder& folder, const std::string& mountPoint, const std::string& source,
+                         bool background, CliContext& context);
 
 }  // namespace zendrel::cli

@@ -29,13 +29,12 @@ mode_t FileMode(bool readOnly) { return static_cast<mode_t>(0666 & ~ProcessUmask
 
 }  // namespace
 
-MergedFolder::MergedFolder(FolderView& view, Overlay& overlay, ChainItemStat chainItem,
-                           std::function<void(const std::string&)> refused)
+MergedFolder::MergedFolder(FolderView& view, Overlay& overlay, ChainItemStat chainItem, Telling telling)
     : view_(view),
       overlay_(overlay),
       readers_(view, kKeptReaders),
       chainItem_(std::move(chainItem)),
-      refused_(std::move(refused)) {
+      telling_(std::move(telling)) {
     Item& root = items_.emplace_back();
     root.Directory = true;
     root.Chain = FolderView::kRoot;
@@ -71,8 +70,8 @@ void MergedFolder::LoadUpper() {
             Node node = found ? *found : Add(folder, name->string(), isFolder);
             if (items_[node].Directory != isFolder) {
                 // What an operation refuses; a hand-made overlay may still hold it.
-                refused_(relative.string() + ": left out of the mount: the volumes have " +
-                         (isFolder ? "a file" : "a folder") + " of that name");
+                telling_.Refused(relative.string() + ": left out of the mount: the volumes have " +
+                                 (isFolder ? "a file" : "a folder") + " of that name");
                 if (directory) walk.disable_recursion_pending();
                 break;
             }
@@ -141,7 +140,7 @@ std::optional<bool> MergedFolder::ChainKind(const std::string& path) const {
 }
 
 int MergedFolder::Refuse(const std::string& path, const std::string& why) {
-    refused_(path + ": " + why);
+    telling_.Refused(path + ": " + why);
     return EPERM;
 }
 
@@ -176,7 +175,8 @@ int MergedFolder::CopyInto(Node file, const std::string& target, FileHandle& cop
             WriteAt(made.Get(), buffer.data(), got, offset, work);
             offset += got;
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        telling_.Unreadable(chainNode, error);
         return fail(EIO);
     }
     const struct timespec times[2] = {shown.st_atim, shown.st_mtim};
@@ -376,10 +376,16 @@ void MergedFolder::Release(Node file) {
 int MergedFolder::Read(Node file, std::uint64_t offset, unsigned char* buffer, std::size_t length, std::size_t& got) {
     got = 0;
     if (!items_[file].Upper) {
-        while (got < length) {
-            const std::size_t piece = readers_.Read(*items_[file].Chain, offset + got, buffer + got, length - got);
-            if (piece == 0) break;
-            got += piece;
+        const FolderView::Node chainNode = *items_[file].Chain;
+        try {
+            while (got < length) {
+                const std::size_t piece = readers_.Read(chainNode, offset + got, buffer + got, length - got);
+                if (piece == 0) break;
+                got += piece;
+            }
+        } catch (const std::exception& error) {
+            telling_.Unreadable(chainNode, error);
+            return EIO;
         }
         return 0;
     }

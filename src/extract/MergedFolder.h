@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -42,12 +43,17 @@ public:
 
     using ChainItemStat = std::function<struct stat(const FolderView::Item&)>;
 
+    // What the tree tells as it goes: "PATH: why" of each refusal; a file of
+    // the chain that could not be read (EIO to the operation), with why.
+    struct Telling {
+        std::function<void(const std::string& refusal)> Refused;
+        std::function<void(FolderView::Node file, const std::exception& error)> Unreadable;
+    };
+
     // Reads the overlay's changes over View; both must outlive the tree.
     // ChainItem gives what the mount shows of the chain's items, which a copy
-    // into the overlay keeps. Refused hears "PATH: why" of each refusal.
-    // Throws IoError when the overlay cannot be read.
-    MergedFolder(FolderView& view, Overlay& overlay, ChainItemStat chainItem,
-                 std::function<void(const std::string&)> refused);
+    // into the overlay keeps. Throws IoError when the overlay cannot be read.
+    MergedFolder(FolderView& view, Overlay& overlay, ChainItemStat chainItem, Telling telling);
 
     const Item& At(Node node) const { return items_[node]; }
     std::optional<Node> Child(Node folder, std::string_view name) const;
@@ -67,7 +73,6 @@ public:
     // Writing copies a file of the chain into the overlay first, whole.
     int Open(Node file, bool writing);
     void Release(Node file);
-    // A file of the chain reads as FolderView::Reader does, and throws as it does.
     int Read(Node file, std::uint64_t offset, unsigned char* buffer, std::size_t length, std::size_t& got);
     int Write(Node file, std::uint64_t offset, const char* data, std::size_t length);
     int Sync(Node file);
@@ -95,7 +100,7 @@ private:
     Overlay& overlay_;
     KeptReaders readers_;
     ChainItemStat chainItem_;
-    std::function<void(const std::string&)> refused_;
+    Telling telling_;
     std::vector<Item> items_;
 };
 
