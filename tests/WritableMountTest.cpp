@@ -15,7 +15,6 @@
 #include <filesystem>
 #include <map>
 #include <random>
-#include <regex>
 #include <set>
 #include <thread>
 
@@ -79,6 +78,28 @@ std::string AtTheMomentOf(std::string patch, const std::string& like) {
         patch.replace(at, 8, to);
     }
     return patch;
+}
+
+// A listing with each time ("2026-12-30 21:42:42,477") as TIME.
+std::string WithoutTimes(const std::string& listing) {
+    static const std::string kShape = "0000-00-00 00:00:00,000";
+    const auto isTime = [&](std::size_t at) {
+        for (std::size_t i = 0; i < kShape.size(); ++i) {
+            const char c = listing[at + i];
+            if (kShape[i] == '0' ? c < '0' || c > '9' : c != kShape[i]) return false;
+        }
+        return true;
+    };
+    std::string text;
+    for (std::size_t at = 0; at < listing.size();) {
+        if (at + kShape.size() <= listing.size() && isTime(at)) {
+            text += "TIME";
+            at += kShape.size();
+        } else {
+            text += listing[at++];
+        }
+    }
+    return text;
 }
 
 class WritableMountTest : public ::testing::Test {
@@ -206,7 +227,7 @@ TEST_F(WritableMountTest, TheSameEditsToAnExtractionGiveTheSamePatch) {
     const auto listing = [this](const std::string& patch) {
         const test::RunResult listed = R3pak({"list", "--long", patch});
         EXPECT_EQ(listed.Status, 0) << listed.Err;
-        return std::regex_replace(listed.Out, std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:,]{12}"), "TIME");
+        return WithoutTimes(listed.Out);
     };
     EXPECT_EQ(listing("g.p01"), listing("ref.p01"));
     EXPECT_NE(listing("g.p01").find("VRA                  4            4 TIME copy.txt"), std::string::npos)
