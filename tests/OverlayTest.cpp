@@ -1,5 +1,6 @@
 // The overlay of a writable mount: what it records outlives the process, a
-// record cut short by a kill is none, and each base has its own by default.
+// record cut short by a kill is none, one mount has it at a time, and each
+// base has its own by default.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,13 +8,14 @@
 
 #include "TestSupport.h"
 #include "extract/Overlay.h"
+#include "platform/IoError.h"
 
 namespace zendrel {
 namespace {
 
 namespace fs = std::filesystem;
 
-TEST(OverlayTest, HiddenPathsOutliveTheProcessAndClearEmptiesIt) {
+TEST(OverlayTest, HiddenPathsOutliveTheProcessAndClearEmptiesItAndItIsOnesAlone) {
     test::TempDir dir;
     const std::string folder = (dir / "o").string();
     {
@@ -40,7 +42,12 @@ TEST(OverlayTest, HiddenPathsOutliveTheProcessAndClearEmptiesIt) {
     EXPECT_FALSE(again.Hidden("docs"));
     EXPECT_TRUE(fs::is_empty(dir / "o/upper"));
     EXPECT_TRUE(fs::is_empty(dir / "o/work"));
-    EXPECT_FALSE(Overlay(folder).Hidden("docs"));
+    try {
+        const Overlay second(folder);
+        ADD_FAILURE() << "a second overlay of one folder";
+    } catch (const IoError& error) {
+        EXPECT_EQ(std::string(error.what()), folder + ": cannot keep the changes: another mount is using it");
+    }
 }
 
 TEST(OverlayTest, EachBaseHasItsOwnInTheUsersCache) {

@@ -16,11 +16,7 @@ namespace zendrel::cli {
 
 namespace {
 
-struct Served {
-    MergedFolder& Folder;
-};
-
-Served& Of(fuse_req_t request) { return *static_cast<Served*>(fuse_req_userdata(request)); }
+MergedFolder& Of(fuse_req_t request) { return *static_cast<MergedFolder*>(fuse_req_userdata(request)); }
 
 fuse_ino_t InodeOf(MergedFolder::Node node) { return node + FUSE_ROOT_ID; }
 MergedFolder::Node NodeOf(fuse_ino_t inode) { return static_cast<MergedFolder::Node>(inode - FUSE_ROOT_ID); }
@@ -29,20 +25,20 @@ MergedFolder::Node NodeOf(fuse_ino_t inode) { return static_cast<MergedFolder::N
 void ReplyEntry(fuse_req_t request, MergedFolder::Node node) {
     fuse_entry_param entry{};
     entry.ino = InodeOf(node);
-    if (const int error = Of(request).Folder.Describe(node, entry.attr)) return void(fuse_reply_err(request, error));
+    if (const int error = Of(request).Describe(node, entry.attr)) return void(fuse_reply_err(request, error));
     entry.attr.st_ino = entry.ino;
     fuse_reply_entry(request, &entry);
 }
 
 void ReplyAttributes(fuse_req_t request, MergedFolder::Node node) {
     struct stat info {};
-    if (const int error = Of(request).Folder.Describe(node, info)) return void(fuse_reply_err(request, error));
+    if (const int error = Of(request).Describe(node, info)) return void(fuse_reply_err(request, error));
     info.st_ino = InodeOf(node);
     fuse_reply_attr(request, &info, 0);
 }
 
 void Lookup(fuse_req_t request, fuse_ino_t parent, const char* name) {
-    const std::optional<MergedFolder::Node> found = Of(request).Folder.Child(NodeOf(parent), name);
+    const std::optional<MergedFolder::Node> found = Of(request).Child(NodeOf(parent), name);
     if (!found) {
         const fuse_entry_param absent{};
         return void(fuse_reply_entry(request, &absent));
@@ -63,16 +59,16 @@ void SetAttr(fuse_req_t request, fuse_ino_t inode, struct stat* attributes, int 
     const bool timed =
         (changed & (FUSE_SET_ATTR_ATIME | FUSE_SET_ATTR_MTIME | FUSE_SET_ATTR_ATIME_NOW | FUSE_SET_ATTR_MTIME_NOW)) !=
         0;
-    const int error = Of(request).Folder.SetAttributes(
-        NodeOf(inode), (changed & FUSE_SET_ATTR_SIZE) != 0 ? &size : nullptr,
-        (changed & FUSE_SET_ATTR_MODE) != 0 ? &readOnly : nullptr, timed ? times : nullptr);
+    const int error =
+        Of(request).SetAttributes(NodeOf(inode), (changed & FUSE_SET_ATTR_SIZE) != 0 ? &size : nullptr,
+                                  (changed & FUSE_SET_ATTR_MODE) != 0 ? &readOnly : nullptr, timed ? times : nullptr);
     if (error != 0) return void(fuse_reply_err(request, error));
     ReplyAttributes(request, NodeOf(inode));
 }
 
 void MakeFolder(fuse_req_t request, fuse_ino_t parent, const char* name, mode_t mode) {
     MergedFolder::Node made = 0;
-    if (const int error = Of(request).Folder.MakeFolder(NodeOf(parent), name, mode, made)) {
+    if (const int error = Of(request).MakeFolder(NodeOf(parent), name, mode, made)) {
         return void(fuse_reply_err(request, error));
     }
     ReplyEntry(request, made);
@@ -81,7 +77,7 @@ void MakeFolder(fuse_req_t request, fuse_ino_t parent, const char* name, mode_t 
 // Only regular files: a volume holds nothing else.
 void MakeNode(fuse_req_t request, fuse_ino_t parent, const char* name, mode_t mode, dev_t) {
     if (!S_ISREG(mode)) return void(fuse_reply_err(request, EPERM));
-    MergedFolder& folder = Of(request).Folder;
+    MergedFolder& folder = Of(request);
     MergedFolder::Node made = 0;
     if (const int error = folder.MakeFile(NodeOf(parent), name, mode, made))
         return void(fuse_reply_err(request, error));
@@ -90,7 +86,7 @@ void MakeNode(fuse_req_t request, fuse_ino_t parent, const char* name, mode_t mo
 }
 
 void Create(fuse_req_t request, fuse_ino_t parent, const char* name, mode_t mode, fuse_file_info* file) {
-    MergedFolder& folder = Of(request).Folder;
+    MergedFolder& folder = Of(request);
     MergedFolder::Node made = 0;
     if (const int error = folder.MakeFile(NodeOf(parent), name, mode, made))
         return void(fuse_reply_err(request, error));
@@ -102,18 +98,18 @@ void Create(fuse_req_t request, fuse_ino_t parent, const char* name, mode_t mode
 }
 
 void Unlink(fuse_req_t request, fuse_ino_t parent, const char* name) {
-    fuse_reply_err(request, Of(request).Folder.RemoveFile(NodeOf(parent), name));
+    fuse_reply_err(request, Of(request).RemoveFile(NodeOf(parent), name));
 }
 
 void RemoveFolder(fuse_req_t request, fuse_ino_t parent, const char* name) {
-    fuse_reply_err(request, Of(request).Folder.RemoveFolder(NodeOf(parent), name));
+    fuse_reply_err(request, Of(request).RemoveFolder(NodeOf(parent), name));
 }
 
 void Rename(fuse_req_t request, fuse_ino_t parent, const char* name, fuse_ino_t newParent, const char* newName,
             unsigned int flags) {
     if ((flags & ~RENAME_NOREPLACE) != 0) return void(fuse_reply_err(request, EINVAL));
-    fuse_reply_err(request, Of(request).Folder.Rename(NodeOf(parent), name, NodeOf(newParent), newName,
-                                                      (flags & RENAME_NOREPLACE) != 0));
+    fuse_reply_err(
+        request, Of(request).Rename(NodeOf(parent), name, NodeOf(newParent), newName, (flags & RENAME_NOREPLACE) != 0));
 }
 
 // A volume holds no links.
@@ -123,7 +119,7 @@ void SymLink(fuse_req_t request, const char*, fuse_ino_t, const char*) { Refused
 
 // The kernel may leave O_TRUNC to the open rather than truncate after it.
 void Open(fuse_req_t request, fuse_ino_t inode, fuse_file_info* file) {
-    MergedFolder& folder = Of(request).Folder;
+    MergedFolder& folder = Of(request);
     const bool truncate = (file->flags & O_TRUNC) != 0;
     const bool writing = (file->flags & O_ACCMODE) != O_RDONLY || truncate;
     if (const int error = folder.Open(NodeOf(inode), writing)) return void(fuse_reply_err(request, error));
@@ -136,28 +132,27 @@ void Open(fuse_req_t request, fuse_ino_t inode, fuse_file_info* file) {
 }
 
 void Release(fuse_req_t request, fuse_ino_t inode, fuse_file_info*) {
-    Of(request).Folder.Release(NodeOf(inode));
+    Of(request).Release(NodeOf(inode));
     fuse_reply_err(request, 0);
 }
 
 void Flush(fuse_req_t request, fuse_ino_t, fuse_file_info*) { fuse_reply_err(request, 0); }
 
 void Sync(fuse_req_t request, fuse_ino_t inode, int, fuse_file_info*) {
-    fuse_reply_err(request, Of(request).Folder.Sync(NodeOf(inode)));
+    fuse_reply_err(request, Of(request).Sync(NodeOf(inode)));
 }
 
 void Read(fuse_req_t request, fuse_ino_t inode, std::size_t size, off_t offset, fuse_file_info*) {
     thread_local std::vector<unsigned char> buffer;
     buffer.resize(size);
     std::size_t got = 0;
-    const int error =
-        Of(request).Folder.Read(NodeOf(inode), static_cast<std::uint64_t>(offset), buffer.data(), size, got);
+    const int error = Of(request).Read(NodeOf(inode), static_cast<std::uint64_t>(offset), buffer.data(), size, got);
     if (error != 0) return void(fuse_reply_err(request, error));
     fuse_reply_buf(request, reinterpret_cast<const char*>(buffer.data()), got);
 }
 
 void Write(fuse_req_t request, fuse_ino_t inode, const char* data, std::size_t size, off_t offset, fuse_file_info*) {
-    const int error = Of(request).Folder.Write(NodeOf(inode), static_cast<std::uint64_t>(offset), data, size);
+    const int error = Of(request).Write(NodeOf(inode), static_cast<std::uint64_t>(offset), data, size);
     if (error != 0) return void(fuse_reply_err(request, error));
     fuse_reply_write(request, size);
 }
@@ -169,7 +164,7 @@ struct Listing {
 };
 
 void OpenDir(fuse_req_t request, fuse_ino_t inode, fuse_file_info* folder) {
-    const MergedFolder& merged = Of(request).Folder;
+    const MergedFolder& merged = Of(request);
     const MergedFolder::Node node = NodeOf(inode);
     auto listing = std::make_unique<Listing>();
     listing->Names.emplace_back(".", node);
@@ -185,7 +180,7 @@ void ReleaseDir(fuse_req_t request, fuse_ino_t, fuse_file_info* folder) {
 }
 
 void List(fuse_req_t request, std::size_t size, off_t offset, fuse_file_info* folder, bool plus) {
-    const MergedFolder& merged = Of(request).Folder;
+    const MergedFolder& merged = Of(request);
     const Listing& listing = *reinterpret_cast<const Listing*>(folder->fh);
     std::vector<char> buffer(size);
     std::size_t used = 0;
@@ -244,9 +239,8 @@ void ServeWritableFolder(MergedFolder& folder, const std::string& mountPoint, co
         ops.releasedir = ReleaseDir;
         return ops;
     }();
-    Served served{folder};
     ServeSession(
-        operations, &served, mountPoint, source, "default_permissions", background, context, [](fuse_session*) {},
+        operations, &folder, mountPoint, source, "default_permissions", background, context, [](fuse_session*) {},
         [] {});
 }
 

@@ -1,6 +1,7 @@
 #include "extract/Overlay.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -44,6 +45,11 @@ Overlay::Overlay(std::string folder) : folder_(std::move(folder)) {
     const std::string list = folder_ + "/" + kWhiteouts;
     whiteoutFile_ = FileHandle(::open(list.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0600));
     if (!whiteoutFile_.IsValid()) throw IoError(list, "cannot open", errno);
+    // Two mounts changing one overlay would each miss the other's changes.
+    if (::flock(whiteoutFile_.Get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK) throw IoError(folder_, "cannot keep the changes", "another mount is using it");
+        throw IoError(list, "cannot lock", errno);
+    }
     // Each path ends with a NUL; a record cut short by a kill is no record.
     std::string bytes;
     char buffer[65536];

@@ -16,7 +16,9 @@ namespace zendrel {
 class Overlay {
 public:
     // Opens Folder, making it and the folders in it where missing, and reads its
-    // whiteouts. Throws IoError naming the file that cannot be made or read.
+    // whiteouts; it is this overlay's alone while it lives. Throws IoError
+    // naming the file that cannot be made or read, or Folder when another
+    // overlay has it.
     explicit Overlay(std::string folder);
 
     // One overlay per chain under the user's cache folder ($XDG_CACHE_HOME,
