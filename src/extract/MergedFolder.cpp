@@ -420,6 +420,8 @@ int MergedFolder::Sync(Node file) {
 }
 
 int MergedFolder::SetAttributes(Node node, const off_t* size, const bool* readOnly, const struct timespec* times) {
+    // An owner, say, is nothing a volume keeps: no copy for it.
+    if (size == nullptr && readOnly == nullptr && times == nullptr) return 0;
     if (items_[node].Directory) {
         if (size != nullptr) return EISDIR;
         // The root's times go into no patch: it gets the moment of the build.
