@@ -338,6 +338,22 @@ TEST_F(WritableMountTest, ADamagedBlockFailsItsReadersAndWritersAndIsNamedOnce) 
     EXPECT_NE(errors.find("\"bad.txt\")"), std::string::npos) << errors;
 }
 
+TEST_F(WritableMountTest, AFolderRemovedUnderAProgramTakesNothingNew) {
+    test::MountProcess mount(Writable(), Mnt(), dir_ / "err");
+    ASSERT_TRUE(mount.Mounted()) << mount.Errors();
+    for (const char* folder : {"made", "docs/old"}) {
+        SCOPED_TRACE(folder);
+        const test::RunResult stayed = InMount(std::string("set -e\nmkdir -p ") + folder + "\ncd " + folder +
+                                               "\nrm -f notes.txt\nrmdir \"$PWD\"\n! touch x 2>/dev/null\n"
+                                               "! mkdir y 2>/dev/null\n! mv ../../small.txt . 2>/dev/null\n");
+        EXPECT_EQ(stayed.Status, 0) << stayed.Err;
+        EXPECT_FALSE(fs::exists(Mnt() / folder));
+        EXPECT_FALSE(fs::exists(dir_ / "overlay/upper" / folder));
+    }
+    EXPECT_TRUE(fs::exists(Mnt() / "small.txt"));
+    EXPECT_EQ(mount.Stop(SIGTERM), 0) << mount.Errors();
+}
+
 TEST_F(WritableMountTest, AnUnchangedMountWritesNoPatchAndSaysSo) {
     test::MountProcess mount(Writable(), Mnt(), dir_ / "err");
     ASSERT_TRUE(mount.Mounted()) << mount.Errors();
