@@ -21,9 +21,15 @@ MergedFolder& Of(fuse_req_t request) { return *static_cast<MergedFolder*>(fuse_r
 fuse_ino_t InodeOf(MergedFolder::Node node) { return node + FUSE_ROOT_ID; }
 MergedFolder::Node NodeOf(fuse_ino_t inode) { return static_cast<MergedFolder::Node>(inode - FUSE_ROOT_ID); }
 
-// Nothing is kept by the kernel: the tree changes under it.
+// Every change reaches the tree through the kernel, which keeps its names
+// and attributes up to date by itself: they are kept for a while, as a
+// disk file system's are, instead of being asked for at every step.
+constexpr double kKeptSeconds = 1.0;
+
 void ReplyEntry(fuse_req_t request, MergedFolder::Node node) {
     fuse_entry_param entry{};
+    entry.entry_timeout = kKeptSeconds;
+    entry.attr_timeout = kKeptSeconds;
     entry.ino = InodeOf(node);
     if (const int error = Of(request).Describe(node, entry.attr)) return void(fuse_reply_err(request, error));
     entry.attr.st_ino = entry.ino;
@@ -34,7 +40,7 @@ void ReplyAttributes(fuse_req_t request, MergedFolder::Node node) {
     struct stat info {};
     if (const int error = Of(request).Describe(node, info)) return void(fuse_reply_err(request, error));
     info.st_ino = InodeOf(node);
-    fuse_reply_attr(request, &info, 0);
+    fuse_reply_attr(request, &info, kKeptSeconds);
 }
 
 void Lookup(fuse_req_t request, fuse_ino_t parent, const char* name) {
@@ -91,6 +97,8 @@ void Create(fuse_req_t request, fuse_ino_t parent, const char* name, mode_t mode
     if (const int error = folder.MakeFile(NodeOf(parent), name, mode, made))
         return void(fuse_reply_err(request, error));
     fuse_entry_param entry{};
+    entry.entry_timeout = kKeptSeconds;
+    entry.attr_timeout = kKeptSeconds;
     entry.ino = InodeOf(made);
     folder.Describe(made, entry.attr);
     entry.attr.st_ino = entry.ino;
