@@ -7,7 +7,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
-targets="${FUZZ_TARGETS:-FuzzReader FuzzData FuzzTargetPath FuzzMount}"
+targets="${FUZZ_TARGETS:-FuzzReader FuzzData FuzzTargetPath FuzzMount FuzzWritableMount}"
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
