@@ -32,8 +32,8 @@
 #include "ui/codepages/CodePageBox.h"
 #include "ui/codepages/CodePageMenu.h"
 #include "ui/find/FindDialog.h"
-#include "ui/frame/LogDlg.h"
-#include "ui/browser/NumberFormat.h"
+#include "ui/common/LogDlg.h"
+#include "ui/common/NumberFormat.h"
 #include "ui/preview/PreviewDialog.h"
 #include "ui/browser/PropertiesDialog.h"
 
@@ -59,7 +59,7 @@ protected:
 
     static QStringList ListNames(TfrmMain& window) {
         QStringList names;
-        for (int row = 0; row < window.ListModel().rowCount(); ++row) names << Cell(window, row, 0);
+        for (int row = 0; row < window.Shown().ListModel().rowCount(); ++row) names << Cell(window, row, 0);
         return names;
     }
 
@@ -72,7 +72,7 @@ protected:
         ASSERT_GE(row, 0) << name.toStdString();
         List(window)->setFocus();
         List(window)->selectionModel()->setCurrentIndex(
-            window.ListModel().index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            window.Shown().ListModel().index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
 
     // Runs Open on the next popup menu shown, then closes it.
@@ -167,7 +167,7 @@ TEST_F(BrowserFeaturesTest, EnterOpensARowAndBackspaceOrAltUpGoUp) {
     EXPECT_EQ(TreeCaption(*window), "<root>");
 
     Tree(*window)->setFocus();
-    Tree(*window)->setCurrentIndex(window->TreeModel().index(0, 0, window->TreeModel().index(0, 0)));
+    Tree(*window)->setCurrentIndex(window->Shown().TreeModel().index(0, 0, window->Shown().TreeModel().index(0, 0)));
     QTest::keyClick(Tree(*window), Qt::Key_Backspace);
     EXPECT_EQ(TreeCaption(*window), "<root>");
 
@@ -241,7 +241,7 @@ TEST_F(BrowserFeaturesTest, ToolTipsShowTheWholeTextOfCutCells) {
     const auto tipAt = [&](int column) {
         QToolTip::hideText();
         static_cast<void>(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
-        const QRect cell = list->visualRect(window->ListModel().index(0, column));
+        const QRect cell = list->visualRect(window->Shown().ListModel().index(0, column));
         QHelpEvent help(QEvent::ToolTip, cell.center(), list->viewport()->mapToGlobal(cell.center()));
         QCoreApplication::sendEvent(list->viewport(), &help);
         return QToolTip::isVisible() ? QToolTip::text() : QString();
@@ -315,16 +315,16 @@ protected:
 
 TEST_F(CodePageTest, ChoosingACodePageDecodesTheNamesAtOnce) {
     auto window = StartActive({CyrillicVolume()});
-    EXPECT_EQ(window->TreeModel().index(0, 0, window->TreeModel().index(0, 0)).data().toString(),
+    EXPECT_EQ(window->Shown().TreeModel().index(0, 0, window->Shown().TreeModel().index(0, 0)).data().toString(),
               QString::fromUtf8("òåêñòóðû"));
     SetListCurrent(*window, QString::fromUtf8("òîðãîâåö_îðóæèåì.lua"));
 
     Find<QAction>(*window, "mmiCodePage_windows-1251")->trigger();
-    EXPECT_EQ(window->TreeModel().index(0, 0, window->TreeModel().index(0, 0)).data().toString(),
+    EXPECT_EQ(window->Shown().TreeModel().index(0, 0, window->Shown().TreeModel().index(0, 0)).data().toString(),
               QString::fromUtf8("текстуры"));
     EXPECT_EQ(Cell(*window, List(*window)->currentIndex().row(), 0), QString::fromUtf8("торговец_оружием.lua"));
     EXPECT_EQ(QSettings("R3Zendrel", "Zendrel").value("CodePage").toString(), "windows-1251");
-    EXPECT_EQ(window->Codes().Name(), "windows-1251");
+    EXPECT_EQ(window->Shown().Codes().Name(), "windows-1251");
     EXPECT_EQ(Find<CodePageBox>(*window, "cbCreateCodePage")->Current(), "windows-1251");  // what Create writes in
 
     auto again = Start({CyrillicVolume()});
@@ -436,8 +436,8 @@ TEST_F(BrowserFeaturesTest, AHeaderClickSortsTheList) {
     EXPECT_EQ(ListNames(*window), (QStringList{"zeta", "c.txt", "A.txt", "b.txt"}));
 
     // The order asked for stays for the next directory shown.
-    Tree(*window)->setCurrentIndex(window->TreeModel().index(0, 0, window->TreeModel().index(0, 0)));
-    Tree(*window)->setCurrentIndex(window->TreeModel().index(0, 0));
+    Tree(*window)->setCurrentIndex(window->Shown().TreeModel().index(0, 0, window->Shown().TreeModel().index(0, 0)));
+    Tree(*window)->setCurrentIndex(window->Shown().TreeModel().index(0, 0));
     EXPECT_EQ(ListNames(*window), (QStringList{"zeta", "c.txt", "A.txt", "b.txt"}));
 }
 
@@ -555,7 +555,7 @@ TEST_F(PreviewTest, ADoubleClickOnAFilePreviewsItAndADamagedOneIsSaid) {
     const QString volume = PreviewVolume();
     auto window = StartActive({volume});
     QTreeView* list = List(*window);
-    const QRect row = list->visualRect(window->ListModel().index(ListNames(*window).indexOf("readme.txt"), 0));
+    const QRect row = list->visualRect(window->Shown().ListModel().index(ListNames(*window).indexOf("readme.txt"), 0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row.center());
     ASSERT_NE(window->Browser().PreviewWindow(), nullptr);
@@ -626,7 +626,7 @@ TEST_F(BrowserFeaturesTest, DroppingAVolumeOpensIt) {
     EXPECT_FALSE(drop(QString::fromStdString(dir_.Path().string())));  // a folder
     EXPECT_TRUE(drop(volume));
     EXPECT_EQ(Find<QLineEdit>(*window, "edtFileName")->text(), volume);
-    EXPECT_EQ(window->TreeModel().rowCount(), 1);
+    EXPECT_EQ(window->Shown().TreeModel().rowCount(), 1);
 }
 
 TEST_F(BrowserFeaturesTest, ContextMenusOfferTheEntryCommands) {
@@ -650,7 +650,7 @@ TEST_F(BrowserFeaturesTest, ContextMenusOfferTheEntryCommands) {
         }
     });
     QTreeView* tree = Tree(*window);
-    const QModelIndex textures = window->TreeModel().index(0, 0, window->TreeModel().index(0, 0));
+    const QModelIndex textures = window->Shown().TreeModel().index(0, 0, window->Shown().TreeModel().index(0, 0));
     emit tree->customContextMenuRequested(tree->visualRect(textures).center());
     EXPECT_EQ(treeMenu, (QStringList{"&Extract", "Extract &to…", "&Preview (off)", "&Copy name", "P&roperties"}));
     EXPECT_EQ(TreeCaption(*window), "textures");  // the node under the mouse is the one acted on
@@ -659,7 +659,7 @@ TEST_F(BrowserFeaturesTest, ContextMenusOfferTheEntryCommands) {
     tree->setFocus();
     QTest::keyClick(tree, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "textures/");
-    tree->setCurrentIndex(window->TreeModel().index(0, 0));
+    tree->setCurrentIndex(window->Shown().TreeModel().index(0, 0));
     list->selectAll();
     list->setFocus();
     QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
@@ -676,7 +676,7 @@ TEST_F(BrowserFeaturesTest, ContextMenusOfferTheEntryCommands) {
         }
     };
     QTest::keyClick(list, Qt::Key_Return, Qt::AltModifier);
-    const TR3PakEntry& packed = *window->ListModel().EntryAt(list->currentIndex().row());
+    const TR3PakEntry& packed = *window->Shown().ListModel().EntryAt(list->currentIndex().row());
     ASSERT_EQ(fields.size(), 7);
     EXPECT_EQ(fields[0], "packed.txt");
     EXPECT_EQ(fields[1], "53 (0x0000000000000035)");

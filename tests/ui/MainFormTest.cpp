@@ -156,7 +156,7 @@ const LanguageTexts kEnglishTexts{
 };
 
 QString CaptionOf(TfrmMain& window, const CaptionRow& row) {
-    if (row.Column >= 0) return window.ChainModel().headerData(row.Column, Qt::Horizontal, Qt::DisplayRole).toString();
+    if (row.Column >= 0) return window.Shown().ChainModel().headerData(row.Column, Qt::Horizontal, Qt::DisplayRole).toString();
     QObject* target = window.findChild<QObject*>(row.Object);
     if (target == nullptr) return "(missing)";
     if (auto* menu = qobject_cast<QMenu*>(target)) return menu->title();
@@ -250,14 +250,14 @@ TEST_F(MainFormTest, CommandLineOpenShowsTreeListAndStatus) {
     EXPECT_EQ(Find<QLineEdit>(*window, "edtRootPath")->text(), volume.chopped(4));
     EXPECT_TRUE(modals_.Seen.isEmpty());
 
-    DirectoryTreeModel& tree = window->TreeModel();
+    DirectoryTreeModel& tree = window->Shown().TreeModel();
     const QModelIndex root = tree.index(0, 0);
     EXPECT_EQ(tree.data(root, Qt::DisplayRole).toString(), QString::fromUtf8("<корень>"));
     EXPECT_EQ(tree.data(tree.index(0, 0, root), Qt::DisplayRole).toString(), "textures");
     EXPECT_EQ(tree.data(tree.index(0, 0, tree.index(0, 0, root)), Qt::DisplayRole).toString(), "ui");
     EXPECT_EQ(window->StatusText(), QString::fromUtf8("Подпапок: 2 | Файлов: 3 | Байт: 2005"));
 
-    EXPECT_EQ(window->ListModel().rowCount(), 3);
+    EXPECT_EQ(window->Shown().ListModel().rowCount(), 3);
     EXPECT_EQ(Cell(*window, 0, 0), "textures");
     EXPECT_EQ(Cell(*window, 0, 1), QString::fromUtf8("1 файла(ов)"));
     EXPECT_EQ(Cell(*window, 0, 2), "VD");
@@ -268,18 +268,18 @@ TEST_F(MainFormTest, CommandLineOpenShowsTreeListAndStatus) {
     EXPECT_EQ(Cell(*window, 2, 2), "VAC");
     EXPECT_EQ(Cell(*window, 2, 4), "<none>");
     const auto colour = [&](int row) {
-        return window->ListModel().data(window->ListModel().index(row, 0), Qt::ForegroundRole).value<QBrush>().color();
+        return window->Shown().ListModel().data(window->Shown().ListModel().index(row, 0), Qt::ForegroundRole).value<QBrush>().color();
     };
     EXPECT_EQ(colour(1), QColor(255, 0, 0));
     EXPECT_EQ(colour(2), QColor(0, 0, 255));
-    EXPECT_FALSE(window->ListModel().data(window->ListModel().index(0, 0), Qt::ForegroundRole).isValid());
+    EXPECT_FALSE(window->Shown().ListModel().data(window->Shown().ListModel().index(0, 0), Qt::ForegroundRole).isValid());
 }
 
 TEST_F(MainFormTest, DoubleClickOnADirectoryRowSelectsItsNode) {
     auto window = Start({SampleVolume()});
     auto* list = Find<QTreeView>(*window, "livFileView");
     const auto doubleClick = [&](int row) {
-        const QPoint at = list->visualRect(window->ListModel().index(row, 0)).center();
+        const QPoint at = list->visualRect(window->Shown().ListModel().index(row, 0)).center();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
     };
@@ -295,7 +295,7 @@ TEST_F(MainFormTest, AFaultyVolumeShowsTheLogOnceAndAnEmptyTree) {
     ASSERT_EQ(modals_.Seen.size(), 1);
     EXPECT_EQ(modals_.Seen[0], QString::fromUtf8("Log|Ошибка: Read only 10 of 48 requested bytes! (0x00000000)\n"
                                                  "Ошибка: Failed to read the volume header! (0x00000000)"));
-    EXPECT_EQ(window->TreeModel().rowCount(), 0);
+    EXPECT_EQ(window->Shown().TreeModel().rowCount(), 0);
     EXPECT_EQ(window->StatusText(), "");
 }
 
@@ -312,7 +312,7 @@ TEST_F(MainFormTest, InteractiveOpenAndCloseFollowTheRootRules) {
     answer = second;
     Trigger(*window, "mmiOpen");
     EXPECT_EQ(root->text(), "/out/other");
-    EXPECT_EQ(window->TreeModel().data(window->TreeModel().index(0, 0), Qt::DisplayRole).toString(),
+    EXPECT_EQ(window->Shown().TreeModel().data(window->Shown().TreeModel().index(0, 0), Qt::DisplayRole).toString(),
               QString::fromUtf8("<корень>"));
     answer.clear();
     Trigger(*window, "mmiOpen");  // cancelled: the shown volume stays
@@ -321,8 +321,8 @@ TEST_F(MainFormTest, InteractiveOpenAndCloseFollowTheRootRules) {
     Trigger(*window, "mmiClose");
     EXPECT_EQ(root->text(), "/out");
     EXPECT_EQ(Find<QLineEdit>(*window, "edtFileName")->text(), "");
-    EXPECT_EQ(window->TreeModel().rowCount(), 0);
-    EXPECT_EQ(window->Volume().Count(), 0U);
+    EXPECT_EQ(window->Shown().TreeModel().rowCount(), 0);
+    EXPECT_EQ(window->Shown().Chain().Count(), 0U);
     ExpectPanelIdle(*window);
 }
 
@@ -369,9 +369,9 @@ TEST_F(MainFormTest, ExtractionWritesFilesAndShowsItsLog) {
     // Two selected files give a maximum of 2.
     std::filesystem::remove_all(out);
     auto* list = Find<QTreeView>(*window, "livFileView");
-    list->selectionModel()->select(window->ListModel().index(1, 0),
+    list->selectionModel()->select(window->Shown().ListModel().index(1, 0),
                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    list->selectionModel()->select(window->ListModel().index(2, 0),
+    list->selectionModel()->select(window->Shown().ListModel().index(2, 0),
                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
     Click(*window, "btnExtractSel");
     EXPECT_TRUE(modals_.Seen.last().startsWith("Log|")) << modals_.Seen.last().toStdString();  // no error box
@@ -446,7 +446,7 @@ TEST_F(MainFormTest, ALargeDirectoryShowsItsFillingInTheBar) {
         for (int i = 0; i < children; ++i) table.File(fmt::format("f{}", i), 48, 0, 0);
         auto window = Start({Write("wide.pak", zendrel::test::BuildVolume("", table.Bytes()))});
         auto* bar = Find<QProgressBar>(*window, "prbExtract");
-        EXPECT_EQ(window->ListModel().rowCount(), children);
+        EXPECT_EQ(window->Shown().ListModel().rowCount(), children);
         EXPECT_EQ(bar->maximum(), children == 1000 ? 1000 : 100) << children;
         EXPECT_EQ(bar->value(), 0);
     }
@@ -509,7 +509,7 @@ TEST_F(MainFormTest, CreateFollowsTheBoxesAndRefusesTheOpenVolume) {
     ASSERT_EQ(modals_.Seen.size(), 1);
     EXPECT_TRUE(modals_.Seen[0].endsWith("cannot create: file is in use")) << modals_.Seen[0].toStdString();
     EXPECT_EQ(zendrel::test::ReadFile(target.toStdString()), before);
-    EXPECT_EQ(window->TreeModel().rowCount(), 1);
+    EXPECT_EQ(window->Shown().TreeModel().rowCount(), 1);
 }
 
 // The save dialog names a file that is no volume as such before it is
@@ -618,16 +618,16 @@ TEST_F(MainFormTest, ExtractAllFromTheCommandLineEndsTheProgram) {
 
 TEST_F(MainFormTest, BothModelsKeepTheirContractThroughOpenBrowseAndClose) {
     auto window = Start({SampleVolume()});
-    QAbstractItemModelTester treeTester(&window->TreeModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
-    QAbstractItemModelTester listTester(&window->ListModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester treeTester(&window->Shown().TreeModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester listTester(&window->Shown().ListModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     auto* tree = Find<QTreeView>(*window, "trvFileView");
-    const QModelIndex root = window->TreeModel().index(0, 0);
-    tree->setCurrentIndex(window->TreeModel().index(0, 0, root));
+    const QModelIndex root = window->Shown().TreeModel().index(0, 0);
+    tree->setCurrentIndex(window->Shown().TreeModel().index(0, 0, root));
     tree->setCurrentIndex(root);
     window->SetChooseVolumeFile([this] { return SampleVolume(); });
     Trigger(*window, "mmiOpen");
     Trigger(*window, "mmiClose");
-    EXPECT_EQ(window->TreeModel().rowCount(), 0);
+    EXPECT_EQ(window->Shown().TreeModel().rowCount(), 0);
 }
 
 TEST_F(MainFormTest, VerifyDataReadsEveryBlockAndReportsInTheLog) {
@@ -659,7 +659,7 @@ TEST_F(MainFormTest, AFifoAsVolumeIsRefusedAtOnce) {
         window->SetChooseVolumeFile([&fifo] { return fifo; });
         Trigger(*window, "mmiOpen");
         EXPECT_EQ(modals_.Seen, refused);
-        EXPECT_EQ(window->TreeModel().rowCount(), 0);
+        EXPECT_EQ(window->Shown().TreeModel().rowCount(), 0);
     }
     for (const auto& [path, expected] : {std::pair{fifo, refused},
                                          std::pair{QString::fromStdString((dir_ / "none.pak").string()), QStringList{}}}) {
@@ -668,7 +668,7 @@ TEST_F(MainFormTest, AFifoAsVolumeIsRefusedAtOnce) {
         auto window = Start({path});
         QTest::qWait(50);
         EXPECT_EQ(modals_.Seen, expected);
-        EXPECT_EQ(window->TreeModel().rowCount(), 0);
+        EXPECT_EQ(window->Shown().TreeModel().rowCount(), 0);
     }
 }
 
@@ -693,10 +693,10 @@ TEST_F(MainFormTest, VerifyDataReportsEveryBlockThatIsNotWhatItsRecordSays) {
 TEST_F(MainFormTest, EntriesDraggedOutAreExtractedForTheDrop) {
     auto window = Start({SampleVolume()});
     auto* tree = Find<QTreeView>(*window, "trvFileView");
-    tree->setCurrentIndex(window->TreeModel().index(0, 0));
+    tree->setCurrentIndex(window->Shown().TreeModel().index(0, 0));
     auto* list = Find<QTreeView>(*window, "livFileView");
-    for (int row = 0; row < window->ListModel().rowCount(); ++row) {
-        list->selectionModel()->select(window->ListModel().index(row, 0),
+    for (int row = 0; row < window->Shown().ListModel().rowCount(); ++row) {
+        list->selectionModel()->select(window->Shown().ListModel().index(row, 0),
                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
     DragOut* drag = window->findChild<DragOut*>();

@@ -21,6 +21,7 @@
 #include "ui/frame/InterfaceLanguage.h"
 #include "ui/codepages/CodePageBox.h"
 #include "ui/frame/MainForm.h"
+#include "ui/session/Session.h"
 
 namespace zendrel::ui {
 namespace {
@@ -88,7 +89,7 @@ TEST_F(PatchWindowTest, OpenWithPatchesShowsTheMergedTreeWithAVolumeColumn) {
 
     EXPECT_TRUE(modals_.Seen.isEmpty());
     EXPECT_EQ(window->findChild<QLineEdit*>("edtFileName")->text(), base);
-    EXPECT_EQ(List(*window).model(), &window->ChainModel());
+    EXPECT_EQ(List(*window).model(), &window->Shown().ChainModel());
     EXPECT_EQ(List(*window).model()->columnCount(), 8);
     EXPECT_EQ(Column(*window, 0), (QStringList{"textures", "b.txt", "gone.txt", "new.txt"}));
     EXPECT_EQ(Column(*window, 1), (QStringList{QString::fromUtf8("1 файла(ов)"), QString::fromUtf8("2 байт"),
@@ -125,29 +126,29 @@ TEST_F(PatchWindowTest, OpenWithPatchesShowsTheMergedTreeWithAVolumeColumn) {
     EXPECT_TRUE(modals_.Seen.isEmpty());
 
     Trigger(*window, "mmiClose");
-    EXPECT_EQ(List(*window).model(), &window->ListModel());
+    EXPECT_EQ(List(*window).model(), &window->Shown().ListModel());
     EXPECT_EQ(List(*window).model()->columnCount(), 7);
     Trigger(*window, "mmiOpen");
-    EXPECT_EQ(List(*window).model(), &window->ListModel());
+    EXPECT_EQ(List(*window).model(), &window->Shown().ListModel());
     EXPECT_EQ(Column(*window, 0), (QStringList{"textures", "b.txt", "gone.txt"}));
 }
 
 TEST_F(PatchWindowTest, TheChainModelKeepsItsContractThroughOpenBrowseAndClose) {
     const QString base = Chain();
     auto window = Start();
-    QAbstractItemModelTester tester(&window->ChainModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester tester(&window->Shown().ChainModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     window->SetChooseVolumeFile([&] { return base; });
     Trigger(*window, "mmiOpenWithPatches");
     auto* tree = window->findChild<QTreeView*>("trvFileView");
-    const QModelIndex root = window->TreeModel().index(0, 0);
-    tree->setCurrentIndex(window->TreeModel().index(0, 0, root));
+    const QModelIndex root = window->Shown().TreeModel().index(0, 0);
+    tree->setCurrentIndex(window->Shown().TreeModel().index(0, 0, root));
     EXPECT_EQ(Column(*window, 7), QStringList{"g.pak"});
     tree->setCurrentIndex(root);
     Trigger(*window, "mmiEnglish");
     Trigger(*window, "mmiOpen");
     Trigger(*window, "mmiOpenWithPatches");
     Trigger(*window, "mmiClose");
-    EXPECT_EQ(window->ChainModel().rowCount(), 0);
+    EXPECT_EQ(window->Shown().ChainModel().rowCount(), 0);
 }
 
 TEST_F(PatchWindowTest, SortingAndPreviewFollowTheVolumeOfEachEntry) {
@@ -156,8 +157,8 @@ TEST_F(PatchWindowTest, SortingAndPreviewFollowTheVolumeOfEachEntry) {
     window->SetChooseVolumeFile([&] { return base; });
     Trigger(*window, "mmiOpenWithPatches");
     // Data lies where the volume that gives the entry keeps it.
-    EXPECT_EQ(window->VolumePathOf(*window->ListModel().EntryAt(0)), base);
-    EXPECT_EQ(window->VolumePathOf(*window->ListModel().EntryAt(1)), Path("g.p00"));
+    EXPECT_EQ(window->Shown().VolumePathOf(*window->Shown().ListModel().EntryAt(0)), base);
+    EXPECT_EQ(window->Shown().VolumePathOf(*window->Shown().ListModel().EntryAt(1)), Path("g.p00"));
 
     QTreeView& list = List(*window);
     list.setCurrentIndex(list.model()->index(3, ChainListModel::kVolumeColumn));  // new.txt
@@ -276,11 +277,11 @@ TEST_F(PatchWindowTest, APatchIsWrittenInTheCodePageItsBaseIsReadIn) {
     chosen = Path("unicode.pak");
     Trigger(*window, "mmiOpen");
     Trigger(*window, "mmiDetectCodePage");
-    EXPECT_EQ(window->Codes().Name(), "UTF-8");
+    EXPECT_EQ(window->Shown().Codes().Name(), "UTF-8");
     EXPECT_FALSE(QSettings("R3Zendrel", "Zendrel").contains("CodePage"));
     chosen = Path("base.pak");
     Trigger(*window, "mmiOpen");
-    EXPECT_EQ(window->Codes().Name(), "windows-1252");
+    EXPECT_EQ(window->Shown().Codes().Name(), "windows-1252");
     EXPECT_TRUE(window->findChild<QAction*>("mmiCodePage_windows-1252")->isChecked());
     EXPECT_EQ(Column(*window, 0), QStringList{QString::fromUtf8("café.txt")});
 

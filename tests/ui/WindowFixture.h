@@ -12,6 +12,7 @@
 #include "ModalWatcher.h"
 #include "TestSupport.h"
 #include "ui/frame/MainForm.h"
+#include "ui/session/Session.h"
 
 namespace zendrel::ui::test {
 
@@ -66,7 +67,7 @@ protected:
     }
 
     static QString Cell(TfrmMain& window, int row, int column) {
-        return window.ListModel().data(window.ListModel().index(row, column), Qt::DisplayRole).toString();
+        return window.Shown().ListModel().data(window.Shown().ListModel().index(row, column), Qt::DisplayRole).toString();
     }
 
     zendrel::test::TempDir dir_;

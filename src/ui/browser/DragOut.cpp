@@ -11,11 +11,12 @@
 #include <algorithm>
 
 #include "volume/TargetPath.h"
-#include "ui/frame/MainForm.h"
+#include "ui/session/Session.h"
 
 namespace zendrel::ui {
 
-DragOut::DragOut(TfrmMain& window, QTreeView& list) : QObject(&window), window_(window), list_(list) {
+DragOut::DragOut(Session& session, QTreeView& list, Extraction extract)
+    : QObject(&list), session_(session), extract_(std::move(extract)), list_(list) {
     list_.viewport()->installEventFilter(this);
 }
 
@@ -46,14 +47,14 @@ QMimeData* DragOut::PrepareDrop() {
     QModelIndexList rows = list_.selectionModel()->selectedRows();
     std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
     for (const QModelIndex& row : rows) {
-        if (const TR3PakEntry* entry = window_.ListModel().EntryAt(row.row())) selected.push_back(entry);
+        if (const TR3PakEntry* entry = session_.ListModel().EntryAt(row.row())) selected.push_back(entry);
     }
     if (selected.empty()) return nullptr;
     folder_ = std::make_unique<QTemporaryDir>();
-    if (!folder_->isValid() || !window_.ExtractEntriesTo(selected, folder_->path())) return nullptr;
+    if (!folder_->isValid() || !extract_(selected, folder_->path())) return nullptr;
     QList<QUrl> urls;
     for (const TR3PakEntry* entry : selected) {
-        std::string relative = RelativeTargetPath(window_.Codes().ToUtf8Lossy(entry->Name));
+        std::string relative = RelativeTargetPath(session_.Codes().ToUtf8Lossy(entry->Name));
         while (!relative.empty() && relative.back() == '/') relative.pop_back();
         const QString path = folder_->filePath(QString::fromStdString(relative));
         if (QFileInfo::exists(path)) urls << QUrl::fromLocalFile(path);

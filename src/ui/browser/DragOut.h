@@ -6,19 +6,26 @@
 #include <QObject>
 #include <QPoint>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
+#include <vector>
+
+#include "volume/R3PakCls.h"
 
 class QMimeData;
 class QTreeView;
 
 namespace zendrel::ui {
 
-class TfrmMain;
+class Session;
 
 class DragOut : public QObject {
     Q_OBJECT
 public:
-    DragOut(TfrmMain& window, QTreeView& list);
+    // Extract is the window's extraction into a root folder; it answers
+    // whether it ended without an error.
+    using Extraction = std::function<bool(const std::vector<const TR3PakEntry*>& entries, const QString& rootPath)>;
+    DragOut(Session& session, QTreeView& list, Extraction extract);
 
     // Extracts the list's selected entries and describes them as files for
     // a drop; null when nothing could be extracted. Called as a drag starts.
@@ -28,7 +35,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    TfrmMain& window_;
+    Session& session_;
+    Extraction extract_;
     QTreeView& list_;
     QPoint pressedAt_;
     bool pressed_ = false;

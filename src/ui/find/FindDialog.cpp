@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "ui/browser/CutTextToolTips.h"
-#include "ui/browser/NumberFormat.h"
+#include "ui/common/NumberFormat.h"
 
 namespace zendrel::ui {
 

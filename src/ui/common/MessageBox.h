@@ -1,0 +1,33 @@
+// The window's message boxes, each modal over its parent until answered.
+// Tests answer them in place of the user: while answers are queued, a box
+// takes the first of them without being shown, and what it said is noted.
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace zendrel::ui {
+
+class MessageBox {
+public:
+    static QMessageBox::StandardButton Show(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                                            const QString& text,
+                                            QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+
+    static void SetNextAnswer(QMessageBox::StandardButton answer);
+    // "title|text" of each box answered so far, emptied.
+    static QStringList TakeAnswered();
+    // The answers not taken, which then go.
+    static int ForgetAnswers();
+};
+
+// A message without a title: what a command found and did not do.
+void ShowNote(QWidget& parent, const QString& text);
+// Under the program's title, as an error.
+void ShowError(QWidget& parent, const QString& text);
+// Runs Body; what it throws is shown as an error, and the answer is false.
+bool RunGuarded(QWidget& parent, const std::function<void()>& body);
+
+}  // namespace zendrel::ui

@@ -1,0 +1,154 @@
+#include "ui/frame/ExtractionCommands.h"
+
+#include <QDir>
+#include <QProgressBar>
+#include <QTreeView>
+#include <QWidget>
+#include <optional>
+
+#include <fmt/format.h>
+
+#include "extract/Extraction.h"
+#include "ui/browser/ViewModePanel.h"
+#include "ui/common/LocalPath.h"
+#include "ui/common/MessageBox.h"
+#include "ui/common/NumberFormat.h"
+#include "ui/common/RunTimeStrings.h"
+#include "ui/jobs/CommandJob.h"
+#include "ui/jobs/JobRunner.h"
+#include "ui/jobs/MessageLog.h"
+#include "ui/session/Session.h"
+#include "volume/DataCheck.h"
+#include "volume/EntryWalk.h"
+
+namespace zendrel::ui {
+
+// The frame of the three commands: the view panel held still, the entries
+// extracted from the volume or the chain shown, the bar sized by the
+// extraction's totals, the log shown, and the panel freed again with the bar
+// at 0, also after an error, which is shown then.
+bool ExtractionCommands::Extract(const std::function<void(const ExtractFn& extract)>& body,
+                                 const std::function<bool()>& check, const QString& rootPath) {
+    if (frame_.Shown.IsBusy()) return false;
+    QProgressBar& bar = frame_.View.Bar();
+    frame_.View.EnableControls(false);
+    bar.setValue(0);
+    JobOutcome outcome;
+    std::optional<std::uint64_t> extracted;
+    if (check()) {
+        std::vector<const TR3PakEntry*> entries;
+        body([&entries](const TR3PakEntry& entry) { entries.push_back(&entry); });
+        const std::string root = LocalPath(rootPath);
+        const VolumeChain& chain = frame_.Shown.Chain();
+        const std::unique_ptr<CodePage> codes = frame_.Shown.CopyOfCodes();
+        ExtractionTally tally;
+        outcome = RunCommandJob(
+            frame_.Jobs, frame_.Log,
+            [&](OperationSink& sink) {
+                ExtractionOptions options;
+                options.Tally = &tally;
+                ExtractFromChain(chain, entries, root, *codes, sink, options);
+            },
+            bar, true, "Stopped after {} files; the files extracted so far stay.");
+        if (!outcome.Error) frame_.Log.Show();
+        if (outcome.Finished()) extracted = tally.Placed;
+    }
+    ReleaseView();
+    if (outcome.Error) ShowError(frame_.Window, *outcome.Error);
+    if (extracted) frame_.ShowDone(ExtractedText(*extracted, rootPath));
+    if (frame_.Jobs.CloseWanted()) frame_.Window.close();
+    return !outcome.Error;
+}
+
+void ExtractionCommands::ReleaseView() {
+    QProgressBar& bar = frame_.View.Bar();
+    frame_.View.EnableControls(true);
+    bar.setFormat("%p%");
+    bar.setValue(0);
+}
+
+bool ExtractionCommands::All() {
+    const TR3PakEntry& root = frame_.Shown.Root();
+    return Extract([&](const ExtractFn& extract) { extract(root); },
+                   [&] {
+                       if (root.Count() == 0) {
+                           ShowNote(frame_.Window, frame_.Strings.sNothingToDo);
+                           return false;
+                       }
+                       return true;
+                   },
+                   frame_.View.RootPath());
+}
+
+bool ExtractionCommands::Directory() {
+    const TR3PakEntry* entry =
+        frame_.Shown.TreeModel().EntryAt(frame_.View.Tree().selectionModel()->currentIndex());
+    return Extract([&](const ExtractFn& extract) { extract(*entry); },
+                   [&] {
+                       if (entry == nullptr) {
+                           ShowNote(frame_.Window, frame_.Strings.sNoDirectorySelected);
+                           return false;
+                       }
+                       return true;
+                   },
+                   frame_.View.RootPath());
+}
+
+bool ExtractionCommands::Selection() {
+    std::vector<const TR3PakEntry*> selected;
+    for (const QModelIndex& row : frame_.View.SelectedRows()) {
+        if (const TR3PakEntry* entry = frame_.Shown.ListModel().EntryAt(row.row())) selected.push_back(entry);
+    }
+    return EntriesTo(selected, frame_.View.RootPath());
+}
+
+bool ExtractionCommands::EntriesTo(const std::vector<const TR3PakEntry*>& selected, const QString& rootPath) {
+    return Extract(
+        [&](const ExtractFn& extract) {
+            for (const TR3PakEntry* entry : selected) extract(*entry);
+        },
+        [&] {
+            if (selected.empty()) {
+                ShowNote(frame_.Window, frame_.Strings.sNoEntrySelected);
+                return false;
+            }
+            std::int64_t total = 0;
+            for (const TR3PakEntry* entry : selected) total += CountEntries(*entry).Files;
+            if (total <= 0) {
+                ShowNote(frame_.Window, frame_.Strings.sNothingToDo);
+                return false;
+            }
+            return true;
+        },
+        rootPath);
+}
+
+void ExtractionCommands::Verify() {
+    const VolumeChain& chain = frame_.Shown.Chain();
+    if (frame_.Shown.IsBusy() || chain.Count() != 1 || !frame_.View.isVisible()) return;
+    QProgressBar& bar = frame_.View.Bar();
+    frame_.View.EnableControls(false);
+    bar.setValue(0);
+    const std::string volumePath = chain.PathOf(0);
+    const TR3PakEntry& root = chain.RootOf(0);
+    const std::unique_ptr<CodePage> codes = frame_.Shown.CopyOfCodes();
+    const JobOutcome outcome = RunCommandJob(
+        frame_.Jobs, frame_.Log, [&](OperationSink& sink) { CheckVolumeData(volumePath, root, *codes, sink); }, bar,
+        true, "Stopped after {} files.");
+    if (outcome.Finished() && frame_.Log.Lines().isEmpty()) {
+        frame_.Log.Add(TR3PakMessageKind::mkHint,
+                       fmt::format("Every data block read without a fault ({} files).", CountDataToCheck(root).Items));
+    }
+    if (!outcome.Error) frame_.Log.Show();
+    ReleaseView();
+    if (outcome.Error) ShowError(frame_.Window, *outcome.Error);
+    if (frame_.Jobs.CloseWanted()) frame_.Window.close();
+}
+
+QString ExtractionCommands::ExtractedText(std::uint64_t files, const QString& rootPath) const {
+    const QString folder = QDir::cleanPath(QDir::current().absoluteFilePath(rootPath));
+    if (files == 1) return tr("Extracted 1 file to %1").arg(folder);
+    return tr("Extracted %1 files to %2").arg(QString::fromStdString(FormatNumber(files)), folder);
+}
+
+}  // namespace zendrel::ui

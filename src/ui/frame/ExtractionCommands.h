@@ -1,0 +1,61 @@
+// The three extraction commands and the check of the data: each runs as the
+// window's job on the volume or chain shown, on the view panel's bar, with
+// the log after it.
+#pragma once
+
+#include <QCoreApplication>
+#include <QString>
+#include <functional>
+#include <vector>
+
+#include "volume/R3PakCls.h"
+
+class QWidget;
+
+namespace zendrel::ui {
+
+class JobRunner;
+class MessageLog;
+class Session;
+class ViewModePanel;
+struct RunTimeStrings;
+
+class ExtractionCommands {
+    // The texts are the main window's, in the translations too.
+    Q_DECLARE_TR_FUNCTIONS(zendrel::ui::TfrmMain)
+
+public:
+    struct Frame {
+        QWidget& Window;  // the boxes' parent, closed after a job a close waited for
+        Session& Shown;
+        ViewModePanel& View;
+        JobRunner& Jobs;
+        MessageLog& Log;
+        const RunTimeStrings& Strings;
+        std::function<void(const QString& text)> ShowDone;
+    };
+    explicit ExtractionCommands(Frame frame) : frame_(std::move(frame)) {}
+
+    // Each answers whether it ended without an error.
+    bool All();
+    bool Directory();
+    bool Selection();
+    // The extraction of some entries into another root folder.
+    bool EntriesTo(const std::vector<const TR3PakEntry*>& entries, const QString& rootPath);
+    // Reads every data block of the volume shown alone.
+    void Verify();
+
+private:
+    using ExtractFn = std::function<void(const TR3PakEntry& entry)>;
+    // Check answers whether there is anything to do; Body hands each entry
+    // to extract to its argument.
+    bool Extract(const std::function<void(const ExtractFn& extract)>& body, const std::function<bool()>& check,
+                 const QString& rootPath);
+    // The panel and its bar as they were before the job.
+    void ReleaseView();
+    QString ExtractedText(std::uint64_t files, const QString& rootPath) const;
+
+    Frame frame_;
+};
+
+}  // namespace zendrel::ui
