@@ -334,10 +334,10 @@ TEST_F(CodePageTest, ChoosingACodePageDecodesTheNamesAtOnce) {
 
 TEST_F(CodePageTest, DetectChoosesTheCodePageOfTheNamesAndSaysSo) {
     auto window = StartActive({CyrillicVolume()});
+    MessageBox::SetNextAnswer(QMessageBox::Ok);
     Find<QAction>(*window, "mmiDetectCodePage")->trigger();
-    ASSERT_EQ(modals_.Seen.size(), 1);
-    EXPECT_EQ(modals_.Seen[0],
-              "Code page|The names are written in code page windows-1251; it is now in use for this volume.");
+    EXPECT_EQ(MessageBox::TakeAnswered(),
+              QStringList{"Code page|The names are written in code page windows-1251; it is now in use for this volume."});
     EXPECT_EQ(window->Browser().CodePages->Current(), "windows-1251");
     EXPECT_EQ(ListNames(*window).front(), QString::fromUtf8("текстуры"));
     EXPECT_FALSE(QSettings("R3Zendrel", "Zendrel").contains("CodePage"));
@@ -347,9 +347,11 @@ TEST_F(CodePageTest, DetectChoosesTheCodePageOfTheNamesAndSaysSo) {
     window->SetChooseVolumeFile([this] { return SampleVolume(); });
     Trigger(*window, "mmiOpen");
     EXPECT_EQ(window->Browser().CodePages->Current(), "windows-1252");
+    MessageBox::SetNextAnswer(QMessageBox::Ok);
     Find<QAction>(*window, "mmiDetectCodePage")->trigger();
-    EXPECT_EQ(modals_.Seen, QStringList{"Code page|The names are plain ASCII and read the same in every code page; "
-                                        "windows-1252 stays."});
+    EXPECT_EQ(MessageBox::TakeAnswered(), QStringList{"Code page|The names are plain ASCII and read the same in every "
+                                                      "code page; windows-1252 stays."});
+    EXPECT_TRUE(modals_.Seen.isEmpty());
 }
 
 TEST_F(BrowserFeaturesTest, FindListsMatchesAndShowsTheChosenOne) {
@@ -697,6 +699,7 @@ TEST_F(BrowserFeaturesTest, ContextMenusOfferTheEntryCommands) {
     });
     emit list->customContextMenuRequested(list->visualRect(list->currentIndex()).center());
     QTest::qWait(100);
+    test::WaitForJob(*window);
     EXPECT_EQ(zendrel::test::ReadFile(elsewhere / "packed.txt"), std::string(2000, 'p'));
     EXPECT_FALSE(std::filesystem::exists(dir_ / "root"));
 }

@@ -329,10 +329,13 @@ TEST_F(MainFormTest, InteractiveOpenAndCloseFollowTheRootRules) {
 TEST_F(MainFormTest, ExtractionCommandsCheckTheirInput) {
     auto window = Start();
     Trigger(*window, "mmiEnglish");
+    for (int box = 0; box < 3; ++box) MessageBox::SetNextAnswer(QMessageBox::Ok);
     Click(*window, "btnExtractAll");
     Click(*window, "btnExtractDir");
     Click(*window, "btnExtractSel");
-    EXPECT_EQ(modals_.Seen, (QStringList{"|Nothing to do.", "|No directory selected.", "|No entry selected."}));
+    EXPECT_EQ(MessageBox::TakeAnswered(),
+              (QStringList{"|Nothing to do.", "|No directory selected.", "|No entry selected."}));
+    EXPECT_TRUE(modals_.Seen.isEmpty());
     ExpectPanelIdle(*window);
 
     // Only directories: extract all walks, writes nothing, shows nothing.
@@ -539,18 +542,19 @@ TEST_F(MainFormTest, TheQuestionBeforeReplacingNamesAFileThatIsNoVolume) {
         int dialogs = 0;
         modals_.Seen.clear();
         modals_.OnModal = [&] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (auto* dialog = qobject_cast<QFileDialog*>(modal); dialog != nullptr && dialogs++ == 0) {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (dialog != nullptr && dialogs++ == 0) {
                 dialog->selectFile(target);
                 static_cast<QDialog*>(dialog)->accept();  // as its Save button does
-            } else if (auto* box = qobject_cast<QMessageBox*>(modal); box != nullptr && c.Yes) {
-                box->button(QMessageBox::Yes)->click();
             }
         };
+        MessageBox::SetNextAnswer(c.Yes ? QMessageBox::Yes : QMessageBox::No);
         Click(*window, "btnCreate");
         modals_.OnModal = nullptr;
-        ASSERT_EQ(modals_.Seen.size(), 1);
-        EXPECT_TRUE(modals_.Seen[0].contains(QString::fromUtf8(c.Fragment))) << modals_.Seen[0].toStdString();
+        const QStringList asked = MessageBox::TakeAnswered();
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_TRUE(asked[0].contains(QString::fromUtf8(c.Fragment))) << asked[0].toStdString();
+        EXPECT_TRUE(modals_.Seen.isEmpty());
         EXPECT_EQ(dialogs, c.Yes ? 1 : 2);
         EXPECT_EQ(zendrel::test::ReadFile(target.toStdString()) == c.Content, !c.Yes);
     }
@@ -632,7 +636,7 @@ TEST_F(MainFormTest, BothModelsKeepTheirContractThroughOpenBrowseAndClose) {
 
 TEST_F(MainFormTest, VerifyDataReadsEveryBlockAndReportsInTheLog) {
     auto window = Start({Write("d.pak", zendrel::test::VolumeWithADamagedStream())});
-    Find<QAction>(*window, "mmiVerify")->trigger();
+    Trigger(*window, "mmiVerify");
     ASSERT_EQ(modals_.Seen.size(), 1);
     EXPECT_TRUE(modals_.Seen[0].startsWith(QString::fromUtf8("Log|Ошибка: Damaged data (corrupt compressed data")))
         << modals_.Seen[0].toStdString();
@@ -642,7 +646,7 @@ TEST_F(MainFormTest, VerifyDataReadsEveryBlockAndReportsInTheLog) {
     window->SetChooseVolumeFile([this] { return SampleVolume(); });
     Trigger(*window, "mmiOpen");
     modals_.Seen.clear();
-    Find<QAction>(*window, "mmiVerify")->trigger();
+    Trigger(*window, "mmiVerify");
     EXPECT_EQ(modals_.Seen,
               QStringList{QString::fromUtf8("Log|Подсказка: Every data block read without a fault (2 files).")});
 }
@@ -681,7 +685,7 @@ TEST_F(MainFormTest, VerifyDataReportsEveryBlockThatIsNotWhatItsRecordSays) {
         window->SetChooseVolumeFile([&volume] { return volume; });
         Trigger(*window, "mmiOpen");
         modals_.Seen.clear();
-        Find<QAction>(*window, "mmiVerify")->trigger();
+        Trigger(*window, "mmiVerify");
         ASSERT_EQ(modals_.Seen.size(), 1);
         const QString prefix = block.Kind == TR3PakMessageKind::mkError ? QString::fromUtf8("Ошибка: ")
                                                                         : QString::fromUtf8("Предупреждение: ");
@@ -701,7 +705,13 @@ TEST_F(MainFormTest, EntriesDraggedOutAreExtractedForTheDrop) {
     }
     DragOut* drag = window->findChild<DragOut*>();
     ASSERT_NE(drag, nullptr);
-    std::unique_ptr<QMimeData> files(drag->PrepareDrop());
+    std::unique_ptr<QMimeData> files;
+    bool ready = false;
+    drag->PrepareDrop([&](QMimeData* described) {
+        files.reset(described);
+        ready = true;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ready; }, 60000));
     ASSERT_NE(files, nullptr);
     QStringList names;
     for (const QUrl& url : files->urls()) names << QFileInfo(url.toLocalFile()).fileName();
@@ -712,33 +722,31 @@ TEST_F(MainFormTest, EntriesDraggedOutAreExtractedForTheDrop) {
 }
 
 TEST_F(MainFormTest, TheCloseBoxAsksToStopAndClosesOnceStopped) {
-    modals_.OnModal = [] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box != nullptr && box->icon() == QMessageBox::Question) box->button(QMessageBox::Yes)->click();
-    };
-    // The extraction goes on while the question is open; on a busy machine it
-    // may end before the answer, which closes the window as well but stops
-    // nothing, so that run is tried again.
+    // On a busy machine the extraction may end before the close, which then
+    // closes at once and stops nothing, so that run is tried again.
     const QString volume = ManyFilesVolume(400);
     for (int attempt = 0; attempt < 5; ++attempt) {
         const auto out = dir_ / ("out" + std::to_string(attempt));
         auto window = Start({volume, QString::fromStdString(out.string())});
         bool closedInside = true;
         QTimer::singleShot(0, window.get(), [&] {
+            MessageBox::SetNextAnswer(QMessageBox::Yes);
             window->close();
             closedInside = !window->isVisible();
         });
         modals_.Seen.clear();
         Click(*window, "btnExtractAll");
-        EXPECT_FALSE(closedInside);
         EXPECT_FALSE(window->isVisible());
-        ASSERT_GE(modals_.Seen.size(), 1);
-        EXPECT_TRUE(modals_.Seen[0].startsWith("Ravnor III - Zendrel|Остановить")) << modals_.Seen[0].toStdString();
+        const QStringList asked = MessageBox::TakeAnswered();
+        if (MessageBox::ForgetAnswers() == 1) continue;
+        EXPECT_FALSE(closedInside);
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_TRUE(asked[0].startsWith("Ravnor III - Zendrel|Остановить")) << asked[0].toStdString();
         std::filesystem::create_directories(out);
         const auto files = std::distance(std::filesystem::recursive_directory_iterator(out), {});
-        if (modals_.Seen.size() == 1 && files == 400) continue;
-        ASSERT_EQ(modals_.Seen.size(), 2);
-        EXPECT_TRUE(modals_.Seen[1].contains("Stopped after")) << modals_.Seen[1].toStdString();
+        if (modals_.Seen.isEmpty() && files == 400) continue;
+        ASSERT_EQ(modals_.Seen.size(), 1);
+        EXPECT_TRUE(modals_.Seen[0].contains("Stopped after")) << modals_.Seen[0].toStdString();
         EXPECT_LT(files, 400);
         return;
     }
@@ -811,10 +819,11 @@ TEST_F(MainFormTest, OneJobAtATimeStoppedAtAnyPoint) {
         ExpectPanelIdle(*window);
     }
 
-    // Verify data stopped the same way.
-    QTimer::singleShot(0, window.get(), [&] { Trigger(*window, "mmiStop"); });
+    // Verify data stopped the same way, as soon as it has started.
     modals_.Seen.clear();
-    Trigger(*window, "mmiVerify");
+    Find<QAction>(*window, "mmiVerify")->trigger();
+    Trigger(*window, "mmiStop");
+    test::WaitForJob(*window);
     ASSERT_EQ(modals_.Seen.size(), 1);
     EXPECT_TRUE(modals_.Seen[0].contains("Stopped after ")) << modals_.Seen[0].toStdString();
     ExpectPanelIdle(*window);

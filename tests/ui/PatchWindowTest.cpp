@@ -15,6 +15,7 @@
 #include <QTreeView>
 #include <QtTest/QTest>
 
+#include "JobWait.h"
 #include "ModalWatcher.h"
 #include "TestSupport.h"
 #include "builder/VolumeBuild.h"
@@ -60,10 +61,15 @@ protected:
 
     static QTreeView& List(TfrmMain& window) { return *window.findChild<QTreeView*>("livFileView"); }
 
-    // The user's ways to the window's commands: a menu item, a button.
-    static void Trigger(TfrmMain& window, const char* action) { window.findChild<QAction*>(action)->trigger(); }
+    // The user's ways to the window's commands: a menu item, a button; a
+    // job the command starts has ended by the time they return.
+    static void Trigger(TfrmMain& window, const char* action) {
+        window.findChild<QAction*>(action)->trigger();
+        test::WaitForJob(window);
+    }
     static void Click(TfrmMain& window, const char* button) {
         QTest::mouseClick(window.findChild<QPushButton*>(button), Qt::LeftButton);
+        test::WaitForJob(window);
     }
 
     static QStringList Column(TfrmMain& window, int column, int role = Qt::DisplayRole) {
@@ -208,14 +214,14 @@ TEST_F(PatchWindowTest, CreatePatchBuildsAgainstTheBaseAndThePatchesBesideIt) {
         ++asked;
         return PatchRequest{Path("src"), Path("g.pak"), Path(asked == 1 ? "g.p00" : "g.p01"), {}};
     });
-    create->trigger();
+    Trigger(*window, "mmiCreatePatch");
     EXPECT_EQ(asked, 0);
 
     Trigger(*window, "mmiCreateMode");
     EXPECT_TRUE(create->isEnabled());
     EXPECT_FALSE(window->findChild<QAction*>("mmiOpenWithPatches")->isEnabled());
     window->findChild<QCheckBox*>("cbNoComments")->setChecked(true);
-    create->trigger();
+    Trigger(*window, "mmiCreatePatch");
     EXPECT_EQ(modals_.Seen,
               QStringList{"|" + Path("g.p00") + QString::fromUtf8(": добавлено или изменено: 1, удалено: 0.")});
     TR3PakVolume patch;
@@ -226,7 +232,7 @@ TEST_F(PatchWindowTest, CreatePatchBuildsAgainstTheBaseAndThePatchesBesideIt) {
 
     modals_.Seen.clear();
     Trigger(*window, "mmiEnglish");
-    create->trigger();
+    Trigger(*window, "mmiCreatePatch");
     EXPECT_EQ(modals_.Seen, QStringList{"|" + Path("g.p01") + ": the folder matches the volumes; no patch is written."});
     EXPECT_FALSE(std::filesystem::exists(dir_ / "g.p01"));
 
@@ -235,7 +241,7 @@ TEST_F(PatchWindowTest, CreatePatchBuildsAgainstTheBaseAndThePatchesBesideIt) {
     window->SetChoosePatch([&](const QString&) -> std::optional<PatchRequest> {
         return PatchRequest{Path("src"), Path("g.p00"), Path("g.p05"), {}};
     });
-    create->trigger();
+    Trigger(*window, "mmiCreatePatch");
     EXPECT_EQ(modals_.Seen, QStringList{QString(kApplicationTitle) + "|" + Path("g.p00") +
                                         " is a patch, not a base: give the base it belongs to, " + Path("g") + ".pak"});
     EXPECT_FALSE(std::filesystem::exists(dir_ / "g.p05"));
@@ -246,7 +252,7 @@ TEST_F(PatchWindowTest, CreatePatchBuildsAgainstTheBaseAndThePatchesBesideIt) {
     window->SetChoosePatch([&](const QString&) -> std::optional<PatchRequest> {
         return PatchRequest{Path("src"), Path("g.pak"), Path("notes.txt"), {}};
     });
-    create->trigger();
+    Trigger(*window, "mmiCreatePatch");
     ASSERT_EQ(modals_.Seen.size(), 1);
     EXPECT_TRUE(modals_.Seen[0].contains("notes.txt already exists and is not a Ravnor III volume"))
         << modals_.Seen[0].toStdString();
@@ -254,7 +260,7 @@ TEST_F(PatchWindowTest, CreatePatchBuildsAgainstTheBaseAndThePatchesBesideIt) {
 
     modals_.Seen.clear();
     window->SetChoosePatch([](const QString&) { return std::nullopt; });
-    create->trigger();
+    Trigger(*window, "mmiCreatePatch");
     EXPECT_TRUE(modals_.Seen.isEmpty());
     Trigger(*window, "mmiViewMode");
     EXPECT_FALSE(create->isEnabled());

@@ -31,29 +31,36 @@ bool DragOut::eventFilter(QObject* watched, QEvent* event) {
         auto* move = static_cast<QMouseEvent*>(event);
         if ((move->position().toPoint() - pressedAt_).manhattanLength() >= QApplication::startDragDistance()) {
             pressed_ = false;
-            if (QMimeData* files = PrepareDrop()) {
+            PrepareDrop([this](QMimeData* files) {
+                if (files == nullptr) return;
                 auto* drag = new QDrag(&list_);
                 drag->setMimeData(files);
                 drag->exec(Qt::CopyAction);
-            }
+            });
             return true;
         }
     }
     return QObject::eventFilter(watched, event);
 }
 
-QMimeData* DragOut::PrepareDrop() {
+void DragOut::PrepareDrop(const std::function<void(QMimeData* files)>& ready) {
     std::vector<const TR3PakEntry*> selected;
     QModelIndexList rows = list_.selectionModel()->selectedRows();
     std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
     for (const QModelIndex& row : rows) {
         if (const TR3PakEntry* entry = session_.ListModel().EntryAt(row.row())) selected.push_back(entry);
     }
-    if (selected.empty()) return nullptr;
+    if (selected.empty()) return ready(nullptr);
     folder_ = std::make_unique<QTemporaryDir>();
-    if (!folder_->isValid() || !extract_(selected, folder_->path())) return nullptr;
+    if (!folder_->isValid()) return ready(nullptr);
+    extract_(selected, folder_->path(), [this, selected, ready](bool withoutError) {
+        ready(withoutError ? DescribeFiles(selected) : nullptr);
+    });
+}
+
+QMimeData* DragOut::DescribeFiles(const std::vector<const TR3PakEntry*>& entries) const {
     QList<QUrl> urls;
-    for (const TR3PakEntry* entry : selected) {
+    for (const TR3PakEntry* entry : entries) {
         std::string relative = RelativeTargetPath(session_.Codes().ToUtf8Lossy(entry->Name));
         while (!relative.empty() && relative.back() == '/') relative.pop_back();
         const QString path = folder_->filePath(QString::fromStdString(relative));

@@ -12,7 +12,6 @@
 #include "ui/common/NumberFormat.h"
 #include "ui/common/RunTimeStrings.h"
 #include "ui/creation/CreationModePanel.h"
-#include "ui/jobs/CommandJob.h"
 #include "ui/jobs/JobRunner.h"
 #include "ui/jobs/MessageLog.h"
 #include "volume/ChainOrder.h"
@@ -38,17 +37,17 @@ void CreationCommands::Create() {
     // Escape reaches Stop however the dialogs left the focus.
     frame_.Window.activateWindow();
     if (target.isEmpty()) return;
-    std::unique_ptr<CodePage> codes;
+    std::shared_ptr<const CodePage> codes;
     if (!RunGuarded(frame_.Window,
-                    [&] { codes = std::make_unique<CodePage>(frame_.Panel.CodePages().Current().toStdString()); })) {
+                    [&] { codes = std::make_shared<CodePage>(frame_.Panel.CodePages().Current().toStdString()); })) {
         return;
     }
-    const std::string source = LocalPath(folder);
-    const std::string volume = LocalPath(target);
-    const BuildOptions options = frame_.Panel.Options();
-    const JobOutcome outcome =
-        Build([&](OperationSink& sink) { BuildVolumeFromFolder(source, volume, options, *codes, sink); });
-    if (outcome.Finished()) frame_.ShowDone(BuiltText(target, outcome.Steps));
+    Build(
+        [source = LocalPath(folder), volume = LocalPath(target), options = frame_.Panel.Options(),
+         codes](OperationSink& sink) { BuildVolumeFromFolder(source, volume, options, *codes, sink); },
+        [this, target](const JobOutcome& outcome) {
+            if (outcome.Finished()) frame_.ShowDone(BuiltText(target, outcome.Steps));
+        });
 }
 
 // A patch of the folder chosen in the panel, with the panel's two boxes.
@@ -69,37 +68,40 @@ void CreationCommands::CreatePatch() {
     PatchOptions options;
     options.Build = frame_.Panel.Options();
     const QString codePage = request->CodePage.isEmpty() ? frame_.CodePageOfBase(request->Base) : request->CodePage;
-    std::unique_ptr<CodePage> codes;
-    if (!RunGuarded(frame_.Window, [&] { codes = std::make_unique<CodePage>(codePage.toStdString()); })) return;
+    std::shared_ptr<const CodePage> codes;
+    if (!RunGuarded(frame_.Window, [&] { codes = std::make_shared<CodePage>(codePage.toStdString()); })) return;
     std::vector<std::string> volumes{LocalPath(request->Base)};
     for (std::string& patch : PatchesBeside(volumes.front())) volumes.push_back(std::move(patch));
-    const std::string folder = LocalPath(request->Folder);
-    const std::string target = LocalPath(request->Target);
-    PatchSummary summary;
-    const JobOutcome outcome = Build([&](OperationSink& sink) {
-        summary = BuildPatchFromFolder(folder, volumes, target, options, *codes, sink);
-    });
-    if (!outcome.Finished() || frame_.Jobs.CloseWanted()) return;
-    ShowNote(frame_.Window, TdlgPatch::SummaryText(request->Target, summary));
-    if (!summary.Empty()) frame_.ShowDone(BuiltPatchText(request->Target, summary));
+    auto summary = std::make_shared<PatchSummary>();
+    Build(
+        [folder = LocalPath(request->Folder), volumes = std::move(volumes), target = LocalPath(request->Target),
+         options, codes, summary](OperationSink& sink) {
+            *summary = BuildPatchFromFolder(folder, volumes, target, options, *codes, sink);
+        },
+        [this, target = request->Target, summary](const JobOutcome& outcome) {
+            if (!outcome.Finished() || frame_.Jobs.CloseWanted()) return;
+            ShowNote(frame_.Window, TdlgPatch::SummaryText(target, *summary));
+            if (!summary->Empty()) frame_.ShowDone(BuiltPatchText(target, *summary));
+        });
 }
 
 // The frame of both builds: the creation panel held still, its bar shown
 // only while the build runs, the log shown after a build that ended without
 // an error, which is shown while the bar still tells how far it got.
-JobOutcome CreationCommands::Build(const std::function<void(OperationSink& sink)>& build) {
+void CreationCommands::Build(Job::Work build, const std::function<void(const JobOutcome& outcome)>& ended) {
     QProgressBar& bar = frame_.Panel.Bar();
     frame_.Panel.setEnabled(false);
     bar.setValue(0);
     bar.show();
-    const JobOutcome outcome =
-        RunCommandJob(frame_.Jobs, frame_.Log, build, bar, true, "Stopped after {} files; nothing was written.");
-    if (outcome.Error) ShowError(frame_.Window, *outcome.Error);
-    bar.hide();
-    frame_.Panel.setEnabled(true);
-    if (!outcome.Error) frame_.Log.Show();
-    if (frame_.Jobs.CloseWanted()) frame_.Window.close();
-    return outcome;
+    frame_.Jobs.Start(std::move(build), {frame_.Log, bar, true, "Stopped after {} files; nothing was written."},
+                      [this, &bar, ended](const JobOutcome& outcome) {
+                          if (outcome.Error) ShowError(frame_.Window, *outcome.Error);
+                          bar.hide();
+                          frame_.Panel.setEnabled(true);
+                          if (!outcome.Error) frame_.Log.Show();
+                          if (frame_.Jobs.CloseWanted()) frame_.Window.close();
+                          ended(outcome);
+                      });
 }
 
 QString CreationCommands::BuiltText(const QString& volume, std::uint64_t files) const {

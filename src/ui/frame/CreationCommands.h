@@ -1,5 +1,6 @@
 // Create and Create Patch: each runs as the window's job on the creation
-// panel's folder, on its bar, with the log after it.
+// panel's folder, on its bar, with the log after it. A command returns as
+// its job starts.
 #pragma once
 
 #include <QCoreApplication>
@@ -9,6 +10,7 @@
 
 #include "builder/PatchBuild.h"
 #include "ui/creation/PatchDlg.h"
+#include "ui/jobs/Job.h"
 #include "volume/Operation.h"
 
 class QWidget;
@@ -18,7 +20,6 @@ namespace zendrel::ui {
 class CreationModePanel;
 class JobRunner;
 class MessageLog;
-struct JobOutcome;
 
 class CreationCommands {
     // The texts are the main window's, in the translations too.
@@ -46,7 +47,8 @@ public:
     bool MayReplace(const QString& target);
 
 private:
-    JobOutcome Build(const std::function<void(OperationSink& sink)>& build);
+    // Ended comes after the log, when the build has finished.
+    void Build(Job::Work build, const std::function<void(const JobOutcome& outcome)>& ended);
     QString BuiltText(const QString& volume, std::uint64_t files) const;
     QString BuiltPatchText(const QString& patch, const PatchSummary& summary) const;
 

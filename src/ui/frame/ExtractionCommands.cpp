@@ -4,7 +4,7 @@
 #include <QProgressBar>
 #include <QTreeView>
 #include <QWidget>
-#include <optional>
+#include <memory>
 
 #include <fmt/format.h>
 
@@ -14,7 +14,6 @@
 #include "ui/common/MessageBox.h"
 #include "ui/common/NumberFormat.h"
 #include "ui/common/RunTimeStrings.h"
-#include "ui/jobs/CommandJob.h"
 #include "ui/jobs/JobRunner.h"
 #include "ui/jobs/MessageLog.h"
 #include "ui/session/Session.h"
@@ -27,37 +26,40 @@ namespace zendrel::ui {
 // extracted from the volume or the chain shown, the bar sized by the
 // extraction's totals, the log shown, and the panel freed again with the bar
 // at 0, also after an error, which is shown then.
-bool ExtractionCommands::Extract(const std::function<void(const ExtractFn& extract)>& body,
-                                 const std::function<bool()>& check, const QString& rootPath) {
-    if (frame_.Shown.IsBusy()) return false;
+void ExtractionCommands::Extract(const std::function<void(const ExtractFn& extract)>& body,
+                                 const std::function<bool()>& check, const QString& rootPath, const Ended& ended) {
+    const auto end = [ended](bool withoutError) {
+        if (ended) ended(withoutError);
+    };
+    if (frame_.Shown.IsBusy()) return end(false);
     QProgressBar& bar = frame_.View.Bar();
     frame_.View.EnableControls(false);
     bar.setValue(0);
-    JobOutcome outcome;
-    std::optional<std::uint64_t> extracted;
-    if (check()) {
-        std::vector<const TR3PakEntry*> entries;
-        body([&entries](const TR3PakEntry& entry) { entries.push_back(&entry); });
-        const std::string root = LocalPath(rootPath);
-        const VolumeChain& chain = frame_.Shown.Chain();
-        const std::unique_ptr<CodePage> codes = frame_.Shown.CopyOfCodes();
-        ExtractionTally tally;
-        outcome = RunCommandJob(
-            frame_.Jobs, frame_.Log,
-            [&](OperationSink& sink) {
-                ExtractionOptions options;
-                options.Tally = &tally;
-                ExtractFromChain(chain, entries, root, *codes, sink, options);
-            },
-            bar, true, "Stopped after {} files; the files extracted so far stay.");
-        if (!outcome.Error) frame_.Log.Show();
-        if (outcome.Finished()) extracted = tally.Placed;
+    if (!check()) {
+        ReleaseView();
+        return end(true);
     }
-    ReleaseView();
-    if (outcome.Error) ShowError(frame_.Window, *outcome.Error);
-    if (extracted) frame_.ShowDone(ExtractedText(*extracted, rootPath));
-    if (frame_.Jobs.CloseWanted()) frame_.Window.close();
-    return !outcome.Error;
+    std::vector<const TR3PakEntry*> entries;
+    body([&entries](const TR3PakEntry& entry) { entries.push_back(&entry); });
+    const VolumeChain& chain = frame_.Shown.Chain();
+    std::shared_ptr<const CodePage> codes = frame_.Shown.CopyOfCodes();
+    auto tally = std::make_shared<ExtractionTally>();
+    Job::Work work = [&chain, entries = std::move(entries), root = LocalPath(rootPath), codes,
+                      tally](OperationSink& sink) {
+        ExtractionOptions options;
+        options.Tally = tally.get();
+        ExtractFromChain(chain, entries, root, *codes, sink, options);
+    };
+    frame_.Jobs.Start(std::move(work),
+                      {frame_.Log, bar, true, "Stopped after {} files; the files extracted so far stay."},
+                      [this, tally, rootPath, end](const JobOutcome& outcome) {
+                          if (!outcome.Error) frame_.Log.Show();
+                          ReleaseView();
+                          if (outcome.Error) ShowError(frame_.Window, *outcome.Error);
+                          if (outcome.Finished()) frame_.ShowDone(ExtractedText(tally->Placed, rootPath));
+                          if (frame_.Jobs.CloseWanted()) frame_.Window.close();
+                          end(!outcome.Error);
+                      });
 }
 
 void ExtractionCommands::ReleaseView() {
@@ -67,9 +69,9 @@ void ExtractionCommands::ReleaseView() {
     bar.setValue(0);
 }
 
-bool ExtractionCommands::All() {
+void ExtractionCommands::All(const Ended& ended) {
     const TR3PakEntry& root = frame_.Shown.Root();
-    return Extract([&](const ExtractFn& extract) { extract(root); },
+    Extract([&](const ExtractFn& extract) { extract(root); },
                    [&] {
                        if (root.Count() == 0) {
                            ShowNote(frame_.Window, frame_.Strings.sNothingToDo);
@@ -77,13 +79,13 @@ bool ExtractionCommands::All() {
                        }
                        return true;
                    },
-                   frame_.View.RootPath());
+                   frame_.View.RootPath(), ended);
 }
 
-bool ExtractionCommands::Directory() {
+void ExtractionCommands::Directory() {
     const TR3PakEntry* entry =
         frame_.Shown.TreeModel().EntryAt(frame_.View.Tree().selectionModel()->currentIndex());
-    return Extract([&](const ExtractFn& extract) { extract(*entry); },
+    Extract([&](const ExtractFn& extract) { extract(*entry); },
                    [&] {
                        if (entry == nullptr) {
                            ShowNote(frame_.Window, frame_.Strings.sNoDirectorySelected);
@@ -91,19 +93,20 @@ bool ExtractionCommands::Directory() {
                        }
                        return true;
                    },
-                   frame_.View.RootPath());
+                   frame_.View.RootPath(), nullptr);
 }
 
-bool ExtractionCommands::Selection() {
+void ExtractionCommands::Selection() {
     std::vector<const TR3PakEntry*> selected;
     for (const QModelIndex& row : frame_.View.SelectedRows()) {
         if (const TR3PakEntry* entry = frame_.Shown.ListModel().EntryAt(row.row())) selected.push_back(entry);
     }
-    return EntriesTo(selected, frame_.View.RootPath());
+    EntriesTo(selected, frame_.View.RootPath());
 }
 
-bool ExtractionCommands::EntriesTo(const std::vector<const TR3PakEntry*>& selected, const QString& rootPath) {
-    return Extract(
+void ExtractionCommands::EntriesTo(const std::vector<const TR3PakEntry*>& selected, const QString& rootPath,
+                                   const Ended& ended) {
+    Extract(
         [&](const ExtractFn& extract) {
             for (const TR3PakEntry* entry : selected) extract(*entry);
         },
@@ -120,7 +123,7 @@ bool ExtractionCommands::EntriesTo(const std::vector<const TR3PakEntry*>& select
             }
             return true;
         },
-        rootPath);
+        rootPath, ended);
 }
 
 void ExtractionCommands::Verify() {
@@ -129,20 +132,23 @@ void ExtractionCommands::Verify() {
     QProgressBar& bar = frame_.View.Bar();
     frame_.View.EnableControls(false);
     bar.setValue(0);
-    const std::string volumePath = chain.PathOf(0);
     const TR3PakEntry& root = chain.RootOf(0);
-    const std::unique_ptr<CodePage> codes = frame_.Shown.CopyOfCodes();
-    const JobOutcome outcome = RunCommandJob(
-        frame_.Jobs, frame_.Log, [&](OperationSink& sink) { CheckVolumeData(volumePath, root, *codes, sink); }, bar,
-        true, "Stopped after {} files.");
-    if (outcome.Finished() && frame_.Log.Lines().isEmpty()) {
-        frame_.Log.Add(TR3PakMessageKind::mkHint,
-                       fmt::format("Every data block read without a fault ({} files).", CountDataToCheck(root).Items));
-    }
-    if (!outcome.Error) frame_.Log.Show();
-    ReleaseView();
-    if (outcome.Error) ShowError(frame_.Window, *outcome.Error);
-    if (frame_.Jobs.CloseWanted()) frame_.Window.close();
+    std::shared_ptr<const CodePage> codes = frame_.Shown.CopyOfCodes();
+    Job::Work work = [volumePath = chain.PathOf(0), &root, codes](OperationSink& sink) {
+        CheckVolumeData(volumePath, root, *codes, sink);
+    };
+    frame_.Jobs.Start(std::move(work), {frame_.Log, bar, true, "Stopped after {} files."},
+                      [this, &root](const JobOutcome& outcome) {
+                          if (outcome.Finished() && frame_.Log.Lines().isEmpty()) {
+                              frame_.Log.Add(TR3PakMessageKind::mkHint,
+                                             fmt::format("Every data block read without a fault ({} files).",
+                                                         CountDataToCheck(root).Items));
+                          }
+                          if (!outcome.Error) frame_.Log.Show();
+                          ReleaseView();
+                          if (outcome.Error) ShowError(frame_.Window, *outcome.Error);
+                          if (frame_.Jobs.CloseWanted()) frame_.Window.close();
+                      });
 }
 
 QString ExtractionCommands::ExtractedText(std::uint64_t files, const QString& rootPath) const {

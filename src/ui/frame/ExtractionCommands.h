@@ -1,6 +1,7 @@
 // The three extraction commands and the check of the data: each runs as the
 // window's job on the volume or chain shown, on the view panel's bar, with
-// the log after it.
+// the log after it. A command returns as its job starts; Ended, when given,
+// hears whether it ended without an error, a command with nothing to do included.
 #pragma once
 
 #include <QCoreApplication>
@@ -36,12 +37,13 @@ public:
     };
     explicit ExtractionCommands(Frame frame) : frame_(std::move(frame)) {}
 
-    // Each answers whether it ended without an error.
-    bool All();
-    bool Directory();
-    bool Selection();
+    using Ended = std::function<void(bool withoutError)>;
+    void All(const Ended& ended = nullptr);
+    void Directory();
+    void Selection();
     // The extraction of some entries into another root folder.
-    bool EntriesTo(const std::vector<const TR3PakEntry*>& entries, const QString& rootPath);
+    void EntriesTo(const std::vector<const TR3PakEntry*>& entries, const QString& rootPath,
+                   const Ended& ended = nullptr);
     // Reads every data block of the volume shown alone.
     void Verify();
 
@@ -49,8 +51,8 @@ private:
     using ExtractFn = std::function<void(const TR3PakEntry& entry)>;
     // Check answers whether there is anything to do; Body hands each entry
     // to extract to its argument.
-    bool Extract(const std::function<void(const ExtractFn& extract)>& body, const std::function<bool()>& check,
-                 const QString& rootPath);
+    void Extract(const std::function<void(const ExtractFn& extract)>& body, const std::function<bool()>& check,
+                 const QString& rootPath, const Ended& ended);
     // The panel and its bar as they were before the job.
     void ReleaseView();
     QString ExtractedText(std::uint64_t files, const QString& rootPath) const;

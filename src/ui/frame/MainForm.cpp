@@ -77,10 +77,9 @@ TfrmMain::TfrmMain(const QStringList& arguments, QWidget* parent) : QMainWindow(
     browser_ = new BrowserActions(*session_, *this, ViewPanel->Tree(), ViewPanel->List());
     connect(ViewPanel, &ViewModePanel::ListDoubleClicked, browser_, &BrowserActions::EnterListDirectory);
     BuildCommands();
-    new DragOut(*session_, ViewPanel->List(), [this](const std::vector<const TR3PakEntry*>& entries,
-                                                     const QString& rootPath) {
-        return extraction_->EntriesTo(entries, rootPath);
-    });
+    new DragOut(*session_, ViewPanel->List(),
+                [this](const std::vector<const TR3PakEntry*>& entries, const QString& rootPath,
+                       const ExtractionCommands::Ended& ended) { extraction_->EntriesTo(entries, rootPath, ended); });
     BuildMenu();
     panels->addWidget(ViewPanel);
     panels->addWidget(CreatePanel);
@@ -539,7 +538,10 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 
 void TfrmMain::OnWmDoLoad() {
     OpenCommand(OpenFrom::CommandLine, nullptr, options_.WithPatches ? Patches::Beside : Patches::None);
-    if (options_.ExtractAll && extraction_->All()) close();
+    if (!options_.ExtractAll) return;
+    extraction_->All([this](bool withoutError) {
+        if (withoutError) close();
+    });
 }
 
 // While a job runs no command that reads or changes the session can start:
