@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ui/browser/EntryModels.h"
+#include "ui/session/EntryModels.h"
 #include "ui/frame/InterfaceLanguage.h"
 #include "ui/common/NumberFormat.h"
 #include "ui/browser/RootPathRules.h"

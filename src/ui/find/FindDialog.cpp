@@ -10,7 +10,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include "ui/browser/CutTextToolTips.h"
+#include "ui/common/CutTextToolTips.h"
 #include "ui/common/NumberFormat.h"
 
 namespace zendrel::ui {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/CodePage.h"
-#include "ui/browser/ChainListModel.h"
-#include "ui/browser/EntryModels.h"
+#include "ui/session/ChainListModel.h"
+#include "ui/session/EntryModels.h"
 #include "volume/R3PakCls.h"
 #include "volume/VolumeChain.h"
 

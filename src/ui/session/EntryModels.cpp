@@ -1,4 +1,4 @@
-#include "ui/browser/EntryModels.h"
+#include "ui/session/EntryModels.h"
 
 #include <QApplication>
 #include <QBrush>
