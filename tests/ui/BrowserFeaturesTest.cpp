@@ -336,8 +336,9 @@ TEST_F(CodePageTest, DetectChoosesTheCodePageOfTheNamesAndSaysSo) {
     auto window = StartActive({CyrillicVolume()});
     MessageBox::SetNextAnswer(QMessageBox::Ok);
     Find<QAction>(*window, "mmiDetectCodePage")->trigger();
-    EXPECT_EQ(MessageBox::TakeAnswered(),
-              QStringList{"Code page|The names are written in code page windows-1251; it is now in use for this volume."});
+    EXPECT_EQ(
+        MessageBox::TakeAnswered(),
+        QStringList{"Code page|The names are written in code page windows-1251; it is now in use for this volume."});
     EXPECT_EQ(window->Browser().CodePages->Current(), "windows-1251");
     EXPECT_EQ(ListNames(*window).front(), QString::fromUtf8("текстуры"));
     EXPECT_FALSE(QSettings("R3Zendrel", "Zendrel").contains("CodePage"));

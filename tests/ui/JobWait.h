@@ -16,6 +16,8 @@ inline bool Busy(QObject& window) {
 }
 
 // Until the job has ended and what it shows at its end has been shown.
-inline void WaitForJob(QObject& window) { EXPECT_TRUE(QTest::qWaitFor([&] { return !Busy(window); }, 60000)); }
+inline void WaitForJob(QObject& window) {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Busy(window); }, 60000));
+}
 
 }  // namespace zendrel::ui::test

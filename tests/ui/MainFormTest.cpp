@@ -156,7 +156,8 @@ const LanguageTexts kEnglishTexts{
 };
 
 QString CaptionOf(TfrmMain& window, const CaptionRow& row) {
-    if (row.Column >= 0) return window.Shown().ChainModel().headerData(row.Column, Qt::Horizontal, Qt::DisplayRole).toString();
+    if (row.Column >= 0)
+        return window.Shown().ChainModel().headerData(row.Column, Qt::Horizontal, Qt::DisplayRole).toString();
     QObject* target = window.findChild<QObject*>(row.Object);
     if (target == nullptr) return "(missing)";
     if (auto* menu = qobject_cast<QMenu*>(target)) return menu->title();
@@ -268,11 +269,16 @@ TEST_F(MainFormTest, CommandLineOpenShowsTreeListAndStatus) {
     EXPECT_EQ(Cell(*window, 2, 2), "VAC");
     EXPECT_EQ(Cell(*window, 2, 4), "<none>");
     const auto colour = [&](int row) {
-        return window->Shown().ListModel().data(window->Shown().ListModel().index(row, 0), Qt::ForegroundRole).value<QBrush>().color();
+        return window->Shown()
+            .ListModel()
+            .data(window->Shown().ListModel().index(row, 0), Qt::ForegroundRole)
+            .value<QBrush>()
+            .color();
     };
     EXPECT_EQ(colour(1), QColor(255, 0, 0));
     EXPECT_EQ(colour(2), QColor(0, 0, 255));
-    EXPECT_FALSE(window->Shown().ListModel().data(window->Shown().ListModel().index(0, 0), Qt::ForegroundRole).isValid());
+    EXPECT_FALSE(
+        window->Shown().ListModel().data(window->Shown().ListModel().index(0, 0), Qt::ForegroundRole).isValid());
 }
 
 TEST_F(MainFormTest, DoubleClickOnADirectoryRowSelectsItsNode) {
@@ -622,8 +628,10 @@ TEST_F(MainFormTest, ExtractAllFromTheCommandLineEndsTheProgram) {
 
 TEST_F(MainFormTest, BothModelsKeepTheirContractThroughOpenBrowseAndClose) {
     auto window = Start({SampleVolume()});
-    QAbstractItemModelTester treeTester(&window->Shown().TreeModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
-    QAbstractItemModelTester listTester(&window->Shown().ListModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester treeTester(&window->Shown().TreeModel(),
+                                        QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester listTester(&window->Shown().ListModel(),
+                                        QAbstractItemModelTester::FailureReportingMode::Fatal);
     auto* tree = Find<QTreeView>(*window, "trvFileView");
     const QModelIndex root = window->Shown().TreeModel().index(0, 0);
     tree->setCurrentIndex(window->Shown().TreeModel().index(0, 0, root));
@@ -665,8 +673,8 @@ TEST_F(MainFormTest, AFifoAsVolumeIsRefusedAtOnce) {
         EXPECT_EQ(modals_.Seen, refused);
         EXPECT_EQ(window->Shown().TreeModel().rowCount(), 0);
     }
-    for (const auto& [path, expected] : {std::pair{fifo, refused},
-                                         std::pair{QString::fromStdString((dir_ / "none.pak").string()), QStringList{}}}) {
+    for (const auto& [path, expected] :
+         {std::pair{fifo, refused}, std::pair{QString::fromStdString((dir_ / "none.pak").string()), QStringList{}}}) {
         SCOPED_TRACE(path.toStdString());
         modals_.Seen.clear();
         auto window = Start({path});

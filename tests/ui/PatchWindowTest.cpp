@@ -142,7 +142,8 @@ TEST_F(PatchWindowTest, OpenWithPatchesShowsTheMergedTreeWithAVolumeColumn) {
 TEST_F(PatchWindowTest, TheChainModelKeepsItsContractThroughOpenBrowseAndClose) {
     const QString base = Chain();
     auto window = Start();
-    QAbstractItemModelTester tester(&window->Shown().ChainModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester tester(&window->Shown().ChainModel(),
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
     window->SetChooseVolumeFile([&] { return base; });
     Trigger(*window, "mmiOpenWithPatches");
     auto* tree = window->findChild<QTreeView*>("trvFileView");
@@ -233,7 +234,8 @@ TEST_F(PatchWindowTest, CreatePatchBuildsAgainstTheBaseAndThePatchesBesideIt) {
     modals_.Seen.clear();
     Trigger(*window, "mmiEnglish");
     Trigger(*window, "mmiCreatePatch");
-    EXPECT_EQ(modals_.Seen, QStringList{"|" + Path("g.p01") + ": the folder matches the volumes; no patch is written."});
+    EXPECT_EQ(modals_.Seen,
+              QStringList{"|" + Path("g.p01") + ": the folder matches the volumes; no patch is written."});
     EXPECT_FALSE(std::filesystem::exists(dir_ / "g.p01"));
 
     // A patch given as the base is named for the base it belongs to.
@@ -305,8 +307,8 @@ TEST_F(PatchWindowTest, APatchIsWrittenInTheCodePageItsBaseIsReadIn) {
     };
     Trigger(*window, "mmiCreatePatch");
     EXPECT_EQ(proposed, "windows-1252");
-    EXPECT_EQ(modals_.Seen,
-              QStringList{"|" + Path("base.p00") + QString::fromUtf8(": папка совпадает с архивами, патч не записан.")});
+    EXPECT_EQ(modals_.Seen, QStringList{"|" + Path("base.p00") +
+                                        QString::fromUtf8(": папка совпадает с архивами, патч не записан.")});
 
     // The panel's code page is the one Create writes names in.
     modals_.OnModal = nullptr;
@@ -362,9 +364,8 @@ TEST_F(PatchWindowTest, TheCommandLineTakesAChainAsTheCommandsDo) {
         return QTest::qWaitFor([&] { return !window->isVisible(); }, 2000);
     };
     const QString out = Path("out");
-    for (const QStringList& arguments :
-         {QStringList{"--extract-all", Path("g.pak") + "+" + Path("g.p00"), out},
-          QStringList{"--extract-all", "--with-patches", Path("g.pak"), out}}) {
+    for (const QStringList& arguments : {QStringList{"--extract-all", Path("g.pak") + "+" + Path("g.p00"), out},
+                                         QStringList{"--extract-all", "--with-patches", Path("g.pak"), out}}) {
         std::filesystem::remove_all(dir_ / "out");
         EXPECT_TRUE(run(arguments));
         EXPECT_EQ(zendrel::test::ReadFile(dir_ / "out/b.txt"), "BB") << arguments.join(' ').toStdString();

@@ -80,9 +80,11 @@ protected:
         if (idle) WaitForJob(window);
     }
 
-
     static QString Cell(TfrmMain& window, int row, int column) {
-        return window.Shown().ListModel().data(window.Shown().ListModel().index(row, column), Qt::DisplayRole).toString();
+        return window.Shown()
+            .ListModel()
+            .data(window.Shown().ListModel().index(row, column), Qt::DisplayRole)
+            .toString();
     }
 
     zendrel::test::TempDir dir_;

@@ -209,8 +209,7 @@ void BrowserActions::TreeProperties() {
 void BrowserActions::ShowFind() {
     if (!Find->isEnabled()) return;
     if (find_ == nullptr) {
-        find_ =
-            new FindDialog(&window_, [this](NameIndex& index) { index.Build(session_.Root(), session_.Codes()); });
+        find_ = new FindDialog(&window_, [this](NameIndex& index) { index.Build(session_.Root(), session_.Codes()); });
         connect(find_, &FindDialog::EntryChosen, this, [this](const TR3PakEntry* entry, const TR3PakEntry* directory) {
             ShowEntry(*entry, entry->IsDirectory() ? *entry : *directory);
         });

@@ -53,9 +53,8 @@ void DragOut::PrepareDrop(const std::function<void(QMimeData* files)>& ready) {
     if (selected.empty()) return ready(nullptr);
     folder_ = std::make_unique<QTemporaryDir>();
     if (!folder_->isValid()) return ready(nullptr);
-    extract_(selected, folder_->path(), [this, selected, ready](bool withoutError) {
-        ready(withoutError ? DescribeFiles(selected) : nullptr);
-    });
+    extract_(selected, folder_->path(),
+             [this, selected, ready](bool withoutError) { ready(withoutError ? DescribeFiles(selected) : nullptr); });
 }
 
 QMimeData* DragOut::DescribeFiles(const std::vector<const TR3PakEntry*>& entries) const {

@@ -49,9 +49,7 @@ int MessageBox::ForgetAnswers() {
     return left;
 }
 
-void ShowNote(QWidget& parent, const QString& text) {
-    MessageBox::Show(&parent, QMessageBox::NoIcon, QString(), text);
-}
+void ShowNote(QWidget& parent, const QString& text) { MessageBox::Show(&parent, QMessageBox::NoIcon, QString(), text); }
 
 void ShowError(QWidget& parent, const QString& text) {
     MessageBox::Show(&parent, QMessageBox::Critical, kApplicationTitle, text);

@@ -42,12 +42,11 @@ void CreationCommands::Create() {
                     [&] { codes = std::make_shared<CodePage>(frame_.Panel.CodePages().Current().toStdString()); })) {
         return;
     }
-    Build(
-        [source = LocalPath(folder), volume = LocalPath(target), options = frame_.Panel.Options(),
-         codes](OperationSink& sink) { BuildVolumeFromFolder(source, volume, options, *codes, sink); },
-        [this, target](const JobOutcome& outcome) {
-            if (outcome.Finished()) frame_.ShowDone(BuiltText(target, outcome.Steps));
-        });
+    Build([source = LocalPath(folder), volume = LocalPath(target), options = frame_.Panel.Options(),
+           codes](OperationSink& sink) { BuildVolumeFromFolder(source, volume, options, *codes, sink); },
+          [this, target](const JobOutcome& outcome) {
+              if (outcome.Finished()) frame_.ShowDone(BuiltText(target, outcome.Steps));
+          });
 }
 
 // A patch of the folder chosen in the panel, with the panel's two boxes.
@@ -73,16 +72,14 @@ void CreationCommands::CreatePatch() {
     std::vector<std::string> volumes{LocalPath(request->Base)};
     for (std::string& patch : PatchesBeside(volumes.front())) volumes.push_back(std::move(patch));
     auto summary = std::make_shared<PatchSummary>();
-    Build(
-        [folder = LocalPath(request->Folder), volumes = std::move(volumes), target = LocalPath(request->Target),
-         options, codes, summary](OperationSink& sink) {
-            *summary = BuildPatchFromFolder(folder, volumes, target, options, *codes, sink);
-        },
-        [this, target = request->Target, summary](const JobOutcome& outcome) {
-            if (!outcome.Finished() || frame_.Jobs.CloseWanted()) return;
-            ShowNote(frame_.Window, TdlgPatch::SummaryText(target, *summary));
-            if (!summary->Empty()) frame_.ShowDone(BuiltPatchText(target, *summary));
-        });
+    Build([folder = LocalPath(request->Folder), volumes = std::move(volumes), target = LocalPath(request->Target),
+           options, codes, summary](
+              OperationSink& sink) { *summary = BuildPatchFromFolder(folder, volumes, target, options, *codes, sink); },
+          [this, target = request->Target, summary](const JobOutcome& outcome) {
+              if (!outcome.Finished() || frame_.Jobs.CloseWanted()) return;
+              ShowNote(frame_.Window, TdlgPatch::SummaryText(target, *summary));
+              if (!summary->Empty()) frame_.ShowDone(BuiltPatchText(target, *summary));
+          });
 }
 
 // The frame of both builds: the creation panel held still, its bar shown

@@ -72,28 +72,27 @@ void ExtractionCommands::ReleaseView() {
 void ExtractionCommands::All(const Ended& ended) {
     const TR3PakEntry& root = frame_.Shown.Root();
     Extract([&](const ExtractFn& extract) { extract(root); },
-                   [&] {
-                       if (root.Count() == 0) {
-                           ShowNote(frame_.Window, frame_.Strings.sNothingToDo);
-                           return false;
-                       }
-                       return true;
-                   },
-                   frame_.View.RootPath(), ended);
+            [&] {
+                if (root.Count() == 0) {
+                    ShowNote(frame_.Window, frame_.Strings.sNothingToDo);
+                    return false;
+                }
+                return true;
+            },
+            frame_.View.RootPath(), ended);
 }
 
 void ExtractionCommands::Directory() {
-    const TR3PakEntry* entry =
-        frame_.Shown.TreeModel().EntryAt(frame_.View.Tree().selectionModel()->currentIndex());
+    const TR3PakEntry* entry = frame_.Shown.TreeModel().EntryAt(frame_.View.Tree().selectionModel()->currentIndex());
     Extract([&](const ExtractFn& extract) { extract(*entry); },
-                   [&] {
-                       if (entry == nullptr) {
-                           ShowNote(frame_.Window, frame_.Strings.sNoDirectorySelected);
-                           return false;
-                       }
-                       return true;
-                   },
-                   frame_.View.RootPath(), nullptr);
+            [&] {
+                if (entry == nullptr) {
+                    ShowNote(frame_.Window, frame_.Strings.sNoDirectorySelected);
+                    return false;
+                }
+                return true;
+            },
+            frame_.View.RootPath(), nullptr);
 }
 
 void ExtractionCommands::Selection() {
@@ -137,18 +136,18 @@ void ExtractionCommands::Verify() {
     Job::Work work = [volumePath = chain.PathOf(0), &root, codes](OperationSink& sink) {
         CheckVolumeData(volumePath, root, *codes, sink);
     };
-    frame_.Jobs.Start(std::move(work), {frame_.Log, bar, true, "Stopped after {} files."},
-                      [this, &root](const JobOutcome& outcome) {
-                          if (outcome.Finished() && frame_.Log.Lines().isEmpty()) {
-                              frame_.Log.Add(TR3PakMessageKind::mkHint,
-                                             fmt::format("Every data block read without a fault ({} files).",
-                                                         CountDataToCheck(root).Items));
-                          }
-                          if (!outcome.Error) frame_.Log.Show();
-                          ReleaseView();
-                          if (outcome.Error) ShowError(frame_.Window, *outcome.Error);
-                          if (frame_.Jobs.CloseWanted()) frame_.Window.close();
-                      });
+    frame_.Jobs.Start(
+        std::move(work), {frame_.Log, bar, true, "Stopped after {} files."}, [this, &root](const JobOutcome& outcome) {
+            if (outcome.Finished() && frame_.Log.Lines().isEmpty()) {
+                frame_.Log.Add(
+                    TR3PakMessageKind::mkHint,
+                    fmt::format("Every data block read without a fault ({} files).", CountDataToCheck(root).Items));
+            }
+            if (!outcome.Error) frame_.Log.Show();
+            ReleaseView();
+            if (outcome.Error) ShowError(frame_.Window, *outcome.Error);
+            if (frame_.Jobs.CloseWanted()) frame_.Window.close();
+        });
 }
 
 QString ExtractionCommands::ExtractedText(std::uint64_t files, const QString& rootPath) const {

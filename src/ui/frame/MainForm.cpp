@@ -17,6 +17,7 @@
 
 #include "platform/HugePageHeap.h"
 #include "ui/browser/BrowserActions.h"
+#include "ui/browser/SessionView.h"
 #include "ui/browser/DragOut.h"
 #include "ui/browser/RootPathRules.h"
 #include "ui/browser/ViewModePanel.h"
@@ -27,6 +28,7 @@
 #include "ui/common/NumberFormat.h"
 #include "ui/creation/CreationModePanel.h"
 #include "ui/frame/CreationCommands.h"
+#include "ui/frame/DoneNote.h"
 #include "ui/frame/ExtractionCommands.h"
 #include "ui/frame/FileFilters.h"
 #include "ui/frame/InterfaceLanguage.h"
@@ -40,9 +42,6 @@
 namespace zendrel::ui {
 
 namespace {
-
-constexpr int kListProgressThreshold = 1000;
-constexpr int kDoneShownMs = 15000;
 
 // Placed before it is shown, so that dialogs centred over it at start-up,
 // before a window manager has placed it, are centred over where it appears.
@@ -71,7 +70,8 @@ TfrmMain::TfrmMain(const QStringList& arguments, QWidget* parent) : QMainWindow(
     connect(ViewPanel, &ViewModePanel::ExtractAllClicked, this, [this] { extraction_->All(); });
     connect(ViewPanel, &ViewModePanel::ExtractDirClicked, this, [this] { extraction_->Directory(); });
     connect(ViewPanel, &ViewModePanel::ExtractSelClicked, this, [this] { extraction_->Selection(); });
-    connect(ViewPanel, &ViewModePanel::DirectoryChanged, this, &TfrmMain::trvFileViewChange);
+    connect(ViewPanel, &ViewModePanel::DirectoryChanged, this,
+            [this](const QModelIndex& node) { view_->ShowDirectory(node); });
     CreatePanel = new CreationModePanel(this);
     connect(CreatePanel, &CreationModePanel::CreateClicked, this, &TfrmMain::btnCreateClick);
     browser_ = new BrowserActions(*session_, *this, ViewPanel->Tree(), ViewPanel->List());
@@ -87,18 +87,11 @@ TfrmMain::TfrmMain(const QStringList& arguments, QWidget* parent) : QMainWindow(
     statusBar()->setObjectName("stbStatus");
     status_ = new QLabel(this);
     statusBar()->addWidget(status_);
+    view_ = std::make_unique<SessionView>(*session_, *ViewPanel, strings_, *status_);
     // What a command did takes the room the totals leave, and is cut there
-    // rather than cutting them; its tooltip holds it whole.
-    done_ = new QLabel(this);
-    done_->setObjectName("lblDone");
-    done_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // rather than cutting them.
+    done_ = new DoneNote(this);
     statusBar()->addWidget(done_, 1);
-    doneShown_.setSingleShot(true);
-    doneShown_.setInterval(kDoneShownMs);
-    connect(&doneShown_, &QTimer::timeout, done_, [this] {
-        done_->clear();
-        done_->setToolTip({});
-    });
     statusBar()->setSizeGripEnabled(true);
     BuildDialogs();
 
@@ -132,11 +125,10 @@ TfrmMain::~TfrmMain() = default;
 
 void TfrmMain::BuildCommands() {
     extraction_ = std::make_unique<ExtractionCommands>(ExtractionCommands::Frame{
-        *this, *session_, *ViewPanel, jobs_, log_, strings_, [this](const QString& text) { ShowDone(text); }});
-    creation_ = std::make_unique<CreationCommands>(
-        CreationCommands::Frame{*this, *CreatePanel, jobs_, log_, [this](const QString& text) { ShowDone(text); },
-                                chooseSaveFile_, choosePatch_,
-                                [this](const QString& base) { return CodePageOfBase(base); }});
+        *this, *session_, *ViewPanel, jobs_, log_, strings_, [this](const QString& text) { done_->Show(text); }});
+    creation_ = std::make_unique<CreationCommands>(CreationCommands::Frame{
+        *this, *CreatePanel, jobs_, log_, [this](const QString& text) { done_->Show(text); }, chooseSaveFile_,
+        choosePatch_, [this](const QString& base) { return CodePageOfBase(base); }});
     connect(browser_, &BrowserActions::ExtractSelectionRequested, this, [this] { extraction_->Selection(); });
     connect(browser_, &BrowserActions::ExtractDirectoryRequested, this, [this] { extraction_->Directory(); });
     connect(browser_, &BrowserActions::ExtractToRequested, this, &TfrmMain::ExtractTo);
@@ -254,7 +246,8 @@ void TfrmMain::BuildDialogs() {
         return QFileDialog::getExistingDirectory(this, QString(), initialFolder);
     };
     choosePatch_ = [this](const QString& folder) -> std::optional<PatchRequest> {
-        TdlgPatch dialog(folder, [this](const QString& base) { return CodePageOfBase(base); }, this);
+        TdlgPatch dialog(
+            folder, [this](const QString& base) { return CodePageOfBase(base); }, this);
         if (dialog.exec() != QDialog::Accepted) return std::nullopt;
         return dialog.Request();
     };
@@ -346,21 +339,14 @@ void TfrmMain::OpenCommand(OpenFrom from, const std::function<QString()>& choose
     });
     ViewPanel->SetViewsUpdating(true);
     ViewPanel->EnableControls(true);
-    if (ok) SelectFirstNode();
-}
-
-void TfrmMain::SelectFirstNode() {
-    const QModelIndex first = session_->TreeModel().index(0, 0);
-    if (!first.isValid()) return;
-    ViewPanel->Tree().expandRecursively(first);
-    ViewPanel->Tree().setCurrentIndex(first);
+    if (ok) view_->SelectFirstNode();
 }
 
 void TfrmMain::mmiCloseClick() {
     if (session_->IsBusy()) return;
     ViewPanel->SetViewsUpdating(false);
     session_->TreeModel().Clear();
-    trvFileViewChange(QModelIndex());
+    view_->ShowDirectory(QModelIndex());
     browser_->VolumeChanged();
     log_.Reset();
     CloseVolume();
@@ -384,71 +370,20 @@ void TfrmMain::LoadVolume(const QString& path, Patches patches) {
         for (std::string& patch : PatchesBeside(volumes.back())) volumes.push_back(std::move(patch));
     }
     session_->Open(volumes);
-    if (session_->Patched()) {
-        ShowListModel(ViewPanel->List(), session_->ChainModel());
-        // Beside the name rather than beyond the wide comment column.
-        ViewPanel->List().header()->moveSection(ChainListModel::kVolumeColumn, 1);
-    }
-    FillTree();
+    view_->ShowChainColumns();
+    view_->FillTree();
 }
 
 void TfrmMain::CloseVolume() {
     session_->Close();
-    ShowListModel(ViewPanel->List(), session_->ListModel());
-}
-
-void TfrmMain::FillTree() { session_->TreeModel().Fill(session_->Root(), strings_, session_->Codes()); }
-
-void TfrmMain::trvFileViewChange(const QModelIndex& node) {
-    session_->ListModel().Clear();
-    const TR3PakEntry* entry = session_->TreeModel().EntryAt(node);
-    if (entry == nullptr) {
-        status_->clear();
-        return;
-    }
-    const EntryTotals totals = CountEntries(*entry);
-    status_->setText(strings_.sDirectories +
-                     QString::fromStdString(FormatNumber(static_cast<std::uint64_t>(totals.Directories - 1))) + " | " +
-                     strings_.sFiles + QString::fromStdString(FormatNumber(static_cast<std::uint64_t>(totals.Files))) +
-                     " | " + strings_.sBytes + QString::fromStdString(FormatNumber(totals.Bytes)));
-    FillList(*entry);
-}
-
-void TfrmMain::FillList(const TR3PakEntry& directory) {
-    QProgressBar& bar = ViewPanel->Bar();
-    QTreeView& list = ViewPanel->List();
-    const int count = directory.Count();
-    const bool showProgress = count >= kListProgressThreshold;
-    if (showProgress) {
-        bar.setValue(0);
-        bar.setMaximum(count);
-    }
-    list.setUpdatesEnabled(false);
-    std::function<void()> step;
-    if (showProgress) {
-        // The bar counts every row; repainting it for each would cost more than the rows.
-        const int repaintEvery = std::max(1, count / 50);
-        step = [&bar, repaintEvery] {
-            bar.setValue(bar.value() + 1);
-            if (bar.value() % repaintEvery == 0) bar.repaint();
-        };
-    }
-    try {
-        session_->ListModel().Fill(directory, strings_, session_->Codes(), step);
-    } catch (...) {
-        list.setUpdatesEnabled(true);
-        if (showProgress) bar.setValue(0);
-        throw;
-    }
-    list.setUpdatesEnabled(true);
-    if (showProgress) bar.setValue(0);
+    view_->ShowVolumeColumns();
 }
 
 void TfrmMain::RefillNames() {
     const TR3PakEntry* directory = session_->TreeModel().EntryAt(ViewPanel->Tree().currentIndex());
     const TR3PakEntry* row = session_->ListModel().EntryAt(ViewPanel->List().currentIndex().row());
-    FillTree();
-    SelectFirstNode();
+    view_->FillTree();
+    view_->SelectFirstNode();
     if (directory != nullptr) browser_->ShowEntry(row != nullptr ? *row : *directory, *directory);
 }
 
@@ -509,9 +444,7 @@ void TfrmMain::mmiCreatePatchClick() {
     creation_->CreatePatch();
 }
 
-void TfrmMain::mmiAboutClick() {
-    MessageBox::Show(this, QMessageBox::NoIcon, kApplicationTitle, AboutText(strings_));
-}
+void TfrmMain::mmiAboutClick() { MessageBox::Show(this, QMessageBox::NoIcon, kApplicationTitle, AboutText(strings_)); }
 
 void TfrmMain::mmiExitClick() { close(); }
 
@@ -558,13 +491,6 @@ void TfrmMain::HoldCommands(bool running) {
         command->setEnabled(false);
         heldCommands_.push_back(command);
     }
-}
-
-// Beside the totals, for a while: what the command did and where.
-void TfrmMain::ShowDone(const QString& text) {
-    done_->setText(text);
-    done_->setToolTip(text);
-    doneShown_.start();
 }
 
 }  // namespace zendrel::ui

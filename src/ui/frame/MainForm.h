@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QStringList>
-#include <QTimer>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -28,8 +27,10 @@ namespace zendrel::ui {
 class BrowserActions;
 class CreationCommands;
 class CreationModePanel;
+class DoneNote;
 class ExtractionCommands;
 class Session;
+class SessionView;
 class ViewModePanel;
 
 class TfrmMain : public QMainWindow {
@@ -68,7 +69,6 @@ private slots:
     // Opens a base volume with the patches beside it, shown as one.
     void mmiOpenWithPatchesClick();
     void mmiCloseClick();
-    void trvFileViewChange(const QModelIndex& node);
     void btnRootPathClick();
     void mmiViewModeClick();
     void mmiCreateModeClick();
@@ -102,9 +102,6 @@ private:
     void LoadVolume(const QString& path, Patches patches);
     // The session closed, the list back to the columns of one volume.
     void CloseVolume();
-    void FillTree();
-    void FillList(const TR3PakEntry& directory);
-    void SelectFirstNode();
     // The names read anew: the same directory and row stay selected.
     void RefillNames();
     // The code page a base volume's names are read in, and so a patch of it
@@ -112,7 +109,6 @@ private:
     QString CodePageOfBase(const QString& base) const;
     void ExtractTo(const std::vector<const TR3PakEntry*>& entries);
     void HoldCommands(bool running);
-    void ShowDone(const QString& text);
 
     std::function<QString()> chooseVolumeFile_;
     std::function<QString()> chooseSaveFile_;
@@ -125,6 +121,7 @@ private:
     TCommandLineOptions options_;
     RunTimeStrings strings_;
     JobRunner jobs_;
+    std::unique_ptr<SessionView> view_;
     std::unique_ptr<ExtractionCommands> extraction_;
     std::unique_ptr<CreationCommands> creation_;
     std::vector<QAction*> heldCommands_;  // disabled while a job runs
@@ -132,8 +129,7 @@ private:
     ViewModePanel* ViewPanel = nullptr;
     CreationModePanel* CreatePanel = nullptr;
     QLabel* status_ = nullptr;
-    QLabel* done_ = nullptr;  // what the last command did, for a while
-    QTimer doneShown_;
+    DoneNote* done_ = nullptr;
     QFileDialog* dlgFileName = nullptr;
     QFileDialog* dlgSaveVolume = nullptr;
     QAction* mmiOpen = nullptr;

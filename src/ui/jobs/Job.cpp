@@ -21,11 +21,13 @@ public:
 
     void Begin(const OperationTotals& totals) override {
         Job* job = &job_;
-        QMetaObject::invokeMethod(job, [job, totals] { emit job->TotalsKnown(totals); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            job, [job, totals] { emit job->TotalsKnown(totals); }, Qt::QueuedConnection);
     }
     void Message(TR3PakMessageKind kind, const std::string& text) override {
         Job* job = &job_;
-        QMetaObject::invokeMethod(job, [job, kind, text] { emit job->Message(kind, text); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            job, [job, kind, text] { emit job->Message(kind, text); }, Qt::QueuedConnection);
     }
     void Advance(std::uint64_t bytes) override {
         job_.steps_.fetch_add(1, std::memory_order_relaxed);
@@ -39,9 +41,8 @@ private:
 
 Job::Job(Work work, QObject* parent) : QObject(parent), work_(std::move(work)) {
     frames_.setInterval(kFrameMs);
-    connect(&frames_, &QTimer::timeout, this, [this] {
-        emit Progress(steps_.load(std::memory_order_relaxed), bytes_.load(std::memory_order_relaxed));
-    });
+    connect(&frames_, &QTimer::timeout, this,
+            [this] { emit Progress(steps_.load(std::memory_order_relaxed), bytes_.load(std::memory_order_relaxed)); });
 }
 
 Job::~Job() {

@@ -18,7 +18,8 @@ void JobRunner::Start(Job::Work work, const Display& display, std::function<void
     QProgressBar& bar = display.Bar;
     const int start = bar.value();
     auto totals = std::make_shared<OperationTotals>();
-    connect(job_, &Job::Message, this, [&log](TR3PakMessageKind kind, const std::string& text) { log.Add(kind, text); });
+    connect(job_, &Job::Message, this,
+            [&log](TR3PakMessageKind kind, const std::string& text) { log.Add(kind, text); });
     if (display.SizeBar) {
         connect(job_, &Job::TotalsKnown, this, [&bar, totals](const OperationTotals& known) {
             *totals = known;
