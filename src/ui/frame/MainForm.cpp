@@ -32,6 +32,7 @@
 #include "ui/frame/ExtractionCommands.h"
 #include "ui/frame/FileFilters.h"
 #include "ui/frame/InterfaceLanguage.h"
+#include "ui/frame/OpenCommands.h"
 #include "ui/frame/QtTranslations.h"
 #include "ui/frame/WindowSettings.h"
 #include "ui/session/Session.h"
@@ -88,6 +89,8 @@ TfrmMain::TfrmMain(const QStringList& arguments, QWidget* parent) : QMainWindow(
     status_ = new QLabel(this);
     statusBar()->addWidget(status_);
     view_ = std::make_unique<SessionView>(*session_, *ViewPanel, strings_, *status_);
+    open_ = std::make_unique<OpenCommands>(
+        OpenCommands::Frame{*this, *session_, *ViewPanel, *view_, *browser_, log_, *status_});
     // What a command did takes the room the totals leave, and is cut there
     // rather than cutting them.
     done_ = new DoneNote(this);
@@ -100,7 +103,7 @@ TfrmMain::TfrmMain(const QStringList& arguments, QWidget* parent) : QMainWindow(
     CentreOnScreen(*this);
     new VolumeDrop(
         *this, [this] { return !session_->IsBusy() && mmiOpen->isEnabled(); },
-        [this](const QString& path) { OpenDroppedVolume(path); });
+        [this](const QString& path) { open_->Open([&path] { return path; }, OpenCommands::Patches::None); });
     connect(&jobs_, &JobRunner::RunningChanged, mmiStop, &QAction::setVisible);
     connect(&jobs_, &JobRunner::RunningChanged, session_, &Session::SetBusy);
     connect(session_, &Session::BusyChanged, this, &TfrmMain::HoldCommands);
@@ -298,86 +301,11 @@ void TfrmMain::ProposeRootFromInstallDir() {
     ViewPanel->SetRootPath(*folder + "Data");
 }
 
-void TfrmMain::mmiOpenWithPatchesClick() { OpenCommand(OpenFrom::Chooser, chooseVolumeFile_, Patches::Beside); }
+void TfrmMain::mmiOpenWithPatchesClick() { open_->Open(chooseVolumeFile_, OpenCommands::Patches::Beside); }
 
-void TfrmMain::btnFileNameClick() { OpenCommand(OpenFrom::Chooser, chooseVolumeFile_, Patches::None); }
+void TfrmMain::btnFileNameClick() { open_->Open(chooseVolumeFile_, OpenCommands::Patches::None); }
 
-void TfrmMain::OpenDroppedVolume(const QString& path) {
-    OpenCommand(
-        OpenFrom::Chooser, [&path] { return path; }, Patches::None);
-}
-
-void TfrmMain::OpenCommand(OpenFrom from, const std::function<QString()>& choose, Patches patches) {
-    if (session_->IsBusy()) return;
-    ViewPanel->EnableControls(false);
-    const bool ok = RunGuarded(*this, [&] {
-        QString path;
-        if (from == OpenFrom::Chooser) {
-            path = choose();
-            if (path.isEmpty()) return;
-            ViewPanel->SetRootPath(RootPathAfterOpen(ViewPanel->RootPath(), ViewPanel->FileName(), path));
-        } else {
-            path = options_.FileName;
-            if (path.isEmpty()) return;
-            ViewPanel->SetRootPath(options_.RootPath);
-            // Only where nothing is does nothing happen: anything else the
-            // reader opens or refuses with its reason.
-            if (!QFileInfo::exists(FirstVolumeOf(path))) return;
-        }
-        status_->clear();
-        ViewPanel->SetFileName(path);
-        ViewPanel->SetViewsUpdating(false);
-        session_->TreeModel().Clear();
-        session_->ListModel().Clear();
-        browser_->VolumeChanged();
-        log_.Reset();
-        LoadVolume(path, patches);
-        // Qt paints a frozen view black behind a modal window, so the views
-        // resume before the log rather than after it.
-        ViewPanel->SetViewsUpdating(true);
-        log_.Show();
-    });
-    ViewPanel->SetViewsUpdating(true);
-    ViewPanel->EnableControls(true);
-    if (ok) view_->SelectFirstNode();
-}
-
-void TfrmMain::mmiCloseClick() {
-    if (session_->IsBusy()) return;
-    ViewPanel->SetViewsUpdating(false);
-    session_->TreeModel().Clear();
-    view_->ShowDirectory(QModelIndex());
-    browser_->VolumeChanged();
-    log_.Reset();
-    CloseVolume();
-    ViewPanel->SetRootPath(RootPathAfterClose(ViewPanel->RootPath(), ViewPanel->FileName()));
-    ViewPanel->SetFileName(QString());
-    session_->UseCodePage(StoredCodePage());
-    ViewPanel->SetViewsUpdating(true);
-    ReturnFreeHeap();
-}
-
-void TfrmMain::LoadVolume(const QString& path, Patches patches) {
-    const bool replacing = session_->Chain().Count() > 0;
-    CloseVolume();
-    // What the tree of the volume before held goes back to the system
-    // before the next tree is built.
-    if (replacing) ReturnFreeHeap();
-    // Each volume opened is read in the CodePage setting, whatever the one before was read in.
-    session_->UseCodePage(StoredCodePage());
-    std::vector<std::string> volumes = SplitChainOperand(LocalPath(path));
-    if (patches == Patches::Beside) {
-        for (std::string& patch : PatchesBeside(volumes.back())) volumes.push_back(std::move(patch));
-    }
-    session_->Open(volumes);
-    view_->ShowChainColumns();
-    view_->FillTree();
-}
-
-void TfrmMain::CloseVolume() {
-    session_->Close();
-    view_->ShowVolumeColumns();
-}
+void TfrmMain::mmiCloseClick() { open_->Close(); }
 
 void TfrmMain::RefillNames() {
     const TR3PakEntry* directory = session_->TreeModel().EntryAt(ViewPanel->Tree().currentIndex());
@@ -470,7 +398,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 }
 
 void TfrmMain::OnWmDoLoad() {
-    OpenCommand(OpenFrom::CommandLine, nullptr, options_.WithPatches ? Patches::Beside : Patches::None);
+    open_->OpenFromCommandLine(options_);
     if (!options_.ExtractAll) return;
     extraction_->All([this](bool withoutError) {
         if (withoutError) close();

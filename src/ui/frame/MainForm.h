@@ -29,6 +29,7 @@ class CreationCommands;
 class CreationModePanel;
 class DoneNote;
 class ExtractionCommands;
+class OpenCommands;
 class Session;
 class SessionView;
 class ViewModePanel;
@@ -88,20 +89,7 @@ private:
     // Stores the language and makes the interface speak it.
     void ApplyLanguage(const QString& code);
     void RetranslateUi();
-    // Where the open command takes the volume's path from: Choose, or the
-    // command line (with its root folder, and only when it names a file).
-    enum class OpenFrom { Chooser, CommandLine };
-    // Whether the patches beside the volume are opened with it, shown as one.
-    enum class Patches { None, Beside };
-    // Step 2 onwards of the open command.
-    void OpenCommand(OpenFrom from, const std::function<QString()>& choose, Patches patches);
-    // The open command on a file chosen elsewhere, such as one dropped onto the window.
-    void OpenDroppedVolume(const QString& path);
     void ProposeRootFromInstallDir();
-    // The volume of an open command, alone or with its patches.
-    void LoadVolume(const QString& path, Patches patches);
-    // The session closed, the list back to the columns of one volume.
-    void CloseVolume();
     // The names read anew: the same directory and row stay selected.
     void RefillNames();
     // The code page a base volume's names are read in, and so a patch of it
@@ -122,6 +110,7 @@ private:
     RunTimeStrings strings_;
     JobRunner jobs_;
     std::unique_ptr<SessionView> view_;
+    std::unique_ptr<OpenCommands> open_;
     std::unique_ptr<ExtractionCommands> extraction_;
     std::unique_ptr<CreationCommands> creation_;
     std::vector<QAction*> heldCommands_;  // disabled while a job runs
