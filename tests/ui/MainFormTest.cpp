@@ -418,10 +418,12 @@ TEST_F(MainFormTest, AFailingExtractionShowsTheErrorAndFreesThePanel) {
     const auto out = dir_ / "out";
     auto window =
         Start({Write("b.pak", zendrel::test::BuildVolume("ok", table.Bytes())), QString::fromStdString(out.string())});
+    MessageBox::SetNextAnswer(QMessageBox::Ok);
     Click(*window, "btnExtractAll");
-    ASSERT_EQ(modals_.Seen.size(), 1);
-    EXPECT_TRUE(modals_.Seen[0].startsWith("Ravnor III - Zendrel|Cannot extract \"beyond.txt\""))
-        << modals_.Seen[0].toStdString();
+    const QStringList asked = MessageBox::TakeAnswered();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].startsWith("Ravnor III - Zendrel|Cannot extract \"beyond.txt\"")) << asked[0].toStdString();
+    EXPECT_TRUE(modals_.Seen.isEmpty());
     EXPECT_EQ(zendrel::test::ReadFile(out / "ok.txt"), "ok");
     ExpectPanelIdle(*window);
 }
@@ -514,9 +516,12 @@ TEST_F(MainFormTest, CreateFollowsTheBoxesAndRefusesTheOpenVolume) {
     Trigger(*window, "mmiOpen");
     const std::string before = zendrel::test::ReadFile(target.toStdString());
     Trigger(*window, "mmiCreateMode");
+    MessageBox::SetNextAnswer(QMessageBox::Ok);
     Click(*window, "btnCreate");
-    ASSERT_EQ(modals_.Seen.size(), 1);
-    EXPECT_TRUE(modals_.Seen[0].endsWith("cannot create: file is in use")) << modals_.Seen[0].toStdString();
+    const QStringList asked = MessageBox::TakeAnswered();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].endsWith("cannot create: file is in use")) << asked[0].toStdString();
+    EXPECT_TRUE(modals_.Seen.isEmpty());
     EXPECT_EQ(zendrel::test::ReadFile(target.toStdString()), before);
     EXPECT_EQ(window->Shown().TreeModel().rowCount(), 1);
 }
@@ -578,19 +583,22 @@ TEST_F(MainFormTest, TheWindowKeepsTheBoundariesOfTheCore) {
         qobject_cast<QFileSystemModel*>(folders->model())->index(QString::fromStdString((dir_ / "gone").string())));
     std::filesystem::remove(dir_ / "gone");
     window->SetChooseSaveFile([&target] { return target; });
+    MessageBox::SetNextAnswer(QMessageBox::Ok);
     Click(*window, "btnCreate");
-    ASSERT_EQ(modals_.Seen.size(), 1);
-    EXPECT_EQ(modals_.Seen[0].toStdString(), "Ravnor III - Zendrel|" + (dir_ / "gone").string() +
-                                                 ": cannot read the folder: No such file or directory");
+    EXPECT_EQ(MessageBox::TakeAnswered(),
+              QStringList{QString::fromStdString("Ravnor III - Zendrel|" + (dir_ / "gone").string() +
+                                                 ": cannot read the folder: No such file or directory")});
     EXPECT_EQ(zendrel::test::ReadFile(dir_ / "kept.pak"), "earlier volume");
 
     ASSERT_EQ(::mkfifo((dir_ / "fifo.pak").c_str(), 0644), 0);
     const QString fifo = QString::fromStdString((dir_ / "fifo.pak").string());
     window->SetChooseSaveFile([&fifo] { return fifo; });
+    MessageBox::SetNextAnswer(QMessageBox::Ok);
     Click(*window, "btnCreate");
-    ASSERT_EQ(modals_.Seen.size(), 2);
-    EXPECT_TRUE(modals_.Seen[1].endsWith("fifo.pak: cannot create: not a regular file"))
-        << modals_.Seen[1].toStdString();
+    const QStringList asked = MessageBox::TakeAnswered();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].endsWith("fifo.pak: cannot create: not a regular file")) << asked[0].toStdString();
+    EXPECT_TRUE(modals_.Seen.isEmpty());
     EXPECT_TRUE(std::filesystem::is_fifo(dir_ / "fifo.pak"));
 
     // A link below the root that leads outside it is never followed, and a
@@ -606,8 +614,8 @@ TEST_F(MainFormTest, TheWindowKeepsTheBoundariesOfTheCore) {
     Trigger(*window, "mmiOpen");
     Find<QLineEdit>(*window, "edtRootPath")->setText(QString::fromStdString(out.string()));
     Click(*window, "btnExtractAll");
-    ASSERT_EQ(modals_.Seen.size(), 3);
-    EXPECT_EQ(modals_.Seen[2], QString::fromUtf8("Log|Предупреждение: Entry would be written outside the root folder, "
+    ASSERT_EQ(modals_.Seen.size(), 1);
+    EXPECT_EQ(modals_.Seen[0], QString::fromUtf8("Log|Предупреждение: Entry would be written outside the root folder, "
                                                  "entry skipped. (link/a.txt)\n"
                                                  "Предупреждение: Entry is marked for deletion, but target file does "
                                                  "not exist. (x\\nFake line)"));

@@ -21,6 +21,7 @@
 #include "builder/VolumeBuild.h"
 #include "ui/frame/InterfaceLanguage.h"
 #include "ui/codepages/CodePageBox.h"
+#include "ui/common/MessageBox.h"
 #include "ui/frame/MainForm.h"
 #include "ui/session/Session.h"
 
@@ -38,6 +39,7 @@ protected:
         QSettings(QSettings::UserScope, "Quenmark", "Ravnor III").clear();
         QSettings(QSettings::SystemScope, "Quenmark", "Ravnor III").clear();
     }
+    void TearDown() override { EXPECT_EQ(MessageBox::ForgetAnswers(), 0) << "answers left for boxes not shown"; }
 
     std::unique_ptr<TfrmMain> Start() {
         auto window = std::make_unique<TfrmMain>(QStringList{});
@@ -222,8 +224,10 @@ TEST_F(PatchWindowTest, CreatePatchBuildsAgainstTheBaseAndThePatchesBesideIt) {
     EXPECT_TRUE(create->isEnabled());
     EXPECT_FALSE(window->findChild<QAction*>("mmiOpenWithPatches")->isEnabled());
     window->findChild<QCheckBox*>("cbNoComments")->setChecked(true);
+    MessageBox::SetNextAnswer(QMessageBox::Ok);
     Trigger(*window, "mmiCreatePatch");
-    EXPECT_EQ(modals_.Seen,
+    EXPECT_TRUE(modals_.Seen.isEmpty());
+    EXPECT_EQ(MessageBox::TakeAnswered(),
               QStringList{"|" + Path("g.p00") + QString::fromUtf8(": добавлено или изменено: 1, удалено: 0.")});
     TR3PakVolume patch;
     ASSERT_EQ(zendrel::test::Render(zendrel::test::OpenAndCollect(patch, (dir_ / "g.p00").string())), "");
@@ -231,38 +235,40 @@ TEST_F(PatchWindowTest, CreatePatchBuildsAgainstTheBaseAndThePatchesBesideIt) {
     EXPECT_EQ(patch.Root().Items(0).Name, "a.txt");
     EXPECT_EQ(patch.Root().Items(0).Comment, "");
 
-    modals_.Seen.clear();
     Trigger(*window, "mmiEnglish");
+    MessageBox::SetNextAnswer(QMessageBox::Ok);
     Trigger(*window, "mmiCreatePatch");
-    EXPECT_EQ(modals_.Seen,
+    EXPECT_EQ(MessageBox::TakeAnswered(),
               QStringList{"|" + Path("g.p01") + ": the folder matches the volumes; no patch is written."});
     EXPECT_FALSE(std::filesystem::exists(dir_ / "g.p01"));
 
     // A patch given as the base is named for the base it belongs to.
-    modals_.Seen.clear();
     window->SetChoosePatch([&](const QString&) -> std::optional<PatchRequest> {
         return PatchRequest{Path("src"), Path("g.p00"), Path("g.p05"), {}};
     });
+    MessageBox::SetNextAnswer(QMessageBox::Ok);
     Trigger(*window, "mmiCreatePatch");
-    EXPECT_EQ(modals_.Seen, QStringList{QString(kApplicationTitle) + "|" + Path("g.p00") +
-                                        " is a patch, not a base: give the base it belongs to, " + Path("g") + ".pak"});
+    EXPECT_EQ(MessageBox::TakeAnswered(),
+              QStringList{QString(kApplicationTitle) + "|" + Path("g.p00") +
+                          " is a patch, not a base: give the base it belongs to, " + Path("g") + ".pak"});
     EXPECT_FALSE(std::filesystem::exists(dir_ / "g.p05"));
 
     // A target that is no volume is asked about first; No leaves it.
-    modals_.Seen.clear();
     zendrel::test::WriteFile(dir_ / "notes.txt", "my notes");
     window->SetChoosePatch([&](const QString&) -> std::optional<PatchRequest> {
         return PatchRequest{Path("src"), Path("g.pak"), Path("notes.txt"), {}};
     });
+    MessageBox::SetNextAnswer(QMessageBox::No);
     Trigger(*window, "mmiCreatePatch");
-    ASSERT_EQ(modals_.Seen.size(), 1);
-    EXPECT_TRUE(modals_.Seen[0].contains("notes.txt already exists and is not a Ravnor III volume"))
-        << modals_.Seen[0].toStdString();
+    const QStringList question = MessageBox::TakeAnswered();
+    ASSERT_EQ(question.size(), 1);
+    EXPECT_TRUE(question[0].contains("notes.txt already exists and is not a Ravnor III volume"))
+        << question[0].toStdString();
     EXPECT_EQ(zendrel::test::ReadFile(dir_ / "notes.txt"), "my notes");
 
-    modals_.Seen.clear();
     window->SetChoosePatch([](const QString&) { return std::nullopt; });
     Trigger(*window, "mmiCreatePatch");
+    EXPECT_TRUE(MessageBox::TakeAnswered().isEmpty());
     EXPECT_TRUE(modals_.Seen.isEmpty());
     Trigger(*window, "mmiViewMode");
     EXPECT_FALSE(create->isEnabled());
