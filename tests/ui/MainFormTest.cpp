@@ -26,7 +26,10 @@
 #include <functional>
 
 #include "WindowFixture.h"
+#include "ui/browser/BrowserActions.h"
 #include "ui/browser/DragOut.h"
+#include "ui/codepages/CodePageMenu.h"
+#include "ui/find/FindDialog.h"
 
 namespace zendrel::ui {
 namespace {
@@ -843,6 +846,33 @@ TEST_F(MainFormTest, OneJobAtATimeStoppedAtAnyPoint) {
     ASSERT_EQ(modals_.Seen.size(), 1);
     EXPECT_TRUE(modals_.Seen[0].contains("Stopped after ")) << modals_.Seen[0].toStdString();
     ExpectPanelIdle(*window);
+}
+
+// Find, Preview and the code page of names read the session: they are held
+// while a job runs, as the commands that change it are, and come back after
+// it. A Find window left open still searches meanwhile, decoding the names
+// with the session's code page while the job decodes with a copy of its own.
+TEST_F(MainFormTest, FindPreviewAndTheCodePageAreHeldWhileAJobRuns) {
+    auto window = Start({ManyFilesVolume(400), QString::fromStdString((dir_ / "out").string())});
+    Trigger(*window, "mmiFind");
+    FindDialog* find = window->Browser().FindWindow();
+    ASSERT_NE(find, nullptr);
+    QAction* const held[] = {Find<QAction>(*window, "mmiFind"), Find<QAction>(*window, "mmiPreview"),
+                             window->Browser().CodePages->menuAction()};
+    std::vector<bool> enabledWhileRunning;
+    QString foundWhileRunning;
+    QTimer::singleShot(0, window.get(), [&] {
+        ASSERT_TRUE(test::Busy(*window));
+        for (QAction* action : held) enabledWhileRunning.push_back(action->isEnabled());
+        find->findChild<QLineEdit*>("edtFind")->setText("f39?.bin");
+        find->Search();
+        foundWhileRunning = find->findChild<QLabel*>("lblFound")->text();
+    });
+    Click(*window, "btnExtractAll");
+    EXPECT_EQ(enabledWhileRunning, std::vector<bool>(std::size(held), false));
+    EXPECT_EQ(foundWhileRunning, QString::fromUtf8("Найдено: 10"));
+    for (QAction* action : held) EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_ / "out"), {}), 400);
 }
 
 // When a command ends, the status bar says what was done and where, beside
