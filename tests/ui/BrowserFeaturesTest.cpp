@@ -287,10 +287,11 @@ TEST_F(BrowserFeaturesTest, TheAboutBoxSpeaksOneLanguageAndHasNoPlaceholders) {
     auto window = Start();
     for (const bool english : {false, true}) {
         Trigger(*window, english ? "mmiEnglish" : "mmiRussian");
-        modals_.Seen.clear();
+        MessageBox::SetNextAnswer(QMessageBox::Ok);
         Trigger(*window, "mmiAbout");
-        ASSERT_EQ(modals_.Seen.size(), 1);
-        QString text = modals_.Seen[0];
+        const QStringList asked = MessageBox::TakeAnswered();
+        ASSERT_EQ(asked.size(), 1);
+        QString text = asked[0];
         EXPECT_TRUE(text.startsWith("Ravnor III - Zendrel|Ravnor III - Zendrel\r\n")) << text.toStdString();
         EXPECT_FALSE(text.contains("Mail") || text.contains("Messenger"));
         text.remove("Ravnor III - Zendrel").remove("Ravnor III").remove("Zendrel");
