@@ -14,7 +14,10 @@ Session::Session(std::unique_ptr<CodePage> codes, QObject* parent)
       treeModel_(new DirectoryTreeModel(this)),
       listModel_(new EntryListModel(this)),
       chainModel_(new ChainListModel(*listModel_, this)) {
-    chain_.OnMessage = [this](TR3PakMessageKind kind, const std::string& text) { ReaderMessage(kind, text); };
+    // The reader reports while the chain opens, in the code page of the names.
+    chain_.OnMessage = [this](TR3PakMessageKind kind, const std::string& text) {
+        emit Message(kind, codes_->ToUtf8Lossy(text));
+    };
 }
 
 Session::~Session() {
@@ -77,13 +80,6 @@ void Session::SetBusy(bool busy) {
     if (busy_ == busy) return;
     busy_ = busy;
     emit BusyChanged(busy);
-}
-
-// A reader may report from a job's thread: the text is decoded and handed
-// on here, where the code page lives, in the order it came.
-void Session::ReaderMessage(TR3PakMessageKind kind, const std::string& text) {
-    QMetaObject::invokeMethod(
-        this, [this, kind, text] { emit Message(kind, codes_->ToUtf8Lossy(text)); }, Qt::AutoConnection);
 }
 
 }  // namespace zendrel::ui

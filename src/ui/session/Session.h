@@ -55,7 +55,7 @@ public:
     ChainListModel& ChainModel() { return *chainModel_; }
 
 signals:
-    // Text is UTF-8. Always on the session's thread, wherever the reader reported it.
+    // Text is UTF-8.
     void Message(TR3PakMessageKind kind, const std::string& text);
     void CodePageChanged(const QString& name);
     // After SetCodePage: the captions of the models are to be made again.
@@ -63,8 +63,6 @@ signals:
     void BusyChanged(bool busy);
 
 private:
-    void ReaderMessage(TR3PakMessageKind kind, const std::string& text);
-
     VolumeChain chain_;
     std::unique_ptr<CodePage> codes_;
     bool busy_ = false;
