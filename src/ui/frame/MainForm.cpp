@@ -6,26 +6,20 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QHeaderView>
 #include <QMenuBar>
-#include <QProgressBar>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <optional>
 
-#include "platform/HugePageHeap.h"
 #include "ui/browser/BrowserActions.h"
 #include "ui/browser/SessionView.h"
 #include "ui/browser/DragOut.h"
-#include "ui/browser/RootPathRules.h"
 #include "ui/browser/ViewModePanel.h"
 #include "ui/browser/VolumeDrop.h"
 #include "ui/codepages/CodePageMenu.h"
-#include "ui/common/LocalPath.h"
 #include "ui/common/MessageBox.h"
-#include "ui/common/NumberFormat.h"
 #include "ui/creation/CreationModePanel.h"
 #include "ui/frame/CreationCommands.h"
 #include "ui/frame/DoneNote.h"
@@ -36,9 +30,6 @@
 #include "ui/frame/QtTranslations.h"
 #include "ui/frame/WindowSettings.h"
 #include "ui/session/Session.h"
-#include "volume/ChainOrder.h"
-#include "volume/EntryWalk.h"
-#include "volume/PatchNames.h"
 
 namespace zendrel::ui {
 
