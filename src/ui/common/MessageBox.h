@@ -19,7 +19,8 @@ public:
     static void SetNextAnswer(QMessageBox::StandardButton answer);
     // "title|text" of each box answered so far, emptied.
     static QStringList TakeAnswered();
-    // The answers not taken, which then go.
+    // How many answers no box took; they go, and so does the note of what
+    // the boxes said.
     static int ForgetAnswers();
 };
 
