@@ -88,6 +88,19 @@ TEST_F(BuilderTest, ABuildRemovesWhatAKilledBuildOfItsVolumeLeft) {
     EXPECT_EQ(left, expected);
 }
 
+// Only the names inside the volume must be the code page's: the folder's
+// own path, in any encoding, goes into the comments as its bytes.
+TEST_F(BuilderTest, TheFoldersOwnPathMayHoldAnyBytes) {
+    source_ = dir_ / "caf\xE9 \xD0\x9C";
+    test::WriteFile(source_ / "a.txt", "a");
+    Build();
+    TR3PakVolume volume;
+    ASSERT_EQ(test::Render(test::OpenAndCollect(volume, target_.string())), "");
+    ASSERT_EQ(volume.Root().Count(), 1);
+    EXPECT_EQ(volume.Root().Items(0).Comment, (source_ / "a.txt").string());
+    EXPECT_EQ(sink_.Errors, std::vector<std::string>{});
+}
+
 TEST_F(BuilderTest, EmptyFolderGivesThe100ByteVolume) {
     std::filesystem::create_directories(source_);
     struct timespec before {};

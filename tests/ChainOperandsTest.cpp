@@ -42,6 +42,7 @@ TEST_F(ChainOperandsTest, AMisnamedChainIsRefusedTheSameWayEverywhere) {
         std::vector<std::string> Volumes;
         std::string Err;
         std::string CheckOut = {};  // check prints the reader's own lines on stdout
+        std::string CheckErr = {};  // and then why nothing of the volume is used, when it says that apart
     };
     const Mistake mistakes[] = {
         {{"g.pak", "g.p00", "g.p01", "g.pak"},
@@ -53,10 +54,9 @@ TEST_F(ChainOperandsTest, AMisnamedChainIsRefusedTheSameWayEverywhere) {
          "order\n"},
         {{"g.pak", "g.p01", "g.p00"},
          "Error: g.p00 comes after g.p01: give the patches in number order, .p00 before .p01\n"},
-        {{"g.pak", "g.p0"},
-         "Error: Failed to open the volume for read access! (0x00000002)\n"
-         "Error: g.p0: cannot open the volume: No such file or directory\n",
-         "Error: g.p0: Failed to open the volume for read access! (0x00000002)\n"},
+        {{"g.pak", "g.p0"}, "Error: g.p0: No such file or directory\n",
+         "Error: g.p0: Failed to open the volume for read access! (0x00000002)\n",
+         "Error: g.p0: cannot open the volume: No such file or directory\n"},
     };
     for (const Mistake& mistake : mistakes) {
         std::string joined;
@@ -75,8 +75,7 @@ TEST_F(ChainOperandsTest, AMisnamedChainIsRefusedTheSameWayEverywhere) {
         for (const auto& run : runs) {
             const RunResult result = R3pak(run);
             const bool check = run.front() == "check";
-            std::string err = mistake.Err;
-            if (check && !mistake.CheckOut.empty()) err.erase(0, err.find('\n') + 1);
+            const std::string& err = check && !mistake.CheckOut.empty() ? mistake.CheckErr : mistake.Err;
             EXPECT_EQ(result.Err, err) << run.front() << " " << joined;
             EXPECT_EQ(result.Out, check ? mistake.CheckOut : "") << run.front() << " " << joined;
             EXPECT_EQ(result.Status, 2) << run.front() << " " << joined;
@@ -91,7 +90,6 @@ TEST_F(ChainOperandsTest, ThreeSpellingsOfOneChainGiveTheSameResult) {
     EXPECT_EQ(R3pak({"list", "g.pak", "g.p00", "g.p01"}).Out, merged);
     EXPECT_EQ(R3pak({"list", "g.pak+g.p00+g.p01"}).Out, merged);
     EXPECT_EQ(R3pak({"list", "--with-patches", "g.pak"}).Out, merged);
-    EXPECT_EQ(R3pak({"list", "--with-patches", "g.pak+g.p00"}).Out, merged);
     EXPECT_EQ(R3pak({"cat", "--with-patches", "g.pak", "a.txt", "c.txt"}).Out, "new ac");
 
     const RunResult extracted = R3pak({"extract", "--with-patches", "g.pak", "-C", "out"});
@@ -104,10 +102,14 @@ TEST_F(ChainOperandsTest, ThreeSpellingsOfOneChainGiveTheSameResult) {
 }
 
 TEST_F(ChainOperandsTest, CatOfAChainNamesThePatchThatDeletesAFile) {
-    const RunResult result = R3pak({"cat", "g.pak+g.p00", "b.txt", "a.txt"});
+    RunResult result = R3pak({"cat", "g.pak+g.p00", "b.txt", "a.txt"});
     EXPECT_EQ(result.Out, "new a");
     EXPECT_EQ(result.Err, "Error: b.txt: deleted by g.p00\n");
     EXPECT_EQ(result.Status, 2);
+    result = R3pak({"cat", "g.pak", "g.p00", "a.txt"});
+    EXPECT_EQ(result.Err,
+              "Error: no entry matches \"g.p00\"\n"
+              "Hint: g.p00 is a file here: cat names a chain as g.pak+g.p00\n");
 }
 
 TEST_F(ChainOperandsTest, PatchesOfAnotherNameAreAppliedWithAWarning) {
@@ -116,6 +118,20 @@ TEST_F(ChainOperandsTest, PatchesOfAnotherNameAreAppliedWithAWarning) {
     EXPECT_EQ(result.Err, "Warning: other.p01 is not named as a patch of g.pak: it is applied over it all the same\n");
     EXPECT_EQ(result.Status, 1);
     EXPECT_NE(result.Out.find("c.txt"), std::string::npos);
+}
+
+TEST_F(ChainOperandsTest, ASecondBaseOrAPatchFromElsewhereIsAppliedWithAWarning) {
+    std::filesystem::create_directory(dir_ / "other");
+    std::filesystem::copy_file(dir_ / "g.p01", dir_ / "other/g.p01");
+    std::filesystem::copy_file(dir_ / "g.p01", dir_ / "second.pak");
+    RunResult result = R3pak({"list", "g.pak", "other/g.p01"});
+    EXPECT_EQ(result.Err,
+              "Warning: other/g.p01 is not named as a patch of g.pak: it is applied over it all the same\n");
+    EXPECT_EQ(result.Status, 1);
+    result = R3pak({"list", "g.pak", "second.pak"});
+    EXPECT_EQ(result.Err, "Warning: second.pak is a base volume too: it is applied over g.pak as a patch would be\n");
+    EXPECT_NE(result.Out.find("c.txt"), std::string::npos);
+    EXPECT_EQ(R3pak({"list", "g.pak", "./g.p00"}).Status, 0);
 }
 
 TEST_F(ChainOperandsTest, PatchOfRefusesAPatchAndNamesItsBase) {
@@ -144,6 +160,17 @@ TEST_F(ChainOperandsTest, ANameWithWildcardsSelectsThatEntryAlone) {
     EXPECT_EQ(R3pak({"cat", "g.pak", "a[1]*"}).Out, "plain");
     EXPECT_EQ(R3pak({"list", "g.pak", "-x", "a[1].txt"}).Out, "\na.txt\nb.txt\na1.txt\n");
     EXPECT_EQ(R3pak({"cat", "odd.pak", "[x,y]", "[z]"}).Out, "xyz");
+
+    // Exactly a name is that name, letter case included; otherwise case is
+    // ignored, as ever.
+    std::filesystem::create_directory(dir_ / "cases");
+    test::WriteFile(dir_ / "cases/Index.html", "I");
+    test::WriteFile(dir_ / "cases/index.html", "i");
+    ASSERT_EQ(R3pak({"create", "cases", "-o", "cases.pak", "-q"}).Status, 1);  // names the game takes for one
+    EXPECT_EQ(R3pak({"cat", "cases.pak", "index.html"}).Out, "i");
+    EXPECT_EQ(R3pak({"cat", "cases.pak", "Index.html"}).Out, "I");
+    EXPECT_EQ(R3pak({"list", "cases.pak", "-x", "Index.html"}).Out, "\nindex.html\n");
+    EXPECT_EQ(R3pak({"cat", "cases.pak", "INDEX.HTML"}).Out.size(), 2u);
     EXPECT_EQ(R3pak({"list", "odd.pak", "-i", "[x,y]"}).Out, "[x,y]\n");
 }
 
@@ -157,6 +184,59 @@ TEST_F(ChainOperandsTest, CheckOfAChainNamesTheVolumeOfEachMessage) {
     const RunResult json = R3pak({"check", "--json", "g.pak+g.p01"});
     EXPECT_EQ(json.Out.rfind("[\n  {\n    \"volume\": \"g.pak\"", 0), 0u) << json.Out;
     EXPECT_NE(json.Out.find("\"volume\": \"g.p01\""), std::string::npos) << json.Out;
+}
+
+// --with-patches finds the patches of a base named alone; given a patch or
+// a chain named already it would guess, so it refuses.
+TEST_F(ChainOperandsTest, WithPatchesTakesABaseAlone) {
+    const struct {
+        std::vector<std::string> Arguments;
+        std::string Err;
+    } cases[] = {
+        {{"list", "--with-patches", "g.pak+g.p00"},
+         "r3pak: --with-patches takes a base alone; a chain named volume by volume is taken as named\n"},
+        {{"extract", "--with-patches", "g.pak", "g.p00", "-C", "out"},
+         "r3pak: --with-patches takes a base alone; a chain named volume by volume is taken as named\n"},
+        {{"list", "--with-patches", "g.p00"},
+         "r3pak: --with-patches: g.p00 is a patch, not a base: give the base it belongs to, g.pak\n"},
+        {{"diff", "--with-patches", "g.pak", "g.pak+g.p00"},
+         "r3pak: --with-patches takes a base alone; a chain named volume by volume is taken as named\n"},
+    };
+    for (const auto& c : cases) {
+        const RunResult result = R3pak(c.Arguments);
+        EXPECT_EQ(result.Err, c.Err) << c.Arguments.front();
+        EXPECT_EQ(result.Out, "");
+        EXPECT_EQ(result.Status, 3);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "out"));
+}
+
+// A patch applied in part would give a tree no volume of the chain meant:
+// a chain with a damaged table is refused, the volume named, while the
+// volume alone is still shown as far as it reads, and check reports it.
+TEST_F(ChainOperandsTest, AChainWithADamagedTableIsRefusedWhole) {
+    std::string damaged = test::ReadFile(dir_ / "g.p00");
+    damaged.resize(damaged.size() - 8);
+    test::PatchU64(damaged, 40, damaged.size() - 4);
+    test::WriteFile(dir_ / "g.p00", damaged);
+    const std::string fault =
+        "Error: g.p00: its file table is damaged, and a chain is applied only whole: check it with r3pak check, "
+        "or leave it out of the chain\n";
+    for (const std::vector<std::string>& run : std::vector<std::vector<std::string>>{
+             {"list", "--with-patches", "g.pak"},
+             {"extract", "g.pak", "g.p00", "g.p01", "-C", "out"},
+             {"cat", "g.pak+g.p00", "a.txt"},
+             {"mount", "g.pak+g.p00", "no-such-mount-point"},
+         }) {
+        const RunResult result = R3pak(run);
+        EXPECT_EQ(result.Status, 2) << run.front();
+        EXPECT_EQ(result.Out, "") << run.front();
+        EXPECT_NE(result.Err.find("Error: g.p00: "), std::string::npos) << result.Err;
+        EXPECT_EQ(result.Err.substr(result.Err.size() - fault.size()), fault) << result.Err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "out"));
+    EXPECT_NE(R3pak({"list", "g.p00"}).Out, "");
+    EXPECT_EQ(R3pak({"check", "g.pak", "g.p00"}).Status, 2);
 }
 
 }  // namespace

@@ -231,7 +231,7 @@ TEST_F(CliTest, PatternsChooseEntriesLikeTar) {
     // One pattern a flag: what follows is no pattern but another volume.
     const RunResult extra = R3pak({"list", volume, "-i", "d", "b.txt"});
     EXPECT_EQ(extra.Status, 2);
-    EXPECT_NE(extra.Err.find("b.txt: cannot open the volume: No such file or directory"), std::string::npos)
+    EXPECT_NE(extra.Err.find("Error: b.txt: No such file or directory\n"), std::string::npos)
         << extra.Err;
 }
 
@@ -265,12 +265,29 @@ TEST_F(CliTest, CatWritesFilesInTheOrderGiven) {
         {{"b.txt", "-x", "never"}, "B!", "Warning: no entry matches \"never\"\n", 1},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> arguments{"cat", volume};
-        arguments.insert(arguments.end(), c.Names.begin(), c.Names.end());
-        const RunResult result = R3pak(arguments);
-        EXPECT_EQ(result.Out, c.Out) << c.Names[0];
-        EXPECT_EQ(result.Err, c.Err) << c.Names[0];
-        EXPECT_EQ(result.Status, c.Status) << c.Names[0];
+        for (const char* threads : {"1", "4"}) {
+            std::vector<std::string> arguments{"--threads", threads, "cat", volume};
+            arguments.insert(arguments.end(), c.Names.begin(), c.Names.end());
+            const RunResult result = R3pak(arguments);
+            EXPECT_EQ(result.Out, c.Out) << c.Names[0] << ", " << threads;
+            EXPECT_EQ(result.Err, c.Err) << c.Names[0] << ", " << threads;
+            EXPECT_EQ(result.Status, c.Status) << c.Names[0] << ", " << threads;
+        }
+    }
+
+    // Files read ahead on several threads still come out in the order given,
+    // a large one among them streamed at its turn.
+    std::vector<test::VolumeFile> many;
+    std::string all;
+    for (int i = 0; i < 400; ++i) {
+        many.push_back({fmt::format("m/{:03}.txt", i), i == 200 ? std::string(5 << 20, 'L') : fmt::format("<{}>", i)});
+        all += many.back().Content;
+    }
+    const std::string manyVolume = Volume("many.pak", test::VolumeOfFiles(many));
+    for (const char* threads : {"1", "4"}) {
+        const RunResult result = R3pak({"--threads", threads, "cat", manyVolume, "m"});
+        EXPECT_EQ(result.Status, 0) << threads << ": " << result.Err;
+        EXPECT_TRUE(result.Out == all) << threads << ": " << result.Out.size() << " bytes";
     }
 
     const RunResult damaged = R3pak({"cat", volume, "bad.txt", "b.txt"});
@@ -283,6 +300,9 @@ TEST_F(CliTest, CatWritesFilesInTheOrderGiven) {
     EXPECT_EQ(R3pak({"cat", Volume("bad.pak", "short"), "a"}).Status, 2);
 }
 
+// A file that cannot be opened at all is one line, "FILE: REASON"; a
+// damaged one is what the reader found, then why nothing of it is used. Only
+// check keeps the reader's own lines for the first as well.
 TEST_F(CliTest, AVolumeThatDidNotOpenListsNothingAndIsNamedWithTheReason) {
     std::string signature = test::EmptyVolume();
     test::PatchU32(signature, 0, 1);
@@ -291,6 +311,7 @@ TEST_F(CliTest, AVolumeThatDidNotOpenListsNothingAndIsNamedWithTheReason) {
         std::string Path;
         std::string ReaderLines;
         std::string Reason;
+        bool Unopenable = false;  // the file itself, not what it holds
     };
     ASSERT_EQ(::mkfifo((dir_ / "fifo.pak").c_str(), 0644), 0);
     const Case cases[] = {
@@ -309,20 +330,21 @@ TEST_F(CliTest, AVolumeThatDidNotOpenListsNothingAndIsNamedWithTheReason) {
         {"damaged table", Volume("table.pak", test::EmptyVolume().substr(0, 60) + std::string(40, '\0')),
          "Error: Root entry is not a directory!\n", "the file is damaged"},
         {"missing", "nosuch.pak", "Error: Failed to open the volume for read access! (0x00000002)\n",
-         "No such file or directory"},
+         "No such file or directory", true},
         // A FIFO would block the open until a writer came.
         {"fifo", (dir_ / "fifo.pak").string(), "Error: Failed to open the volume for read access! (0x0000001D)\n",
-         "not a regular file"},
+         "not a regular file", true},
         {"folder", dir_.Path().string(), "Error: Failed to open the volume for read access! (0x00000015)\n",
-         "Is a directory"},
+         "Is a directory", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Title);
         const std::string named = "Error: " + c.Path + ": cannot open the volume: " + c.Reason + "\n";
+        const std::string told = c.Unopenable ? "Error: " + c.Path + ": " + c.Reason + "\n" : c.ReaderLines + named;
         RunResult result = R3pak({"list", c.Path});
         EXPECT_EQ(result.Status, 2);
         EXPECT_EQ(result.Out, "");
-        EXPECT_EQ(result.Err, c.ReaderLines + named);
+        EXPECT_EQ(result.Err, told);
         result = R3pak({"list", "--json", c.Path});
         EXPECT_EQ(result.Status, 2);
         EXPECT_EQ(result.Out, "[]\n");
@@ -330,18 +352,16 @@ TEST_F(CliTest, AVolumeThatDidNotOpenListsNothingAndIsNamedWithTheReason) {
         result = R3pak({"check", c.Path});
         EXPECT_EQ(result.Out, c.ReaderLines);
         EXPECT_EQ(result.Err, named);
-        EXPECT_EQ(R3pak({"info", c.Path}).Err, c.ReaderLines + named);
+        EXPECT_EQ(R3pak({"info", c.Path}).Err, told);
         result = R3pak({"extract", c.Path, "-C", "out"});
         EXPECT_EQ(result.Status, 2);
-        EXPECT_EQ(result.Err, c.ReaderLines + named);
+        EXPECT_EQ(result.Err, told);
     }
 
     // The second volume of a chain is named too.
     const RunResult result = R3pak({"extract", SmallVolume("base.pak"), "nosuch.p00", "-C", "out"});
     EXPECT_EQ(result.Status, 2);
-    EXPECT_EQ(result.Err,
-              "Error: Failed to open the volume for read access! (0x00000002)\n"
-              "Error: nosuch.p00: cannot open the volume: No such file or directory\n");
+    EXPECT_EQ(result.Err, "Error: nosuch.p00: No such file or directory\n");
 }
 
 TEST_F(CliTest, APartialTreeIsStillListed) {
@@ -463,22 +483,28 @@ TEST_F(CliTest, ManualPageNamesEveryJsonField) {
     }
 }
 
-TEST_F(CliTest, EveryHelpShowsTheCommonOptionsAndExitStatuses) {
-    for (const char* command : {"check", "list", "cat", "info", "extract", "create", "mount", "diff"}) {
+// The exit statuses are told once, in r3pak --help; each command's help
+// points there.
+TEST_F(CliTest, EveryHelpShowsTheCommonOptionsAndWhereTheExitStatusesAre) {
+    const char* const statuses[] = {"0    nothing to report", "1    warnings only", "2    an error",
+                                    "3    a usage error", "130  stopped by a signal"};
+    for (const char* command : {"check", "list", "cat", "info", "extract", "create", "mount", "diff", "conflicts"}) {
         const RunResult help = R3pak({command, "--help"});
         EXPECT_EQ(help.Status, 0) << command;
-        for (const char* wanted :
-             {"--codepage", "--threads", "-q,--quiet", "--version", "0    nothing to report", "1    warnings only",
-              "2    an error", "3    a usage error", "130  stopped by a signal"}) {
+        for (const char* wanted : {"--codepage CODEPAGE", "--threads N", "-q, --quiet", "--version", "-h, --help"}) {
             EXPECT_NE(help.Out.find(wanted), std::string::npos) << command << ": " << wanted;
         }
+        EXPECT_TRUE(help.Out.ends_with("\n\nExit status: see r3pak --help.\n")) << help.Out;
+        for (const char* status : statuses) EXPECT_EQ(help.Out.find(status), std::string::npos) << command;
     }
     EXPECT_NE(R3pak({"list", "--help"}).Out.find("R read-only"), std::string::npos);
     // The volumes repeat, the mount point does not.
-    EXPECT_NE(R3pak({"mount", "--help"}).Out.find("Usage: r3pak mount [OPTIONS] VOLUME... MOUNTPOINT\n"),
+    EXPECT_NE(R3pak({"mount", "--help"}).Out.find("Usage: r3pak mount VOLUME... MOUNTPOINT [OPTION ...]\n"),
               std::string::npos);
-    // The program's own help ends with its examples.
+    EXPECT_NE(R3pak({"diff", "--help"}).Out.find("\n  OLD  "), std::string::npos);
     const std::string help = R3pak({"--help"}).Out;
+    for (const char* status : statuses) EXPECT_NE(help.find(status), std::string::npos) << status;
+    // The program's own help ends with its examples.
     const std::size_t examples = help.find("\nExamples:\n  r3pak ");
     ASSERT_NE(examples, std::string::npos) << help;
     EXPECT_GE(help.find("\n\n", examples + 1), help.size() - 2) << help;
@@ -568,7 +594,7 @@ TEST_F(CliTest, AnEmptyRootIsTheCurrentFolderAndIncludeTakesOneValue) {
     EXPECT_EQ(result.Err, "Warning: Entry would be written outside the root folder, entry skipped. (/abs.txt)\n");
 
     // -i takes one pattern; what follows is the next volume.
-    result = R3pak({"extract", "-C", "two", "-i", "*.txt", volume, Volume("other.pak", test::EmptyVolume())});
+    result = R3pak({"extract", "-C", "two", "-i", "*.txt", volume, Volume("v.p00", test::EmptyVolume())});
     EXPECT_EQ(result.Status, 0) << result.Err;
     EXPECT_EQ(test::ReadFile(dir_ / "two" / "b.txt"), "B!");
 }
@@ -586,7 +612,7 @@ TEST_F(CliTest, UsageErrorsExitWithThree) {
     EXPECT_EQ(R3pak({"list"}).Status, 3);
     const RunResult mistyped = R3pak({"lsit", "x"});
     EXPECT_EQ(mistyped.Status, 3);
-    EXPECT_EQ(mistyped.Err, "r3pak: unknown command \"lsit\" (commands: check, list, cat, extract, create, diff, mount, info)\n");
+    EXPECT_EQ(mistyped.Err, "r3pak: unknown command \"lsit\" (commands: check, list, cat, extract, create, diff, conflicts, mount, info)\n");
     // Without an extension the default root would be the volume itself.
     std::filesystem::copy_file(SmallVolume(), dir_ / ".pak");
     const RunResult hidden = R3pak({"extract", ".pak"});
@@ -989,10 +1015,60 @@ TEST_F(CliTest, CreateUsageErrors) {
     EXPECT_EQ(R3pak({"create", "src", "--base", "x.pak", "--patch-of", "x.pak"}).Status, 3);
     const RunResult missing = R3pak({"create", "src", "--patch-of", "none.pak"});
     EXPECT_EQ(missing.Status, 2);
-    EXPECT_EQ(missing.Err,
-              "Error: Failed to open the volume for read access! (0x00000002)\n"
-              "Error: none.pak: cannot open the volume: No such file or directory\n");
+    EXPECT_EQ(missing.Err, "Error: none.pak: No such file or directory\n");
     EXPECT_FALSE(std::filesystem::exists(dir_ / "none.p00"));
+}
+
+// No operand gives "-" the meaning of standard input or output, so it is
+// refused rather than taken for a file named "-"; ./- names that file.
+TEST_F(CliTest, ADashIsRefusedWithWhatToWriteInstead) {
+    const std::string volume = SmallVolume();
+    std::filesystem::create_directory(dir_ / "src");
+    const std::string asVolume = "r3pak: - is not a volume: name a file (./- for a file named -)\n";
+    const std::string asFolder = "r3pak: - is not a folder: name a folder (./- for a folder named -)\n";
+    const std::string asSide =
+        "r3pak: - is not a volume or a folder: name a file or folder (./- for a file or folder named -)\n";
+    struct Case {
+        std::vector<std::string> Arguments;
+        std::string Err;
+    };
+    const Case cases[] = {
+        {{"list", "-"}, asVolume},
+        {{"list", volume + "+-"}, asVolume},
+        {{"check", "--data", "-"}, asVolume},
+        {{"info", "-"}, asVolume},
+        {{"cat", "-", "a.txt"}, asVolume},
+        {{"extract", "-", "-C", "out"}, asVolume},
+        {{"extract", volume, "-C", "-"}, asFolder},
+        {{"create", "src", "-o", "-"}, asVolume},
+        {{"create", "-", "-o", "out.pak"}, asFolder},
+        {{"create", "src", "--base", "-", "-o", "out.p00"}, asVolume},
+        {{"create", "src", "--patch-of", "-"}, asVolume},
+        {{"diff", "-", volume}, asSide},
+        {{"diff", volume, "-"}, asSide},
+        {{"mount", volume, "-"},
+         "r3pak: - is not a volume or a mount point: name a file or folder (./- for a file or folder named -)\n"},
+    };
+    for (const Case& c : cases) {
+        const RunResult result = R3pak(c.Arguments);
+        EXPECT_EQ(result.Status, 3) << c.Arguments[0] << " " << c.Arguments[1];
+        EXPECT_EQ(result.Err, c.Err) << c.Arguments[0] << " " << c.Arguments[1];
+        EXPECT_EQ(result.Out, "");
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "-"));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "out"));
+    EXPECT_EQ(R3pak({"create", "src", "-o", "./-"}).Status, 0);
+    EXPECT_EQ(R3pak({"list", "./-"}).Status, 0);
+}
+
+// 0 asks for the default, one thread for each CPU r3pak may use.
+TEST_F(CliTest, ThreadsGoFromZeroTo256) {
+    const std::string volume = SmallVolume();
+    for (const char* threads : {"0", "1", "256"}) {
+        const RunResult result = R3pak({"--threads", threads, "check", "--data", volume});
+        EXPECT_EQ(result.Status, 0) << threads << ": " << result.Err;
+    }
+    EXPECT_EQ(R3pak({"--threads", "257", "check", "--data", volume}).Status, 3);
 }
 
 TEST_F(CliTest, ExtractErrorsExitWithTwo) {
@@ -1014,7 +1090,8 @@ TEST_F(CliTest, CreateReplacesOnlyAVolumeUnlessForced) {
         std::string Name;
         std::string Content;
     } others[] = {{"notes.txt", "my notes"}, {"empty.pak", ""}, {"short.pak", std::string("\0\0\0\0R3V", 7)},
-                  {"v1.pak", std::string("\1\0\0\0R3V0", 8) + std::string(92, '\0')}};
+                  {"v1.pak", std::string("\1\0\0\0R3V0", 8) + std::string(92, '\0')},
+                  {"cut.pak", std::string("\0\0\0\0R3V0", 8) + std::string(39, '\0')}};
     for (const auto& other : others) {
         SCOPED_TRACE(other.Name);
         test::WriteFile(dir_ / other.Name, other.Content);

@@ -171,9 +171,9 @@ TEST_F(DiffTest, AnErrorExitsWithTwo) {
     };
     const Case cases[] = {
         {{"diff", "missing.pak", "new"},
-         "Error: missing.pak: cannot open the volume: No such file or directory\n", 2},
+         "Error: missing.pak: No such file or directory\n", 2},
         {{"diff", "old", "old.pak+missing.p00"},
-         "Error: missing.p00: cannot open the volume: No such file or directory\n", 2},
+         "Error: missing.p00: No such file or directory\n", 2},
         {{"diff", "old"}, "", 3},
         {{"diff", "--stat", "--json", "old", "new"}, "", 3},
     };

@@ -186,7 +186,7 @@ protected:
         TR3PakDirEntry scanned(nullptr);
         const BuildOptions options;
         scanned.Scan(folder.string(), "", ScanContext{options, codes_, sink, BuildTarget{}});
-        return DiffFiles(ChainFiles(chain_, codes_, sink), FolderFiles(scanned, codes_, sink), false, 2, sink);
+        return DiffFiles(ChainFiles(chain_, codes_, sink), FolderFiles(std::move(scanned), codes_, sink), false, 2, sink);
     }
 
     static void Lay(const fs::path& root, const Trial& trial) {

@@ -136,12 +136,12 @@ TEST_F(ExtractionTest, KeepingLeavesWhatStoodBeforeTheRunDeletionsIncluded) {
          {},
          {"create a.txt", "delete a.txt"},
          0},
-        {"deleted, then given again, over a file that stood there",
+        {"deleted, then given again, over a file that stood there: told once, by the file",
          {{{"a.txt", "", kDeleted}}, {{"a.txt", "new"}}},
          {{"a.txt", "mine"}},
          {{"a.txt", {"mine", false}}},
-         {"exists a.txt", "exists a.txt"},
-         2},
+         {"exists a.txt"},
+         1},
         {"only the other letter case stood there",
          {{{"a.txt", "base"}}, {{"a.txt", "", kDeleted}, {"b.txt", "b"}}},
          {{"A.txt", "mine"}},
@@ -245,6 +245,24 @@ TEST_F(ExtractionTest, AFileAlreadyInPlaceIsKeptWhenReplacingItWouldChangeNothin
         EXPECT_GE(after.st_atim.tv_sec, start);
         EXPECT_EQ(after.st_ino == inode, std::string(c.Action) == "unchanged");
     }
+}
+
+// Names relative to a directory, as a file manager extracts what a folder
+// shows; a patch's deletion below it meets the file where the write put it.
+TEST_F(ExtractionTest, NamesRelativeToADirectoryLandBelowTheRootWithoutIt) {
+    Open({{{"textures/ui/a.dds", "a"}, {"textures/b.dds", "b"}, {"textures/gone.dds", "g"}},
+          {{"textures/gone.dds", "", kDeleted}}});
+    const TR3PakEntry& textures = chain_.Root().Items(0);
+    ASSERT_EQ(textures.Name, "textures/");
+    test::WriteFile(dir_ / "out" / "gone.dds", "stood there");
+    test::WriteFile(dir_ / "out" / "textures" / "gone.dds", "not the deletion's");
+    ExtractionOptions options;
+    options.RelativeTo = textures.Name;
+    ExtractFromChain(chain_, std::vector<const TR3PakEntry*>{&textures}, (dir_ / "out").string(), codes_, sink_,
+                     options);
+    std::vector<std::string> names;
+    for (const auto& [name, file] : test::FilesBelow(dir_ / "out")) names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"b.dds", "textures/gone.dds", "ui/a.dds"}));
 }
 
 }  // namespace

@@ -5,88 +5,23 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <random>
-#include <thread>
 
+#include "MountSupport.h"
 #include "TestSupport.h"
-
-extern char** environ;
 
 namespace zendrel {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool IsMountPoint(const fs::path& path) {
-    struct stat self {};
-    struct stat parent {};
-    return ::stat(path.c_str(), &self) == 0 && ::stat(path.parent_path().c_str(), &parent) == 0 &&
-           self.st_dev != parent.st_dev;
-}
-
-// An r3pak mount running in the foreground, its messages kept in a file.
-class MountProcess {
-public:
-    MountProcess(std::vector<std::string> arguments, const fs::path& mountPoint, const fs::path& errors)
-        : mountPoint_(mountPoint), errors_(errors) {
-        arguments.insert(arguments.begin(), {R3PAK_BINARY, "mount"});
-        arguments.push_back(mountPoint.string());
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        std::vector<char*> argv;
-        for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        // Until the mount shows or the process gives up.
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (pid_ > 0 && !IsMountPoint(mountPoint) && std::chrono::steady_clock::now() < giveUp) {
-            if (::waitpid(pid_, &status_, WNOHANG) == pid_) {
-                pid_ = -1;
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    }
-    ~MountProcess() {
-        if (pid_ > 0) Stop(SIGTERM);
-    }
-    MountProcess(const MountProcess&) = delete;
-    MountProcess& operator=(const MountProcess&) = delete;
-
-    bool Mounted() const { return pid_ > 0 && IsMountPoint(mountPoint_); }
-    std::string Errors() const { return test::ReadFile(errors_); }
-
-    // Sends Signal and returns the exit status once the process has ended.
-    int Stop(int signal) {
-        if (pid_ > 0) ::kill(pid_, signal);
-        return Wait();
-    }
-    int Wait() {
-        if (pid_ > 0) ::waitpid(pid_, &status_, 0);
-        pid_ = -1;
-        return WIFEXITED(status_) ? WEXITSTATUS(status_) : 128 + WTERMSIG(status_);
-    }
-
-private:
-    fs::path mountPoint_;
-    fs::path errors_;
-    pid_t pid_ = -1;
-    int status_ = 0;
-};
 
 // Content that compresses, different at every offset.
 std::string GameText(std::size_t size) {
@@ -98,20 +33,7 @@ std::string GameText(std::size_t size) {
 
 class MountTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        const int fd = ::open("/dev/fuse", O_RDWR | O_CLOEXEC);
-        if (fd < 0) {
-            skipReason_ = std::string("/dev/fuse cannot be opened: ") + std::strerror(errno);
-            return;
-        }
-        ::close(fd);
-        test::TempDir dir;
-        fs::create_directory(dir / "empty");
-        fs::create_directory(dir / "mnt");
-        test::Run({R3PAK_BINARY, "create", "-q", (dir / "empty").string(), "-o", (dir / "e.pak").string()});
-        MountProcess trial({(dir / "e.pak").string()}, dir / "mnt", dir / "err");
-        if (!trial.Mounted()) skipReason_ = "a trial mount failed: " + trial.Errors();
-    }
+    static void SetUpTestSuite() { skipReason_ = test::FuseSkipReason(); }
 
     void SetUp() override {
         if (!skipReason_.empty()) GTEST_SKIP() << skipReason_;
@@ -154,7 +76,7 @@ TEST_F(MountTest, TheMountIsWhatExtractionWrites) {
     extract.insert(extract.end(), chain.begin(), chain.end());
     extract.insert(extract.end(), {"-C", "x"});
     ASSERT_EQ(R3pak(extract).Status, 0);
-    MountProcess mount(chain, dir_ / "mnt", dir_ / "err");
+    test::MountProcess mount(chain, dir_ / "mnt", dir_ / "err");
     ASSERT_TRUE(mount.Mounted()) << mount.Errors();
 
     // Times first: reading the extraction may change its access times.
@@ -193,7 +115,7 @@ TEST_F(MountTest, EachNameStandsWhereExtractionPutsItOrIsNamedAsLeftOut) {
     table.File("\\\\srv\\share\\X", kHeaderSize, 1, 1).File(".", kHeaderSize, 1, 1);
     table.File("huge.bin", kHeaderSize, 1, std::uint64_t{1} << 63);
     test::WriteFile(dir_ / "h.pak", test::BuildVolume("c", table.Bytes()));
-    MountProcess mount({(dir_ / "h.pak").string()}, dir_ / "mnt", dir_ / "err");
+    test::MountProcess mount({(dir_ / "h.pak").string()}, dir_ / "mnt", dir_ / "err");
     ASSERT_TRUE(mount.Mounted()) << mount.Errors();
 
     std::vector<std::string> files;
@@ -219,7 +141,7 @@ TEST_F(MountTest, ReadsAtAnyOffsetByTwoReadersAtOnce) {
     // Kept whole in the cache, or larger than the cache and inflated as read.
     for (const char* cacheMiB : {"256", "1"}) {
         SCOPED_TRACE(cacheMiB);
-        MountProcess mount({"--cache-size", cacheMiB, (dir_ / "g.pak").string()}, dir_ / "mnt", dir_ / "err");
+        test::MountProcess mount({"--cache-size", cacheMiB, (dir_ / "g.pak").string()}, dir_ / "mnt", dir_ / "err");
         ASSERT_TRUE(mount.Mounted()) << mount.Errors();
         const auto reader = [&](unsigned seed, std::string& failure) {
             const int fd = ::open((dir_ / "mnt/big.txt").c_str(), O_RDONLY);
@@ -258,7 +180,7 @@ TEST_F(MountTest, AFolderOfManyFilesIsListedAndReadWhole) {
         test::WriteFile(dir_ / "src/scripts" / name, GameText(50 + 7 * i));
     }
     ASSERT_EQ(R3pak({"create", "-q", "src", "-o", "g.pak"}).Status, 0);
-    MountProcess mount({(dir_ / "g.pak").string()}, dir_ / "mnt", dir_ / "err");
+    test::MountProcess mount({(dir_ / "g.pak").string()}, dir_ / "mnt", dir_ / "err");
     ASSERT_TRUE(mount.Mounted()) << mount.Errors();
     std::vector<std::string> listed;
     for (const auto& item : fs::directory_iterator(dir_ / "mnt/scripts")) listed.push_back(item.path().filename());
@@ -274,7 +196,7 @@ TEST_F(MountTest, AFolderOfManyFilesIsListedAndReadWhole) {
 
 TEST_F(MountTest, ADamagedBlockFailsItsReadersAndIsNamedOnce) {
     test::WriteFile(dir_ / "d.pak", test::VolumeWithADamagedStream());
-    MountProcess mount({(dir_ / "d.pak").string()}, dir_ / "mnt", dir_ / "err");
+    test::MountProcess mount({(dir_ / "d.pak").string()}, dir_ / "mnt", dir_ / "err");
     ASSERT_TRUE(mount.Mounted()) << mount.Errors();
     // A listing reads its files ahead; the damaged one is left to its readers.
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "mnt"), fs::directory_iterator()), 2);
@@ -300,7 +222,7 @@ TEST_F(MountTest, EndsUnmountedOnASignalOrFusermount) {
     ASSERT_EQ(R3pak({"create", "-q", "src", "-o", "g.pak"}).Status, 0);
     for (const int signal : {SIGTERM, SIGINT, 0}) {
         SCOPED_TRACE(signal);
-        MountProcess mount({(dir_ / "g.pak").string()}, dir_ / "mnt", dir_ / "err");
+        test::MountProcess mount({(dir_ / "g.pak").string()}, dir_ / "mnt", dir_ / "err");
         ASSERT_TRUE(mount.Mounted()) << mount.Errors();
         EXPECT_EQ(test::ReadFile(dir_ / "mnt/a.txt"), "a");
         if (signal == 0) {
@@ -309,7 +231,7 @@ TEST_F(MountTest, EndsUnmountedOnASignalOrFusermount) {
         } else {
             EXPECT_EQ(mount.Stop(signal), 0);
         }
-        EXPECT_FALSE(IsMountPoint(dir_ / "mnt"));
+        EXPECT_FALSE(test::IsMountPoint(dir_ / "mnt"));
         EXPECT_TRUE(fs::is_empty(dir_ / "mnt"));
     }
 }
@@ -317,7 +239,7 @@ TEST_F(MountTest, EndsUnmountedOnASignalOrFusermount) {
 TEST_F(MountTest, AMountLeftByAKilledProcessIsNamedWithTheWayToEndIt) {
     test::WriteFile(dir_ / "src/a.txt", "a");
     ASSERT_EQ(R3pak({"create", "-q", "src", "-o", "g.pak"}).Status, 0);
-    MountProcess killed({(dir_ / "g.pak").string()}, dir_ / "mnt", dir_ / "err");
+    test::MountProcess killed({(dir_ / "g.pak").string()}, dir_ / "mnt", dir_ / "err");
     ASSERT_TRUE(killed.Mounted()) << killed.Errors();
     killed.Stop(SIGKILL);
     const test::RunResult again = R3pak({"mount", "g.pak", "mnt"});
@@ -327,7 +249,7 @@ TEST_F(MountTest, AMountLeftByAKilledProcessIsNamedWithTheWayToEndIt) {
               std::string::npos)
         << again.Err;
     EXPECT_EQ(test::Run({"/usr/bin/fusermount3", "-u", (dir_ / "mnt").string()}).Status, 0);
-    EXPECT_FALSE(IsMountPoint(dir_ / "mnt"));
+    EXPECT_FALSE(test::IsMountPoint(dir_ / "mnt"));
 }
 
 TEST_F(MountTest, InTheBackgroundItDetachesOnceMounted) {
@@ -336,10 +258,10 @@ TEST_F(MountTest, InTheBackgroundItDetachesOnceMounted) {
     ASSERT_EQ(R3pak({"create", "-q", "src", "-o", "g.pak"}).Status, 0);
     const test::RunResult detached = R3pak({"mount", "--background", "g.pak", "mnt"});
     ASSERT_EQ(detached.Status, 0) << detached.Err;
-    EXPECT_TRUE(IsMountPoint(dir_ / "mnt"));
+    EXPECT_TRUE(test::IsMountPoint(dir_ / "mnt"));
     EXPECT_EQ(test::ReadFile(dir_ / "mnt/a.txt"), text);
     EXPECT_EQ(test::Run({"/usr/bin/fusermount3", "-u", (dir_ / "mnt").string()}).Status, 0);
-    EXPECT_FALSE(IsMountPoint(dir_ / "mnt"));
+    EXPECT_FALSE(test::IsMountPoint(dir_ / "mnt"));
 }
 
 TEST_F(MountTest, InTheBackgroundATableCutShortIsMountedWithAnError) {
@@ -349,7 +271,7 @@ TEST_F(MountTest, InTheBackgroundATableCutShortIsMountedWithAnError) {
     const test::RunResult detached = R3pak({"mount", "--background", "g.pak", "mnt"});
     EXPECT_EQ(detached.Status, 2);
     EXPECT_NE(detached.Err.find("Error:"), std::string::npos) << detached.Err;
-    ASSERT_TRUE(IsMountPoint(dir_ / "mnt"));
+    ASSERT_TRUE(test::IsMountPoint(dir_ / "mnt"));
     EXPECT_EQ(test::ReadFile(dir_ / "mnt/a.txt"), "a.txt");
     EXPECT_EQ(test::Run({"/usr/bin/fusermount3", "-u", (dir_ / "mnt").string()}).Status, 0);
 }
@@ -368,7 +290,7 @@ TEST(MountRefusal, AMountPointMustBeAnEmptyFolderAndTheVolumesMustOpen) {
         {{"g.pak", "missing"}, "Error: missing: cannot mount on it: No such file or directory\n"},
         {{"g.pak", "file"}, "Error: file: cannot mount on it: Not a directory\n"},
         {{"g.pak", "full"}, "Error: full: cannot mount on it: Directory not empty\n"},
-        {{"missing.pak", "empty"}, "Error: missing.pak: cannot open the volume: No such file or directory\n"},
+        {{"missing.pak", "empty"}, "Error: missing.pak: No such file or directory\n"},
         {{"g.pak", "file", "empty"}, "Error: file: cannot open the volume: not a Ravnor III volume\n"},
     };
     for (const Case& c : cases) {

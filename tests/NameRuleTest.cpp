@@ -80,7 +80,7 @@ TEST(NameRule, EveryPlaceLandsANameAtOnePathOrLeavesItOutAlike) {
     TR3PakDirEntry folder(nullptr);
     const BuildOptions build;
     folder.Scan((dir / "out").string(), "", ScanContext{build, codes, compared, BuildTarget{}});
-    const FilesByPath folderFiles = FolderFiles(folder, codes, compared);
+    const FilesByPath folderFiles = FolderFiles(std::move(folder), codes, compared);
 
     const test::FileTree files = test::FilesBelow(dir / "out");
     const auto has = [](const std::vector<std::string>& texts, const std::string& text) {

@@ -97,7 +97,8 @@ TEST_F(ReadmeExamplesTest, EveryExampleRunsAsWritten) {
     const std::vector<std::vector<std::string>> blocks = ExampleBlocks();
     ASSERT_GE(blocks.size(), 3u);
 
-    // Each line must succeed; diff's status 1 says there are differences.
+    // Each line must succeed; the status 1 of diff and conflicts says there are
+    // differences or conflicts.
     // A mount the README leaves in the foreground, for another terminal,
     // goes to the background here.
     std::ostringstream script;
@@ -110,7 +111,8 @@ TEST_F(ReadmeExamplesTest, EveryExampleRunsAsWritten) {
                 line.insert(std::string("r3pak mount ").size(), "--background ");
             }
             if (line.rfind("mkdir ", 0) == 0) line.insert(std::string("mkdir ").size(), "-p ");
-            const bool diff = line.rfind("diff ", 0) == 0 || line.rfind("r3pak diff ", 0) == 0;
+            const bool diff = line.rfind("diff ", 0) == 0 || line.rfind("r3pak diff ", 0) == 0 ||
+                              line.rfind("r3pak conflicts ", 0) == 0;
             script << line << "\n"
                    << "s=$?; [ $s -le " << (diff ? 1 : 0) << " ] || { echo \"status $s of example line " << number
                    << "\" >&2; fusermount3 -u \"$HOME/game\" 2>/dev/null; exit 1; }\n";

@@ -59,8 +59,8 @@ ByteWriter& ByteWriter::Directory(const std::string& name, std::uint32_t directo
 
 ByteWriter& ByteWriter::File(const std::string& name, std::uint64_t offset, std::uint64_t storedSize,
                              std::uint64_t size, std::uint32_t attributes, std::uint32_t unknown2,
-                             const std::string& comment, std::uint32_t unknown1) {
-    return EntryHeader(attributes)
+                             const std::string& comment, std::uint32_t unknown1, FILETIME write) {
+    return EntryHeader(attributes, 0, 0, write)
         .U64(offset)
         .U64(storedSize)
         .U64(size)
@@ -83,7 +83,8 @@ void WriteFolder(const FolderOfFiles& folder, ByteWriter& table, std::string& da
     for (const auto& child : folder.Folders) WriteFolder(*child, table, data);
     table.U32(static_cast<std::uint32_t>(folder.Files.size()));
     for (const VolumeFile* file : folder.Files) {
-        table.File(file->Name, kHeaderSize + data.size(), file->Content.size(), file->Content.size(), file->Attributes);
+        table.File(file->Name, kHeaderSize + data.size(), file->Content.size(), file->Content.size(), file->Attributes,
+                   0, "", 0, file->LastWriteTime);
         data += file->Content;
     }
 }

@@ -33,7 +33,7 @@ public:
                           std::uint32_t attributes = AttrVirtual | AttrDirectory);
     ByteWriter& File(const std::string& name, std::uint64_t offset, std::uint64_t storedSize, std::uint64_t size,
                      std::uint32_t attributes = AttrVirtual | AttrArchive, std::uint32_t unknown2 = 0,
-                     const std::string& comment = "", std::uint32_t unknown1 = 0);
+                     const std::string& comment = "", std::uint32_t unknown1 = 0, FILETIME write = 0);
     const std::string& Bytes() const { return bytes_; }
 
 private:
@@ -45,6 +45,7 @@ struct VolumeFile {
     std::string Name;     // "d/e/a.txt"
     std::string Content;  // stored raw
     std::uint32_t Attributes = AttrVirtual | AttrArchive;
+    FILETIME LastWriteTime = 0;
 };
 // A volume holding Files, stored raw, with a directory record for each of
 // their folders; folders and files in the order they first appear.

@@ -65,6 +65,16 @@ TEST_F(VolumeChainTest, EachPathOnceAsTheLastVolumeGivesIt) {
     std::sort(shared.begin(), shared.end());
     EXPECT_EQ(shared,
               (std::vector<std::string>{"0 c.txt; 1 c.txt; ", "0 d/a.txt; 1 d/a.txt; ", "0 d/b.txt; 2 d/b.txt; "}));
+    // Every file path, given once or more, and no directory.
+    std::vector<std::string> files;
+    chain.EachFile([&](const std::vector<VolumeChain::ChainEntry>& sources) {
+        std::string entries;
+        for (const auto& [volume, entry] : sources) entries += std::to_string(volume) + " " + entry->Name + "; ";
+        files.push_back(entries);
+    });
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"0 c.txt; 1 c.txt; ", "0 d/a.txt; 1 d/a.txt; ", "0 d/b.txt; 2 d/b.txt; ",
+                                               "1 d/n.txt; ", "2 z.txt; "}));
 }
 
 TEST_F(VolumeChainTest, AVolumeThatGrowsNothingKeepsItsOrder) {

@@ -1,6 +1,8 @@
 #include "app/TerminalAnswers.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -44,8 +46,9 @@ std::string HelpText() {
     for (const HelpEntry& option : HelpOptions()) text += fmt::format("  {:<14}  {}\n", option.Term, option.What);
     text +=
         "\n"
-        "Settings are kept in ~/.config/R3Zendrel/Zendrel.conf: Language (RU or EN)\n"
-        "and CodePage (of names in volumes, default windows-1252).\n"
+        "Settings are kept in ~/.config/R3Zendrel/Zendrel.conf: Language (RU or EN),\n"
+        "CodePage (of names in volumes, default windows-1252) and KeepExisting\n"
+        "(true: extraction leaves files already there, as r3pak extract -k).\n"
         "\n"
         "Examples:\n";
     for (const HelpEntry& example : HelpExamples()) text += fmt::format("  {}\n      {}\n", example.Term, example.What);
@@ -62,6 +65,35 @@ std::optional<int> AnswerOnTerminal(int argc, const char* const* argv, std::FILE
         return std::nullopt;
     }
     return std::fflush(out) == 0 && std::ferror(out) == 0 ? 0 : 1;
+}
+
+namespace {
+
+bool IsSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+// Platform names as Qt reads them: "xcb", "wayland-egl", "offscreen:fontengine=freetype".
+bool PlatformAvailable(std::string_view platform) {
+    platform = platform.substr(0, platform.find(':'));
+    if (platform.starts_with("xcb")) return IsSet("DISPLAY");
+    if (platform.starts_with("wayland")) return IsSet("WAYLAND_DISPLAY");
+    return !platform.empty();
+}
+
+}  // namespace
+
+bool DisplayAvailable() {
+    if (!IsSet("QT_QPA_PLATFORM")) return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
+    std::string_view platforms = std::getenv("QT_QPA_PLATFORM");
+    // Qt tries each of a list "wayland;xcb" in turn.
+    while (!platforms.empty()) {
+        const std::size_t end = platforms.find(';');
+        if (PlatformAvailable(platforms.substr(0, end))) return true;
+        platforms = end == std::string_view::npos ? std::string_view() : platforms.substr(end + 1);
+    }
+    return false;
 }
 
 }  // namespace zendrel::app

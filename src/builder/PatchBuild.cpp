@@ -10,6 +10,17 @@ namespace zendrel {
 PatchSummary BuildPatchFromFolder(const std::string& source, const std::vector<std::string>& volumes,
                                   const std::string& target, const PatchOptions& options, const CodePage& codes,
                                   OperationSink& sink, unsigned threads) {
+    const auto scan = [&source](TR3PakDirEntry& root, const ScanContext& context) {
+        // Against a missing folder the patch would delete every file of the chain.
+        RequireSourceFolder(source);
+        root.Scan(source, "", context);
+    };
+    return BuildPatch(scan, volumes, target, options, codes, sink, threads);
+}
+
+PatchSummary BuildPatch(const std::function<void(TR3PakDirEntry& root, const ScanContext& context)>& fill,
+                        const std::vector<std::string>& volumes, const std::string& target, const PatchOptions& options,
+                        const CodePage& codes, OperationSink& sink, unsigned threads) {
     const std::string patchPath = ResolveVolumeTarget(target);
     const BuildTarget buildTarget = DescribeTarget(patchPath);
     for (const std::string& volume : volumes) {
@@ -18,8 +29,6 @@ PatchSummary BuildPatchFromFolder(const std::string& source, const std::vector<s
         }
     }
     RefuseUnreplaceableTarget(patchPath);
-    // Against a missing folder the patch would delete every file of the chain.
-    RequireSourceFolder(source);
 
     VolumeChain chain;
     chain.OnMessage = [&sink, &codes](TR3PakMessageKind kind, const std::string& text) {
@@ -35,7 +44,7 @@ PatchSummary BuildPatchFromFolder(const std::string& source, const std::vector<s
 
     TR3PakDirVolume patch(options.Build, threads);
     const ScanContext context{options.Build, codes, sink, buildTarget};
-    patch.Root().Scan(source, "", context);
+    fill(patch.Root(), context);
     WarnOfNamesSeenAsOne(patch.Root(), codes, sink);
     const PatchSummary summary = PlanPatch(patch.Root(), chain, codes, options.Checksum, threads, sink);
     // An empty patch would only take a number, and numbers are the order

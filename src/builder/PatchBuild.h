@@ -1,6 +1,7 @@
 // A whole patch build: open the chain, scan the folder, write what differs.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,5 +29,11 @@ struct PatchOptions {
 PatchSummary BuildPatchFromFolder(const std::string& source, const std::vector<std::string>& volumes,
                                   const std::string& target, const PatchOptions& options, const CodePage& codes,
                                   OperationSink& sink, unsigned threads = WorkerPool::DefaultThreads());
+
+// As BuildPatchFromFolder, for the tree Fill puts below the patch's root in
+// place of a folder's scan.
+PatchSummary BuildPatch(const std::function<void(TR3PakDirEntry& root, const ScanContext& context)>& fill,
+                        const std::vector<std::string>& volumes, const std::string& target, const PatchOptions& options,
+                        const CodePage& codes, OperationSink& sink, unsigned threads = WorkerPool::DefaultThreads());
 
 }  // namespace zendrel

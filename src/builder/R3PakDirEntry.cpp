@@ -113,8 +113,6 @@ void TR3PakDirEntry::Scan(const std::string& rootPath, const std::string& subPat
     Walk walk{rootPath, {}, {}, 0, 0};
     const std::string base = rootPath.empty() ? "." : rootPath;
     walk.RealRoot = RealPath(base);
-    // The comments hold the paths on disk, this folder's among them.
-    if (!context.Options.NoComments && !context.Codes.FromUtf8(base)) walk.Unstorable(base, "its path", context);
     const FileInfo root = QueryFileInfo(subPath.empty() ? base : base + "/" + subPath, "");
     if (root.Kind == FileKind::Directory) walk.Ancestors.push_back({root.Device, root.Inode});
     ScanFolders(subPath, context, walk);
@@ -230,8 +228,10 @@ TR3PakDirEntry* TR3PakDirEntry::ScanItem(const ListedName& item, const std::stri
         child->Attributes = info.Attributes & AttrFileMask;
         child->Name = walk.Encode(volumeName, name, fileName, context);
         child->Size = info.Size;
-        // A path the code page cannot hold was reported with its name or the folder's.
-        if (!context.Options.NoComments) child->Comment = context.Codes.FromUtf8(fileName).value_or(std::string());
+        // A comment is free text: a path on disk that the code page cannot
+        // hold, such as a folder named in another encoding, is kept as its
+        // bytes.
+        if (!context.Options.NoComments) child->Comment = context.Codes.FromUtf8(fileName).value_or(fileName);
         Files.push_back(std::move(child));
     } else if (info.Kind == FileKind::Other) {
         Warn(context, fileName + ": left out: not a regular file or folder");

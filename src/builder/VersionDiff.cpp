@@ -5,23 +5,20 @@
 
 namespace zendrel {
 
-namespace {
-
-void AddFolderFiles(const TR3PakDirEntry& root, const CodePage& codes, OperationSink& sink, FilesByPath& files) {
-    WalkFoldersPostOrder(root, [&](const TR3PakDirEntry& folder) {
-        for (const auto& file : folder.Files) {
-            if (std::optional<std::string> path = ComparedPath(file->Name, codes, sink)) {
-                files.emplace(std::move(*path), FileOnDisk(*file));
-            }
-        }
-    });
-}
-
-}  // namespace
-
-FilesByPath FolderFiles(const TR3PakDirEntry& root, const CodePage& codes, OperationSink& sink) {
+FilesByPath FolderFiles(TR3PakDirEntry&& root, const CodePage& codes, OperationSink& sink) {
     FilesByPath files;
-    AddFolderFiles(root, codes, sink, files);
+    WalkFoldersPostOrder(root, [&](TR3PakDirEntry& folder) {
+        for (auto& file : folder.Files) {
+            if (std::optional<std::string> path = ComparedPath(file->Name, codes, sink)) {
+                ComparedFile compared = FileOnDisk(*file);
+                compared.DiskPath = std::move(file->FileName);
+                files.emplace(std::move(*path), std::move(compared));
+            }
+            file.reset();
+        }
+        folder.Files.clear();
+        folder.Files.shrink_to_fit();
+    });
     return files;
 }
 

@@ -13,8 +13,9 @@ namespace zendrel {
 using FilesByPath = std::unordered_map<std::string, ComparedFile>;
 
 // The files of a scanned folder, by their ComparedPath; Sink hears of those
-// left out.
-FilesByPath FolderFiles(const TR3PakDirEntry& root, const CodePage& codes, OperationSink& sink);
+// left out. The tree's files go as they are listed, so that a folder of
+// millions of files is never held twice.
+FilesByPath FolderFiles(TR3PakDirEntry&& root, const CodePage& codes, OperationSink& sink);
 
 enum class ChangeKind { Added, Removed, Changed };
 

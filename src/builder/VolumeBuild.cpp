@@ -66,8 +66,9 @@ BuildTarget DescribeTarget(const std::string& volumePath) {
 bool TargetIsNoVolume(const std::string& target) {
     const FileHandle file(::open(ResolveVolumeTarget(target).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!file.IsValid()) return errno != ENOENT;
+    // A file that ends inside the header only begins like a volume.
     TR3PakFileHeader header{};
-    if (::pread(file.Get(), &header, 8, 0) != 8) return true;
+    if (::pread(file.Get(), &header, sizeof header, 0) != static_cast<ssize_t>(sizeof header)) return true;
     return header.Version != 0 || std::memcmp(header.Signature, kVolumeSignature, sizeof header.Signature) != 0;
 }
 

@@ -1,18 +1,16 @@
-#include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <fmt/format.h>
 
-#include "cli/CheckReport.h"
 #include "cli/ChainOperands.h"
 #include "cli/Command.h"
+#include "cli/ContentWriter.h"
 #include "cli/PatternOptions.h"
-#include "volume/VolumeData.h"
 #include "platform/ControlEscape.h"
-#include "platform/IoError.h"
 #include "volume/EntryWalk.h"
 
 namespace zendrel::cli {
@@ -22,7 +20,7 @@ namespace {
 class CatCommand : public Command {
 public:
     void Register(CLI::App& subcommand) override {
-        volumes_.Register(subcommand, "The volume, or a chain as a.pak+a.p00", false);
+        volumes_.Register(subcommand, "A volume, or a chain (a.pak+a.p00)", false);
         subcommand.add_option("NAME", names_, "Files to write, in this order (a folder or pattern: its files)");
         patterns_.Register(subcommand, "Also the files matching this pattern, after the NAMEs");
         subcommand.footer(
@@ -45,43 +43,34 @@ public:
 
         EntryPatterns patterns(wanted, patterns_.Excludes, patterns_.CaseSensitive);
         NoteNames(chain->Root(), context.Codes(), patterns);
-        std::vector<std::unique_ptr<VolumeData>> data;
-        for (std::size_t volume = 0; volume < chain->Count(); ++volume) {
-            data.push_back(std::make_unique<VolumeData>(chain->PathOf(volume)));
-        }
+        ContentWriter writer(*chain, context);
         for (std::size_t index = 0; index < patterns.IncludeCount(); ++index) {
             WalkPreOrder(chain->Root(), [&](const TR3PakEntry& entry) {
                 if (entry.IsDirectory()) return;
                 const std::string name = context.Codes().ToUtf8Lossy(entry.Name);
                 if (!entry.IsDeleted()) {
-                    if (patterns.SelectsFor(index, name)) Write(entry, *data[chain->VolumeOf(entry)], context);
+                    if (patterns.SelectsFor(index, name)) writer.Write(entry);
                 } else if (patterns.Include(index) == name && patterns.SelectsFor(index, name)) {
-                    context.ReportUtf8(TR3PakMessageKind::mkError,
-                                       EscapeControls(name) + ": deleted by " +
-                                           EscapeControls(chain->PathOf(chain->VolumeOf(entry))),
-                                       stderr);
+                    writer.ReportError(EscapeControls(name) + ": deleted by " +
+                                       EscapeControls(chain->PathOf(chain->VolumeOf(entry))));
                 }
             });
         }
+        writer.Finish();
         ReportUnmatched(patterns, context, TR3PakMessageKind::mkError);
+        // "cat a.pak a.p00 NAME" meant a chain.
+        for (const std::string& name : patterns.UnmatchedIncludes()) {
+            std::error_code ignored;
+            if (!std::filesystem::is_regular_file(name, ignored)) continue;
+            context.ReportUtf8(TR3PakMessageKind::mkHint,
+                               EscapeControls(name) + " is a file here: cat names a chain as " +
+                                   EscapeControls(volumes_.Operands.front()) + "+" + EscapeControls(name),
+                               stderr);
+        }
         return context.FinishOutput();
     }
 
 private:
-    // A damaged block is reported and the next file follows; what came out
-    // of it before the fault has been written.
-    static void Write(const TR3PakEntry& entry, VolumeData& data, CliContext& context) {
-        const VolumeData::Sink toStdout = [](const unsigned char* bytes, std::size_t length) {
-            if (std::fwrite(bytes, 1, length, stdout) != length)
-                throw IoError("standard output", "cannot write", errno);
-        };
-        try {
-            data.ReadContent(entry, toStdout);
-        } catch (const DataError& error) {
-            context.Report(TR3PakMessageKind::mkError, DamagedDataMessage(error.what(), entry.Name), stderr);
-        }
-    }
-
     ChainOperands volumes_;
     std::vector<std::string> names_;
     PatternOptions patterns_;

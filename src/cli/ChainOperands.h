@@ -21,9 +21,11 @@ struct ChainOperands {
 
     // The VOLUME operand, taking several words when Several; and --with-patches.
     CLI::Option* Register(CLI::App& subcommand, const std::string& help, bool several);
-    // The volumes in the order they apply. --with-patches adds those beside
-    // the last one named that come after it, in number order.
+    // The volumes in the order they apply. --with-patches adds to a base
+    // named alone the patches beside it, in number order.
     //   "a.pak" --with-patches, with a.p00 and a.p02 beside it -> a.pak a.p00 a.p02
+    // Throws UsageError for --with-patches with a patch, or with a chain
+    // named already.
     std::vector<std::string> Volumes() const { return ChainVolumes(Operands, WithPatches); }
 
     static std::vector<std::string> ChainVolumes(const std::vector<std::string>& operands, bool withPatches);
@@ -37,6 +39,10 @@ struct ChainOpening {
     // The chain holds absolute paths, for one that must outlive a change of
     // the current folder; messages still name the volumes as given.
     bool Absolute = false;
+    // A volume that cannot be opened is told in the reader's own words, as
+    // the window tells it; otherwise in one line, "FILE: REASON". A chain
+    // with a damaged volume is then also given, as far as it reads.
+    bool ReaderTellsOpenFailures = false;
 };
 
 // Checks how the chain is named and opens every volume. A misnamed chain or

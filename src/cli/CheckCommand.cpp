@@ -40,7 +40,7 @@ private:
 class CheckCommand : public Command {
 public:
     void Register(CLI::App& subcommand) override {
-        volumes_.Register(subcommand, "The volume; several: each of a chain in turn", true);
+        volumes_.Register(subcommand, "A volume; several, or a chain (a.pak+a.p00): each in turn", true);
         subcommand.add_flag("--data", data_, "Also read every block, inflating compressed ones");
         subcommand.add_flag("--json", json_,
                             "One JSON object: each message with its kind, text and entry; of several volumes, an "
@@ -64,12 +64,13 @@ public:
             OpenChain(volumes, context, {[&](TR3PakMessageKind kind, const std::string& text) {
                                              sinks[current]->Message(kind, context.Codes().ToUtf8Lossy(text));
                                          },
-                                         [&current](std::size_t volume) { current = volume; }, false});
+                                         [&current](std::size_t volume) { current = volume; }, false, true});
         for (std::size_t volume = 0; chain && data_ && volume < chain->Count(); ++volume) {
             CatchStopSignals();
             CheckSink& sink = *sinks[volume];
             try {
-                CheckVolumeData(chain->PathOf(volume), chain->RootOf(volume), context.Codes(), sink);
+                CheckVolumeData(chain->PathOf(volume), chain->RootOf(volume), context.Codes(), sink,
+                                context.Threads());
             } catch (const OperationStopped& stop) {
                 context.FinishOutput();
                 return sink.ReportStopped(stop);

@@ -1,5 +1,7 @@
 #include "cli/CheckReport.h"
 
+#include "platform/IoError.h"
+
 namespace zendrel::cli {
 
 namespace {
@@ -20,6 +22,11 @@ const char* KindName(TR3PakMessageKind kind) {
 
 std::string DamagedDataMessage(const std::string& reason, const std::string& entryName) {
     return "Damaged data (" + reason + std::string(kEntrySuffixStart) + entryName + std::string(kEntrySuffixEnd);
+}
+
+std::string FailedReadMessage(const std::exception& error, const std::string& entryName) {
+    if (dynamic_cast<const DataError*>(&error) != nullptr) return DamagedDataMessage(error.what(), entryName);
+    return std::string(error.what()) + " (\"" + entryName + "\")";
 }
 
 // The fixed part of every message comes first and never holds the suffix's

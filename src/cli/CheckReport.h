@@ -2,6 +2,7 @@
 // text and the entry it names.
 #pragma once
 
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,10 @@ namespace zendrel::cli {
 // The text of a block that cannot be read, in the shape of the reader's
 // messages about an entry: "Damaged data (REASON - "NAME")".
 std::string DamagedDataMessage(const std::string& reason, const std::string& entryName);
+
+// What a mount says of a read of an entry that failed: a damaged block as
+// DamagedDataMessage, anything else as the failure with the entry's name.
+std::string FailedReadMessage(const std::exception& error, const std::string& entryName);
 
 // The name a message about one entry ends with: `... (0x00000005 - "a.txt")`
 // and `... stored data - "a.txt"` give a.txt; nothing for a message about

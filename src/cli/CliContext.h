@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -11,12 +12,19 @@
 
 namespace zendrel::cli {
 
+// A command line that names something the command cannot take, found by the
+// command itself: "r3pak: TEXT" and exit status 3, as the parser's own.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 enum ExitStatus : int { kExitClean = 0, kExitWarnings = 1, kExitError = 2, kExitUsage = 3, kExitStopped = 130 };
 
 struct CommonOptions {
     std::string CodePageName = kDefaultCodePage;
     bool Quiet = false;
-    unsigned Threads = 0;  // 0: every core
+    unsigned Threads = 0;  // 0: one a CPU the process may use
 };
 
 class CliContext {

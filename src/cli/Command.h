@@ -27,6 +27,7 @@ std::unique_ptr<Command> MakeInfoCommand();
 std::unique_ptr<Command> MakeCreateCommand();
 std::unique_ptr<Command> MakeExtractCommand();
 std::unique_ptr<Command> MakeDiffCommand();
+std::unique_ptr<Command> MakeConflictsCommand();
 std::unique_ptr<Command> MakeMountCommand();
 
 }  // namespace zendrel::cli

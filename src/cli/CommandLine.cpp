@@ -2,7 +2,7 @@
 
 #include "Version.h"
 #include "cli/HelpFooter.h"
-#include "cli/OperandFormatter.h"
+#include "cli/HelpFormatter.h"
 
 namespace zendrel::cli {
 
@@ -19,8 +19,6 @@ std::string CommandLine::Names() const {
     return names;
 }
 
-std::string CommandLine::SharedFooter() const { return CommonOptionsHelp(App) + "\n" + ExitStatusHelp(); }
-
 std::unique_ptr<CommandLine> MakeCommandLine() {
     auto line = std::make_unique<CommandLine>();
     std::vector<CommandEntry>& commands = line->Commands;
@@ -31,6 +29,8 @@ std::unique_ptr<CommandLine> MakeCommandLine() {
     commands.push_back({"create", "Build a volume, or a patch against volumes, from a folder", MakeCreateCommand()});
     commands.push_back({"diff", "Show what changed between two versions: volumes, chains or folders",
                         MakeDiffCommand()});
+    commands.push_back({"conflicts", "List the files that two or more patches of a chain give or delete",
+                        MakeConflictsCommand()});
     commands.push_back({"mount", "Show a volume, or a base and its patches, as a read-only folder (FUSE)",
                         MakeMountCommand()});
     commands.push_back({"info", "Print the header fields of a volume", MakeInfoCommand()});
@@ -38,20 +38,19 @@ std::unique_ptr<CommandLine> MakeCommandLine() {
     CLI::App& app = line->App;
     CommonOptions& common = line->Common;
     // Before the subcommands, which take the formatter the app has.
-    app.formatter(std::make_shared<OperandFormatter>());
+    app.formatter(std::make_shared<HelpFormatter>());
     app.set_version_flag("--version", std::string("r3pak ") + zendrel::kVersion);
     app.require_subcommand(1, 1);
     app.fallthrough();
-    app.add_option("--codepage", common.CodePageName, "Code page of names and comments")
-        ->type_name("CODEPAGE")
-        ->capture_default_str();
+    app.add_option("--codepage", common.CodePageName,
+                   std::string("Code page of names and comments; ") + kDefaultCodePage + " unless given")
+        ->type_name("CODEPAGE");
     app.add_flag("-q,--quiet", common.Quiet, "No progress and no entry names");
-    app.add_option("--threads", common.Threads, "Worker threads (default: every core)")
+    app.add_option("--threads", common.Threads,
+                   "Worker threads, 1 to 256; 0 or not given: one for each CPU r3pak may use")
         ->type_name("N")
-        ->check(CLI::Range(1, 256));
+        ->check(CLI::Range(0, 256));
 
-    // Subcommands take the footer the app has when they are added.
-    app.footer(line->SharedFooter());
     for (CommandEntry& command : commands) {
         CLI::App* subcommand = app.add_subcommand(command.Name, command.Description);
         command.Handler->Register(*subcommand);

@@ -25,9 +25,6 @@ struct CommandLine {
     bool Knows(const std::string& name) const;
     // "check, list, ..."
     std::string Names() const;
-    // What each subcommand's footer ends with: the common options and the exit
-    // statuses, given once for the whole program in the manual page.
-    std::string SharedFooter() const;
 };
 
 std::unique_ptr<CommandLine> MakeCommandLine();

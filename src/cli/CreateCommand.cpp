@@ -10,6 +10,7 @@
 #include "cli/ChainOperands.h"
 #include "cli/CliSink.h"
 #include "cli/Command.h"
+#include "cli/DashOperand.h"
 #include "cli/StopSignal.h"
 #include "platform/ControlEscape.h"
 #include "platform/IoError.h"
@@ -23,26 +24,36 @@ namespace {
 class CreateCommand : public Command {
 public:
     void Register(CLI::App& subcommand) override {
-        subcommand.add_option("FOLDER", folder_, "The folder to pack")->required();
+        subcommand.add_option("FOLDER", folder_, "The folder to pack")
+            ->required()
+            ->check(RefusesDash("a folder", "folder"));
         subcommand.add_option("-o,--output", volumePath_, "The volume to write (with --patch-of: the next patch)")
-            ->type_name("VOLUME");
+            ->type_name("VOLUME")
+            ->check(RefusesDash("a volume", "file"));
         auto* noCompression =
             subcommand.add_flag("--no-compression", patch_.Build.NoCompression, "Store every file raw");
-        subcommand.add_option("--level", patch_.Build.Level, "zlib compression level; 0 stores every file raw")
+        subcommand
+            .add_option("--level", patch_.Build.Level,
+                        fmt::format("zlib compression level, 0 (every file stored raw) to 9; {} unless given; "
+                                    "not with --no-compression",
+                                    patch_.Build.Level))
             ->type_name("N")
             ->check(CLI::Range(0, 9))
-            ->capture_default_str()
             ->excludes(noCompression);
         subcommand.add_flag("--no-comments", patch_.Build.NoComments, "Leave out each file's path on disk");
         auto* base = subcommand
                          .add_option("--base", bases_,
                                      "Write a patch against this volume; repeated or as a.pak+a.p00: a chain, applied "
                                      "in the order given")
-                         ->type_name("VOLUME");
+                         ->type_name("VOLUME")
+                         ->check(RefusesDash("a volume", "file", true));
         subcommand.add_flag("--with-patches", withPatches_, "With --base: also the patches beside the last one")
             ->needs(base);
-        subcommand.add_option("--patch-of", patchOf_, "Write a patch against BASE and the patches beside it")
+        subcommand
+            .add_option("--patch-of", patchOf_,
+                        "Write a patch against BASE and the patches beside it (not with --base)")
             ->type_name("BASE")
+            ->check(RefusesDash("a volume", "file"))
             ->excludes(base);
         subcommand.add_flag("--checksum", patch_.Checksum,
                             "For a patch: compare the content of every file, not only size and time");

@@ -10,6 +10,7 @@
 #include "cli/ChainOperands.h"
 #include "cli/CliSink.h"
 #include "cli/Command.h"
+#include "cli/DashOperand.h"
 #include "cli/EntryJson.h"
 #include "cli/PatternOptions.h"
 #include "cli/StopSignal.h"
@@ -21,7 +22,6 @@ namespace {
 
 // One side of the comparison: a folder as a build would scan it, or a chain.
 struct Version {
-    std::unique_ptr<TR3PakDirEntry> Folder;
     std::unique_ptr<VolumeChain> Chain;
     FilesByPath Files;
 };
@@ -38,14 +38,19 @@ const char* ChangeName(ChangeKind kind) {
 class DiffCommand : public Command {
 public:
     void Register(CLI::App& subcommand) override {
-        subcommand.add_option("OLD", oldSide_, "The earlier version: a volume, a chain as a.pak+a.p00, or a folder")
-            ->type_name("VOLUME")
-            ->required();
-        subcommand.add_option("NEW", newSide_, "The later version, the same way")->type_name("VOLUME")->required();
+        subcommand.add_option("OLD", oldSide_, "The earlier version: a volume, a chain (a.pak+a.p00) or a folder")
+            ->required()
+            ->check(RefusesDash("a volume or a folder", "file or folder", true));
+        subcommand.add_option("NEW", newSide_, "The later version: a volume, a chain or a folder")
+            ->required()
+            ->check(RefusesDash("a volume or a folder", "file or folder", true));
         subcommand.add_flag("--with-patches", withPatches_,
                             "Each side that is a volume: also the patches beside it, in number order");
-        auto* stat = subcommand.add_flag("--stat", stat_, "Only the counts and bytes of each kind of change");
-        subcommand.add_flag("--json", json_, "One JSON array of the changes with both sides' sizes, times, volumes")
+        auto* stat =
+            subcommand.add_flag("--stat", stat_, "Only the counts and bytes of each kind of change (not with --json)");
+        subcommand
+            .add_flag("--json", json_,
+                      "One JSON array of the changes with both sides' sizes, times, volumes (not with --stat)")
             ->excludes(stat);
         subcommand.add_flag("--quick", quick_, "Files of equal size: compare modification times, not contents");
         patterns_.Register(subcommand, "Only paths matching this pattern");
@@ -67,12 +72,18 @@ public:
         CliSink sink(context, stderr);
         Version before;
         Version after;
-        if (!Open(oldSide_, withPatches_, before, context, sink) || !Open(newSide_, withPatches_, after, context, sink)) {
-            return kExitError;
-        }
+        // A folder's scanned tree is the largest thing held for a moment:
+        // it goes first, before a chain is read beside it.
+        std::error_code ignored;
+        const bool newFirst = std::filesystem::is_directory(newSide_, ignored);
+        const auto open = [&](bool old) {
+            return old ? Open(oldSide_, withPatches_, before, context, sink)
+                       : Open(newSide_, withPatches_, after, context, sink);
+        };
+        if (!open(!newFirst) || !open(newFirst)) return kExitError;
         EntryPatterns patterns = patterns_.Make();
         for (const auto* files : {&before.Files, &after.Files}) {
-            if (!patterns.HasWildcards()) break;
+            if (!patterns.WantsNames()) break;
             for (const auto& file : *files) patterns.NoteName(context.Codes().ToUtf8Lossy(file.first));
         }
         Select(before.Files, patterns, context.Codes());
@@ -102,10 +113,13 @@ private:
                      CliSink& sink) {
         std::error_code ignored;
         if (std::filesystem::is_directory(argument, ignored)) {
-            version.Folder = std::make_unique<TR3PakDirEntry>(nullptr);
-            const BuildOptions options;
-            version.Folder->Scan(argument, "", ScanContext{options, context.Codes(), sink, BuildTarget{}});
-            version.Files = FolderFiles(*version.Folder, context.Codes(), sink);
+            // The comments are never compared, and the tree is not needed
+            // once its files are listed.
+            auto folder = std::make_unique<TR3PakDirEntry>(nullptr);
+            BuildOptions options;
+            options.NoComments = true;
+            folder->Scan(argument, "", ScanContext{options, context.Codes(), sink, BuildTarget{}});
+            version.Files = FolderFiles(std::move(*folder), context.Codes(), sink);
             return true;
         }
         const std::vector<std::string> paths = ChainOperands::ChainVolumes({argument}, withPatches);

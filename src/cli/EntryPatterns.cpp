@@ -35,8 +35,6 @@ private:
     locale_t previous_ = nullptr;
 };
 
-bool HasWildcard(std::string_view text) { return text.find_first_of("[*?") != std::string_view::npos; }
-
 // The pattern that matches Text and nothing else: each wildcard in brackets.
 //   "a[1].txt" -> "a[[]1].txt"
 std::string LiteralPattern(std::string_view text) {
@@ -73,15 +71,6 @@ bool EntryPatterns::Matches(std::string_view pattern, std::string_view name, boo
     return false;
 }
 
-bool EntryPatterns::HasWildcards() const {
-    for (const auto* patterns : {&includes_, &excludes_}) {
-        for (const Pattern& pattern : *patterns) {
-            if (HasWildcard(pattern.Text)) return true;
-        }
-    }
-    return false;
-}
-
 void EntryPatterns::NoteName(std::string_view name) {
     NoteNameFor(includes_, name);
     NoteNameFor(excludes_, name);
@@ -89,15 +78,13 @@ void EntryPatterns::NoteName(std::string_view name) {
 
 void EntryPatterns::NoteNameFor(std::vector<Pattern>& patterns, std::string_view name) const {
     for (Pattern& pattern : patterns) {
-        if (!pattern.Literal && HasWildcard(pattern.Text) &&
-            Matches(LiteralPattern(pattern.Text), name, caseSensitive_)) {
-            pattern.Literal = true;
-        }
+        if (!pattern.Literal && Matches(LiteralPattern(pattern.Text), name, true)) pattern.Literal = true;
     }
 }
 
 bool EntryPatterns::Matches(const Pattern& pattern, std::string_view name) const {
-    return Matches(pattern.Literal ? LiteralPattern(pattern.Text) : pattern.Text, name, caseSensitive_);
+    if (pattern.Literal) return Matches(LiteralPattern(pattern.Text), name, true);
+    return Matches(pattern.Text, name, caseSensitive_);
 }
 
 bool EntryPatterns::Selects(std::string_view name) {

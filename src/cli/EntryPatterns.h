@@ -14,12 +14,13 @@ class EntryPatterns {
 public:
     EntryPatterns(std::vector<std::string> includes, std::vector<std::string> excludes, bool caseSensitive);
 
-    // A pattern that is exactly Name (UTF-8), or a folder above it, stands
-    // for that name alone from now on, "[", "*" and "?" included: call it
-    // for every name before selecting.  "a[1].txt" then takes a[1].txt, not a1.txt.
+    // A pattern that is exactly Name (UTF-8), or a folder above it, letter
+    // case included, stands for that name alone from now on, "[", "*" and
+    // "?" included: call it for every name before selecting.
+    //   "a[1].txt" then takes a[1].txt, not a1.txt;  "Index.html" not index.html
     void NoteName(std::string_view name);
-    // Whether NoteName can change anything: some pattern holds "[", "*" or "?".
-    bool HasWildcards() const;
+    // Whether NoteName can change anything: there is a pattern.
+    bool WantsNames() const { return !includes_.empty() || !excludes_.empty(); }
 
     // Name is the entry's name in UTF-8. Every pattern that matches it is
     // remembered as used.

@@ -10,6 +10,7 @@
 #include "cli/ChainOperands.h"
 #include "cli/Command.h"
 #include "cli/CliSink.h"
+#include "cli/DashOperand.h"
 #include "cli/PatternOptions.h"
 #include "cli/StopSignal.h"
 #include "extract/Extraction.h"
@@ -23,12 +24,13 @@ namespace {
 class ExtractCommand : public Command {
 public:
     void Register(CLI::App& subcommand) override {
-        volumes_.Register(subcommand, "Volumes, extracted in this order (a base, then its patches)", true);
+        volumes_.Register(subcommand, "Volumes or a chain (a.pak+a.p00), extracted in this order: a base, then its patches", true);
         subcommand
             .add_option("-C,--directory", rootPath_,
                         "Root folder (default: the first volume's path without its extension; \"\" is the "
                         "current folder)")
-            ->type_name("DIR");
+            ->type_name("DIR")
+            ->check(RefusesDash("a folder", "folder"));
         patternOptions_.Register(subcommand, "Only entries matching this pattern");
         subcommand.add_flag("-k,--keep-existing", keepExisting_,
                             "Never replace or delete a file that exists before the run; the files kept are "

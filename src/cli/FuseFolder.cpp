@@ -1,25 +1,20 @@
-#define FUSE_USE_VERSION 31
 #include "cli/FuseFolder.h"
 
-#include <fcntl.h>
-#include <fuse_lowlevel.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <ctime>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
 
 #include "cli/CheckReport.h"
+#include "cli/FuseSession.h"
+#include "cli/ShownAttributes.h"
 #include "extract/KeptReaders.h"
 #include "extract/ReadAhead.h"
-#include "platform/FileTime.h"
-#include "platform/IoError.h"
-#include "platform/ReplacingFile.h"
 
 namespace zendrel::cli {
 
@@ -38,10 +33,7 @@ struct MountedFolder {
     KeptReaders Readers;
     std::optional<ReadAhead> Ahead;
     std::mutex ReportMutex;
-    struct timespec Started {};
-    uid_t Owner = ::getuid();
-    gid_t Group = ::getgid();
-    mode_t Umask = static_cast<mode_t>(ProcessUmask());
+    MountIdentity Identity = CurrentIdentity();
     // Where the kernel opens files and folders by itself, no open reaches us.
     bool KernelOpensFiles = false;
     bool KernelOpensFolders = false;
@@ -53,32 +45,9 @@ MountedFolder& Mounted(fuse_req_t request) { return *static_cast<MountedFolder*>
 fuse_ino_t InodeOf(FolderView::Node node) { return node + FUSE_ROOT_ID; }
 FolderView::Node NodeOf(fuse_ino_t inode) { return static_cast<FolderView::Node>(inode - FUSE_ROOT_ID); }
 
-// As extraction would leave it: an entry's times (none: the moment of the
-// mount), the read-only bit as the owner's write bit under the umask; an empty
-// file takes no times or attributes.
 struct stat Describe(const MountedFolder& mounted, FolderView::Node node) {
-    const FolderView::Item& item = mounted.View.At(node);
-    struct stat info {};
+    struct stat info = DescribeChainItem(mounted.View.At(node), mounted.Identity);
     info.st_ino = InodeOf(node);
-    info.st_uid = mounted.Owner;
-    info.st_gid = mounted.Group;
-    info.st_nlink = 1;
-    const TR3PakEntry* entry = item.Entry;
-    const bool timed = entry != nullptr && (item.Directory || entry->Size > 0);
-    const auto time = [&](FILETIME value) {
-        return timed && value != 0 ? TimespecFromFileTime(value) : mounted.Started;
-    };
-    info.st_atim = time(entry != nullptr ? entry->LastAccessTime : 0);
-    info.st_mtim = time(entry != nullptr ? entry->LastWriteTime : 0);
-    info.st_ctim = info.st_mtim;
-    if (item.Directory) {
-        info.st_mode = S_IFDIR | (0777 & ~mounted.Umask);
-        return info;
-    }
-    const bool readOnly = timed && (entry->Attributes & AttrReadOnly) != 0;
-    info.st_mode = S_IFREG | (0666 & ~mounted.Umask & ~(readOnly ? 0222 : 0));
-    info.st_size = static_cast<off_t>(entry->Size);
-    info.st_blocks = static_cast<blkcnt_t>((entry->Size + 511) / 512);
     return info;
 }
 
@@ -200,54 +169,14 @@ void Read(fuse_req_t request, fuse_ino_t inode, std::size_t size, off_t offset, 
         }
     } catch (const std::exception& error) {
         if (mounted.View.FirstFault(node)) {
-            const FolderView::Item& item = mounted.View.At(node);
             std::lock_guard<std::mutex> lock(mounted.ReportMutex);
-            const bool damaged = dynamic_cast<const DataError*>(&error) != nullptr;
             mounted.Context.Report(TR3PakMessageKind::mkError,
-                                   damaged ? DamagedDataMessage(error.what(), item.Entry->Name)
-                                           : std::string(error.what()) + " (\"" + item.Entry->Name + "\")",
-                                   stderr);
+                                   FailedReadMessage(error, mounted.View.At(node).Entry->Name), stderr);
         }
         return void(fuse_reply_err(request, EIO));
     }
     fuse_reply_buf(request, reinterpret_cast<const char*>(buffer.data()), filled);
 }
-
-// The parent leaves once the child is ready, with the status of what was
-// reported until then (a table cut short: 2, though the rest is mounted);
-// the child goes on serving, away from the terminal.
-void DetachOnceReady(const std::string& mountPoint, CliContext& context) {
-    int ready[2];
-    if (::pipe(ready) != 0) throw IoError(mountPoint, "cannot mount", errno);
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    if (child < 0) throw IoError(mountPoint, "cannot mount", errno);
-    if (child > 0) {
-        ::close(ready[1]);
-        // A child that died before it was ready says nothing.
-        unsigned char status = kExitError;
-        if (::read(ready[0], &status, 1) != 1) status = kExitError;
-        ::_exit(status);
-    }
-    ::close(ready[0]);
-    ::setsid();
-    // Not to hold the folder it was started in.
-    if (::chdir("/") != 0) throw IoError("/", "cannot change to the folder", errno);
-    const int nothing = ::open("/dev/null", O_RDWR);
-    if (nothing >= 0) {
-        for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) ::dup2(nothing, stream);
-        if (nothing > STDERR_FILENO) ::close(nothing);
-    }
-    const auto status = static_cast<unsigned char>(context.Status());
-    // A parent that is gone no longer waits for it.
-    [[maybe_unused]] const ssize_t told = ::write(ready[1], &status, 1);
-    ::close(ready[1]);
-}
-
-struct FuseArgs {
-    fuse_args Args = FUSE_ARGS_INIT(0, nullptr);
-    ~FuseArgs() { fuse_opt_free_args(&Args); }
-};
 
 }  // namespace
 
@@ -266,56 +195,22 @@ void ServeFolder(FolderView& view, const std::string& mountPoint, const std::str
         return ops;
     }();
     MountedFolder mounted(view, context);
-    ::clock_gettime(CLOCK_REALTIME, &mounted.Started);
-
-    // Commas would end the option; the name is for the system's table only.
-    std::string name = source;
-    for (char& c : name) {
-        if (c == ',' || c == '\\') c = '_';
-    }
-    FuseArgs args;
-    for (const std::string& arg :
-         {std::string("r3pak"), std::string("-o"), "ro,default_permissions,subtype=r3pak,fsname=" + name}) {
-        fuse_opt_add_arg(&args.Args, arg.c_str());
-    }
-    std::unique_ptr<fuse_session, void (*)(fuse_session*)> session(
-        fuse_session_new(&args.Args, &operations, sizeof operations, &mounted), fuse_session_destroy);
-    if (!session) throw IoError(mountPoint, "cannot mount", "FUSE refused the options");
-    if (fuse_session_mount(session.get(), mountPoint.c_str()) != 0) {
-        throw IoError(mountPoint, "cannot mount",
-                      "FUSE could not mount it (is /dev/fuse usable and fusermount3 installed?)");
-    }
-    if (fuse_set_signal_handlers(session.get()) != 0) {
-        fuse_session_unmount(session.get());
-        throw IoError(mountPoint, "cannot mount", "cannot catch signals");
-    }
-    if (background) {
-        try {
-            DetachOnceReady(mountPoint, context);
-        } catch (const IoError&) {
-            fuse_remove_signal_handlers(session.get());
-            fuse_session_unmount(session.get());
-            throw;
-        }
-    }
-    // Started after the detach, which a thread would not survive; files read
-    // ahead go straight into the kernel's cache of the file.
-    mounted.Ahead.emplace(view, [&session](FolderView::Node file, const std::vector<unsigned char>& content) {
-        fuse_bufvec data{};
-        data.count = 1;
-        data.buf[0].size = content.size();
-        data.buf[0].mem = const_cast<unsigned char*>(content.data());
-        data.buf[0].fd = -1;
-        fuse_lowlevel_notify_store(session.get(), InodeOf(file), 0, &data, fuse_buf_copy_flags{});
-    });
-    // One thread: a reader waits on each answer, and on two cores more threads
-    // only answered slower.
-    fuse_session_loop(session.get());
-    fuse_remove_signal_handlers(session.get());
-    fuse_session_unmount(session.get());
+    // Files read ahead go straight into the kernel's cache of the file; the
+    // reader starts after the detach, which a thread would not survive.
+    const auto started = [&mounted, &view](fuse_session* session) {
+        mounted.Ahead.emplace(view, [session](FolderView::Node file, const std::vector<unsigned char>& content) {
+            fuse_bufvec data{};
+            data.count = 1;
+            data.buf[0].size = content.size();
+            data.buf[0].mem = const_cast<unsigned char*>(content.data());
+            data.buf[0].fd = -1;
+            fuse_lowlevel_notify_store(session, InodeOf(file), 0, &data, fuse_buf_copy_flags{});
+        });
+    };
     // After the unmount, which fails a store still waiting for a read that
     // the loop will no longer answer.
-    mounted.Ahead.reset();
+    ServeSession(operations, &mounted, mountPoint, source, "ro,default_permissions", background, context, started,
+                 [&mounted] { mounted.Ahead.reset(); });
 }
 
 }  // namespace zendrel::cli

@@ -2,15 +2,6 @@
 
 namespace zendrel::cli {
 
-std::string CommonOptionsHelp(const CLI::App& app) {
-    const CLI::Formatter formatter;
-    std::string text = "Common options (before or after the command):\n";
-    for (const CLI::Option* option : app.get_options()) {
-        if (option != app.get_help_ptr()) text += formatter.make_option(option, false);
-    }
-    return text;
-}
-
 std::string ExitStatusHelp() {
     return "Exit status:\n"
            "  0    nothing to report\n"
@@ -18,7 +9,8 @@ std::string ExitStatusHelp() {
            "  2    an error: a damaged volume, a file that cannot be read or written\n"
            "  3    a usage error\n"
            "  130  stopped by a signal (Ctrl+C)\n"
-           "diff exits as diff(1) does: 0 no difference, 1 differences, 2 an error.\n";
+           "diff and conflicts exit as diff(1) does: 0 nothing found, 1 differences or\n"
+           "conflicts, 2 an error.\n";
 }
 
 std::string PatternHelp() {

@@ -1,16 +1,12 @@
-// What every command's --help ends with: the options all commands share and
-// the exit statuses; and the examples r3pak --help ends with.
+// The notes of r3pak's help, kept once for --help and the manual page: the
+// exit statuses, how patterns match, the examples.
 #pragma once
 
 #include <span>
 #include <string>
 
-#include <CLI/CLI.hpp>
-
 namespace zendrel::cli {
 
-// The options of App itself, but --help, as its help lists them.
-std::string CommonOptionsHelp(const CLI::App& app);
 std::string ExitStatusHelp();
 // How -i and -x patterns match, for the commands that take them.
 std::string PatternHelp();

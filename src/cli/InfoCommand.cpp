@@ -35,7 +35,7 @@ VolumeTotals CountVolume(const std::string& path, const TR3PakEntry& root) {
 class InfoCommand : public Command {
 public:
     void Register(CLI::App& subcommand) override {
-        volumes_.Register(subcommand, "The volume; several: each of a chain in turn", true);
+        volumes_.Register(subcommand, "A volume; several, or a chain (a.pak+a.p00): each in turn", true);
         subcommand.add_flag("--json", json_, "One JSON object with the same fields; of several volumes, an array");
     }
 

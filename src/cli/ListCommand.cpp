@@ -23,9 +23,11 @@ namespace {
 class ListCommand : public Command {
 public:
     void Register(CLI::App& subcommand) override {
-        volumes_.Register(subcommand, "The volume; several: a base and its patches, merged", true);
+        volumes_.Register(subcommand, "A volume; several, or a chain (a.pak+a.p00): a base and its patches, merged",
+                          true);
         auto* longFlag = subcommand.add_flag("--long,-l", long_, "Attributes, size, stored size, time and name");
-        subcommand.add_flag("--json", json_, "One JSON array of every entry's fields")->excludes(longFlag);
+        subcommand.add_flag("--json", json_, "One JSON array of every entry's fields (not with --long)")
+            ->excludes(longFlag);
         subcommand.add_flag("--deleted", deleted_, "With several volumes: also the files they delete, marked");
         patterns_.Register(subcommand, "Only entries matching this pattern");
         subcommand.footer(LongListing::AttributeLettersHelp() + "\n" + subcommand.get_footer());

@@ -6,7 +6,6 @@
 
 #include "Version.h"
 #include "cli/HelpFooter.h"
-#include "cli/OperandFormatter.h"
 #include "cli/OptionFacts.h"
 #include "cli/Roff.h"
 
@@ -27,16 +26,9 @@ std::string Term(const OptionFacts& option) {
     return term;
 }
 
-std::string Definition(const OptionFacts& option) {
-    std::string text = option.Description;
-    if (option.Range) text += fmt::format(" ({} to {})", option.Range->first, option.Range->second);
-    if (!option.Default.empty()) text += fmt::format("; default {}", option.Default);
-    return Roff(text);
-}
-
 std::string OptionList(const std::vector<OptionFacts>& options) {
     std::string text;
-    for (const OptionFacts& option : options) text += ".TP\n" + Term(option) + "\n" + Definition(option) + "\n";
+    for (const OptionFacts& option : options) text += ".TP\n" + Term(option) + "\n" + Roff(option.Description) + "\n";
     return text;
 }
 
@@ -53,15 +45,12 @@ std::string SynopsisOf(const std::string& command, const std::vector<OptionFacts
 
 std::map<std::string, std::string> ManualPageParts(const CommandLine& line) {
     std::map<std::string, std::string> parts;
-    const std::string shared = line.SharedFooter();
     for (const auto& [subcommand, handler] : line.Registered) {
         const std::string name = subcommand->get_name();
         const std::vector<OptionFacts> options = OptionsOf(*subcommand);
         parts["SYNOPSIS"] += SynopsisOf(name, options);
-        std::string footer = subcommand->get_footer();
-        if (footer.ends_with(shared)) footer.resize(footer.size() - shared.size());
         parts["COMMANDS"] += ".SS " + name + "\n" + Roff(subcommand->get_description()) + ".\n" + OptionList(options) +
-                             RoffFromHelp(footer);
+                             RoffFromHelp(subcommand->get_footer());
     }
     parts["COMMON_OPTIONS"] = OptionList(OptionsOf(line.App));
     std::string exitStatus = ExitStatusHelp();

@@ -38,7 +38,6 @@ OptionFacts FactsOf(const CLI::Option& option) {
     facts.Operand = !option.nonpositional();
     facts.Required = option.get_required();
     facts.Description = option.get_description();
-    facts.Default = option.get_default_str();
     facts.Repeats = option.get_items_expected_max() > 1 || option.get_expected_max() > 1;
     if (facts.Operand) {
         facts.Names.push_back(option.get_name(true));
@@ -59,6 +58,8 @@ OptionFacts FactsOf(const CLI::Option& option) {
 }
 
 }  // namespace
+
+bool NamesItsRepetition(const std::string& operandName) { return operandName.find("...") != std::string::npos; }
 
 std::vector<OptionFacts> OptionsOf(const CLI::App& app) {
     std::vector<OptionFacts> options;

@@ -1,5 +1,5 @@
-// What the manual page and the shell completions need to know of one option
-// of the command line, read from CLI11's own description of it.
+// What the help, the manual page and the shell completions need to know of
+// one option of the command line, read from CLI11's own description of it.
 #pragma once
 
 #include <optional>
@@ -19,12 +19,15 @@ struct OptionFacts {
     std::string Value;               // "PATTERN", "N"; empty for a flag
     ValueKind Kind = ValueKind::None;
     std::optional<std::pair<long, long>> Range;  // --level: 0 to 9
-    std::string Default;
     std::string Description;
     bool Repeats = false;
     bool Operand = false;
     bool Required = false;
 };
+
+// An operand named for what repeats in it, "VOLUME... MOUNTPOINT" (the
+// volumes, then one mount point): shown as named, not marked as repeating.
+bool NamesItsRepetition(const std::string& operandName);
 
 // The operands and then the options of App, in the order they were added,
 // without --help.

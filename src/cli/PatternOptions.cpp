@@ -15,7 +15,7 @@ void PatternOptions::Register(CLI::App& subcommand, const std::string& includeHe
 }
 
 void NoteNames(const TR3PakEntry& root, const CodePage& codes, EntryPatterns& patterns) {
-    if (!patterns.HasWildcards()) return;
+    if (!patterns.WantsNames()) return;
     WalkPreOrder(root, [&](const TR3PakEntry& entry) { patterns.NoteName(codes.ToUtf8Lossy(entry.Name)); });
 }
 

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "cli/CommandLine.h"
+#include "cli/DashOperand.h"
 #include "cli/LiteralWords.h"
 #include "platform/ControlEscape.h"
 #include "platform/HugePageHeap.h"
@@ -34,6 +35,9 @@ int main(int argc, char** argv) {
         return app.exit(help);
     } catch (const CLI::CallForVersion& version) {
         return app.exit(version);
+    } catch (const DashRefused& refusal) {
+        fmt::print(stderr, "r3pak: {}\n", refusal.what());
+        return kExitUsage;
     } catch (const CLI::ParseError& error) {
         app.exit(error);
         return kExitUsage;
@@ -51,6 +55,9 @@ int main(int argc, char** argv) {
         for (auto& [subcommand, handler] : line->Registered) {
             if (subcommand->parsed()) return handler->Run(*context);
         }
+    } catch (const UsageError& error) {
+        fmt::print(stderr, "r3pak: {}\n", zendrel::EscapeControls(error.what()));
+        return kExitUsage;
     } catch (const std::exception& error) {
         fmt::print(stderr, "Error: {}\n", zendrel::EscapeControls(error.what()));
         return kExitError;

@@ -162,7 +162,11 @@ std::shared_ptr<EntryExtractor::Job> EntryExtractor::MakeJob(const TR3PakEntry& 
     auto job = std::make_shared<Job>();
     job->Entry = &entry;
     job->Text = codes_.ToUtf8Lossy(entry.Name);
-    const TargetName target = DecodedTargetName(entry.Name, codes_, rootPath_.empty());
+    std::string_view name = entry.Name;
+    if (!options_.RelativeTo.empty() && name.starts_with(options_.RelativeTo)) {
+        name.remove_prefix(options_.RelativeTo.size());
+    }
+    const TargetName target = DecodedTargetName(name, codes_, rootPath_.empty());
     if (target.Fate != NameFate::Lands) {
         job->What = Job::Kind::Skip;
         job->Skip = SkipOf(target.Fate);
@@ -371,9 +375,12 @@ void EntryExtractor::PlanDelete(const Job& job) {
 // What a deletion does, as a file is present at its target or not; nothing
 // when it neither deletes nor has anything to say.
 std::optional<ExtractAction> EntryExtractor::DeletionAction(const Job& job, bool present, bool written) const {
-    // Kept only when it stood there before the run, not when this walk wrote it.
-    if (present && !written && options_.KeepExisting) return ExtractAction::SkipExisting;
     const DeletionCourse course = CourseOf ? CourseOf(*job.Entry) : DeletionCourse{};
+    // Kept only when it stood there before the run, not when this walk wrote
+    // it; a later volume's file in its place is kept and told of instead.
+    if (present && !written && options_.KeepExisting) {
+        return course.Removes ? std::optional(ExtractAction::SkipExisting) : std::nullopt;
+    }
     const bool found = course.Meets == DeletionCourse::Finds::WhatIsThere
                            ? present
                            : course.Meets == DeletionCourse::Finds::EarlierFile;

@@ -54,6 +54,11 @@ struct ExtractOptions {
     // fault that would hit every later entry as well ends the walk (see
     // EndsTheWalk). Otherwise the first fault ends it.
     bool ContinuePastFaults = false;
+    // A directory's name as stored, with its final "/", that the targets are
+    // named relative to, as file managers extract what a folder shows:
+    //   "textures/" and textures/ui/a.dds -> ROOT/ui/a.dds
+    // Names that do not begin with it are kept whole.
+    std::string RelativeTo;
     // When given, nothing is written or deleted: each entry's effect goes
     // here instead, where later entries, of this volume and of the volumes
     // extracted after it with the same tree, find it.

@@ -35,6 +35,7 @@ void ExtractFromChain(const VolumeChain& chain, const std::optional<std::vector<
     ExtractOptions each;
     each.KeepExisting = options.KeepExisting;
     each.ContinuePastFaults = options.ContinuePastFaults;
+    each.RelativeTo = options.RelativeTo;
     if (options.DryRun) each.DryRun = &planned;
     each.OnAction = [&options](ExtractAction action, const TR3PakEntry& entry, const std::string& name) {
         if (options.Tally != nullptr) Count(*options.Tally, action, entry);

@@ -33,6 +33,7 @@ struct ExtractionOptions {
     bool DryRun = false;
     // See ExtractOptions.
     bool ContinuePastFaults = false;
+    std::string RelativeTo;
     // Only file entries for which it answers true take part.
     std::function<bool(const TR3PakEntry& entry)> Filter;
     unsigned Threads = WorkerPool::DefaultThreads();

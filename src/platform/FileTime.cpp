@@ -1,7 +1,10 @@
 #include "platform/FileTime.h"
 
+#include <charconv>
 #include <chrono>
 #include <cstdint>
+#include <iterator>
+#include <string>
 
 #include <fmt/format.h>
 
@@ -56,13 +59,46 @@ CivilTime ToCivilTime(FILETIME time) {
 }  // namespace
 
 std::string FormatFileTime(FILETIME time) {
-    if (time == 0) return "<none>";
-    if ((time >> 63) != 0) return "<invalid>";
+    std::string text;
+    AppendFileTime(text, time);
+    return text;
+}
+
+// Digits written by hand, into the caller's text: list --long and conflicts
+// print a time a line.
+void AppendFileTime(std::string& out, FILETIME time) {
+    if (time == 0) {
+        out += "<none>";
+        return;
+    }
+    if ((time >> 63) != 0) {
+        out += "<invalid>";
+        return;
+    }
     const CivilTime civil = ToCivilTime(time);
+    // At least four digits of year; the largest count is in the year 30828.
+    char year[8];
+    const char* end = std::to_chars(std::begin(year), std::end(year), static_cast<int>(civil.Date.year())).ptr;
+    const auto length = static_cast<std::size_t>(end - year);
+    if (length < 4) out.append(4 - length, '0');
+    out.append(year, length);
     const std::int64_t seconds = civil.SecondOfDay;
-    return fmt::format("{:04d}-{:02d}-{:02d} {:02d}:{:02d}:{:02d},{:03d}", static_cast<int>(civil.Date.year()),
-                       static_cast<unsigned>(civil.Date.month()), static_cast<unsigned>(civil.Date.day()),
-                       seconds / 3600, seconds / 60 % 60, seconds % 60, civil.Units / 10'000);
+    const std::int64_t fields[] = {static_cast<unsigned>(civil.Date.month()), static_cast<unsigned>(civil.Date.day()),
+                                   seconds / 3600, seconds / 60 % 60, seconds % 60};
+    const char separators[] = {'-', '-', ' ', ':', ':'};
+    char text[20];
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < std::size(fields); ++i) {
+        text[at++] = separators[i];
+        text[at++] = static_cast<char>('0' + fields[i] / 10);
+        text[at++] = static_cast<char>('0' + fields[i] % 10);
+    }
+    const std::int64_t milliseconds = civil.Units / 10'000;
+    text[at++] = ',';
+    text[at++] = static_cast<char>('0' + milliseconds / 100);
+    text[at++] = static_cast<char>('0' + milliseconds / 10 % 10);
+    text[at++] = static_cast<char>('0' + milliseconds % 10);
+    out.append(text, at);
 }
 
 std::optional<std::string> FileTimeToIso8601(FILETIME time) {

@@ -20,6 +20,8 @@ struct timespec TimespecFromFileTime(FILETIME time);
 // "2006-10-13 14:05:09,070" in UTC; "<none>" for 0; "<invalid>" where the
 // count has its top bit set.
 std::string FormatFileTime(FILETIME time);
+// The same appended to Out, for many times in one text.
+void AppendFileTime(std::string& out, FILETIME time);
 // "2006-10-13T14:05:09.0700000Z", every 100 ns unit kept; nothing for 0, for
 // a count with its top bit set and after the year 9999.
 std::optional<std::string> FileTimeToIso8601(FILETIME time);

@@ -1,5 +1,7 @@
 #include "platform/WorkerPool.h"
 
+#include "platform/UsableCpus.h"
+
 namespace zendrel {
 
 WorkerPool::WorkerPool(unsigned threads) {
@@ -15,10 +17,7 @@ WorkerPool::~WorkerPool() {
     for (std::thread& thread : threads_) thread.join();
 }
 
-unsigned WorkerPool::DefaultThreads() {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return cores == 0 ? 1 : cores;
-}
+unsigned WorkerPool::DefaultThreads() { return UsableCpus(); }
 
 std::future<void> WorkerPool::Submit(std::function<void()> task) {
     std::packaged_task<void()> packaged(std::move(task));

@@ -25,7 +25,7 @@ public:
 
     unsigned Threads() const { return static_cast<unsigned>(threads_.size()); }
 
-    // Every core by default, and at least one.
+    // One a CPU this process may use, and at least one.
     static unsigned DefaultThreads();
 
 private:

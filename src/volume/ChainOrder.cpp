@@ -39,6 +39,13 @@ std::string FileStem(const std::string& volumePath) {
     return std::filesystem::path(SplitVolumeName(volumePath).Stem).filename().string();
 }
 
+// The stem with its folder: a patch belongs beside its base.
+std::string FullStem(const std::string& volumePath) {
+    std::error_code ignored;
+    const std::filesystem::path path = std::filesystem::absolute(volumePath, ignored).lexically_normal();
+    return SplitVolumeName(path.string()).Stem;
+}
+
 }  // namespace
 
 std::vector<std::string> SplitChainOperand(const std::string& operand) {
@@ -91,13 +98,28 @@ std::optional<std::string> ChainFault(const std::vector<std::string>& volumes) {
 std::vector<std::string> ChainWarnings(const std::vector<std::string>& volumes) {
     std::vector<std::string> warnings;
     if (volumes.empty()) return warnings;
-    const std::string base = FileStem(volumes.front());
+    const std::string base = FullStem(volumes.front());
     for (std::size_t i = 1; i < volumes.size(); ++i) {
-        if (SplitVolumeName(volumes[i]).Patch < 0 || FileStem(volumes[i]) == base) continue;
-        warnings.push_back(fmt::format("{} is not named as a patch of {}: it is applied over it all the same",
-                                       Shown(volumes[i]), Shown(volumes.front())));
+        if (SplitVolumeName(volumes[i]).Patch < 0) {
+            warnings.push_back(fmt::format("{} is a base volume too: it is applied over {} as a patch would be",
+                                           Shown(volumes[i]), Shown(volumes.front())));
+        } else if (FullStem(volumes[i]) != base) {
+            warnings.push_back(fmt::format("{} is not named as a patch of {}: it is applied over it all the same",
+                                           Shown(volumes[i]), Shown(volumes.front())));
+        }
     }
     return warnings;
+}
+
+std::optional<std::string> DamagedChainFault(const VolumeChain& chain, const std::vector<std::string>& names) {
+    if (chain.Count() < 2) return std::nullopt;
+    for (std::size_t volume = 0; volume < chain.Count(); ++volume) {
+        if (chain.ReadWhole(volume)) continue;
+        return fmt::format("{}: its file table is damaged, and a chain is applied only whole: check it with "
+                           "r3pak check, or leave it out of the chain",
+                           Shown(names.at(volume)));
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> PatchBaseFault(const std::string& base) {

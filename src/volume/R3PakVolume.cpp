@@ -48,7 +48,7 @@ void TR3PakVolume::Open(const std::string& fileName) {
     // Every way out below without a volume is a fault of the file.
     openFailure_ = "the file is damaged";
     if (!ReadHeader(fileName, static_cast<std::uint64_t>(fileSize))) {
-        if (!BeginsAsVolume(fileName)) openFailure_ = "not a Ravnor III volume";
+        if (!BeginsAsVolume(fileName)) openFailure_ = kNotAVolume;
         return Close();
     }
 

@@ -18,6 +18,9 @@ using TR3PakMessageEvent = std::function<void(TR3PakMessageKind, const std::stri
 
 class TableSource;
 
+// OpenFailure of a file that does not begin as a volume.
+inline constexpr char kNotAVolume[] = "not a Ravnor III volume";
+
 // Opens a volume, checks its header, reads the whole file table into the
 // tree under Root and reports every fault of the file through OnMessage.
 // No fault of the file raises an exception.
@@ -36,8 +39,8 @@ public:
     // The file of the last Open, as it was named there.
     const std::string& FileName() const { return fileName_; }
     // Why the last Open has no volume, in words: the system's reason when the
-    // file could not be opened, "not a Ravnor III volume" when it does not
-    // begin as one, else "the file is damaged". Empty when it is open.
+    // file could not be opened, kNotAVolume when it does not begin as one,
+    // else "the file is damaged". Empty when it is open.
     const std::string& OpenFailure() const { return openFailure_; }
     // The header as read by the last Open that got past its signature check.
     const TR3PakFileHeader& Header() const { return header_; }

@@ -59,6 +59,14 @@ public:
     // The file paths that more than one entry gives, each with those entries
     // in chain order: volume, then tree order.
     const std::vector<std::vector<ChainEntry>>& SharedFiles() const { return sharedFiles_; }
+    // Calls Visit(entries) for each file path of a chain of two or more
+    // volumes with the entries that give it, one or more, in chain order.
+    template <typename Visit>
+    void EachFile(Visit&& visit) const {
+        for (const Node& node : nodes_) {
+            if (!node.Sources.empty() && !node.Sources.back().Entry->IsDirectory()) visit(node.Sources);
+        }
+    }
 
 private:
     struct Node {

@@ -36,10 +36,10 @@ std::set<std::string> LongOptions(const std::string& help) {
     return options;
 }
 
-// The names under "Subcommands:" in r3pak --help.
+// The names under "Commands:" in r3pak --help.
 std::vector<std::string> Subcommands() {
     const std::string help = test::Run({R3PAK_BINARY, "--help"}).Out;
-    const std::size_t start = help.find("\nSubcommands:\n");
+    const std::size_t start = help.find("\nCommands:\n");
     EXPECT_NE(start, std::string::npos) << help;
     std::vector<std::string> names;
     const std::string listed = help.substr(start + 1, help.find("\n\n", start + 1) - start);
@@ -382,7 +382,8 @@ TEST_F(InstallTest, ManualPagesSayWhatHelpSays) {
     for (const char* noise : {"INT in [", "TEXT", "UINT", "[Option Group"}) {
         EXPECT_EQ(r3pak.find(noise), std::string::npos) << noise;
     }
-    EXPECT_NE(r3pak.find("\\fIN\\fR\nzlib compression level; 0 stores every file raw (0 to 9); default 6"),
+    EXPECT_NE(r3pak.find("\\fIN\\fR\nzlib compression level, 0 (every file stored raw) to 9; 6 unless given; not with "
+                         "--no-compression"),
               std::string::npos);
 }
 
@@ -478,7 +479,8 @@ TEST_F(CompletionTest, ZshCompletionCoversEveryCommand) {
     for (const std::string& command : Subcommands()) {
         EXPECT_NE(text.find("\n_r3pak_arguments_" + command + "=(\n"), std::string::npos) << command;
     }
-    EXPECT_NE(text.find("'--level=[zlib compression level; 0 stores every file raw]:n:(0 1 2 3 4 5 6 7 8 9)'"),
+    EXPECT_NE(text.find("'--level=[zlib compression level, 0 (every file stored raw) to 9; 6 unless given; not with "
+                        "--no-compression]:n:(0 1 2 3 4 5 6 7 8 9)'"),
               std::string::npos);
 }
 
@@ -618,6 +620,19 @@ TEST(ZendrelCommandLineTest, HelpAndVersionNeedNoDisplay) {
     const RunResult version = run("--version");
     EXPECT_EQ(version.Status, 0) << version.Err;
     EXPECT_EQ(version.Out, std::string("zendrel ") + kVersion + "\n");
+}
+
+// Without a place for windows the window says so in one line and fails as
+// an error does, rather than Qt's abort (status 134).
+TEST(ZendrelCommandLineTest, NoDisplayIsOneLineAndStatusTwo) {
+    for (const char* platform : {"-uQT_QPA_PLATFORM", "QT_QPA_PLATFORM=xcb", "QT_QPA_PLATFORM=wayland;xcb"}) {
+        SCOPED_TRACE(platform);
+        const RunResult run =
+            test::Run({"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", platform, ZENDREL_BINARY});
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_EQ(run.Err, "zendrel: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset)\n");
+        EXPECT_EQ(run.Out, "");
+    }
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QToolTip>
 #include <QTreeView>
 #include <QUrl>
@@ -29,6 +30,7 @@
 #include "WindowFixture.h"
 #include "platform/CodePage.h"
 #include "ui/browser/BrowserActions.h"
+#include "ui/session/EntryModels.h"
 #include "ui/codepages/CodePageBox.h"
 #include "ui/codepages/CodePageMenu.h"
 #include "ui/find/FindDialog.h"
@@ -402,9 +404,7 @@ TEST_F(BrowserFeaturesTest, FindListsMatchesAndShowsTheChosenOne) {
     ASSERT_EQ(results->model()->rowCount(), 2);
     EXPECT_EQ(results->model()->index(1, 0).data().toString(), "ui/b.txt");
 
-    Trigger(*window, "mmiClose");
-    expectRestarted();
-    QTest::keyClicks(query, "ui");
+    QTest::keyClicks(query, "zzz");
     QTest::keyClick(query, Qt::Key_Return);
     EXPECT_EQ(Find<QLabel>(*find, "lblFound")->text(), "Nothing found");
     results->setFocus();
@@ -416,6 +416,11 @@ TEST_F(BrowserFeaturesTest, FindListsMatchesAndShowsTheChosenOne) {
     EXPECT_FALSE(window->Browser().Find->isEnabled());
     Trigger(*window, "mmiViewMode");
     EXPECT_TRUE(window->Browser().Find->isEnabled());
+
+    // With no volume there is nothing to find in.
+    Trigger(*window, "mmiClose");
+    expectRestarted();
+    EXPECT_FALSE(window->Browser().Find->isEnabled());
 }
 
 TEST_F(BrowserFeaturesTest, AHeaderClickSortsTheList) {
@@ -434,8 +439,9 @@ TEST_F(BrowserFeaturesTest, AHeaderClickSortsTheList) {
     click(0);
     EXPECT_TRUE(header->isSortIndicatorShown());
     EXPECT_EQ(ListNames(*window), (QStringList{"zeta", "A.txt", "b.txt", "c.txt"}));
+    // Directories stay first in the descending order too.
     click(0);
-    EXPECT_EQ(ListNames(*window), (QStringList{"c.txt", "b.txt", "A.txt", "zeta"}));
+    EXPECT_EQ(ListNames(*window), (QStringList{"zeta", "c.txt", "b.txt", "A.txt"}));
     click(1);
     EXPECT_EQ(ListNames(*window), (QStringList{"zeta", "c.txt", "A.txt", "b.txt"}));
 
@@ -692,8 +698,12 @@ TEST_F(BrowserFeaturesTest, ContextMenusOfferTheEntryCommands) {
     EXPECT_EQ(fields[6], "<none> (0x0000000000000000)");
 
     // Extract to…: the selection into another folder, the root path untouched.
-    const auto elsewhere = dir_ / "elsewhere";
-    window->SetChooseFolder([&elsewhere](const QString&) { return QString::fromStdString(elsewhere.string()); });
+    auto elsewhere = dir_ / "elsewhere";
+    QString chooserTitle;
+    window->SetChooseFolder([&](const QString&, const QString& title) {
+        chooserTitle = title;
+        return QString::fromStdString(elsewhere.string());
+    });
     OnNextPopup([](QMenu& menu) {
         for (QAction* action : menu.actions()) {
             if (action->text() == "Extract &to…") action->trigger();
@@ -704,6 +714,29 @@ TEST_F(BrowserFeaturesTest, ContextMenusOfferTheEntryCommands) {
     test::WaitForJob(*window);
     EXPECT_EQ(zendrel::test::ReadFile(elsewhere / "packed.txt"), std::string(2000, 'p'));
     EXPECT_FALSE(std::filesystem::exists(dir_ / "root"));
+    EXPECT_EQ(chooserTitle, "Extract to");
+
+    // Names relative to the directory shown, as file managers extract: the
+    // rows of textures/ land in the folder itself, a directory of the tree
+    // as itself.
+    const auto extractTo = [&](QWidget& view, const std::filesystem::path& folder) {
+        elsewhere = folder;
+        OnNextPopup([](QMenu& menu) {
+            for (QAction* action : menu.actions()) {
+                if (action->text() == "Extract &to…") action->trigger();
+            }
+        });
+        auto* tree = qobject_cast<QTreeView*>(&view);
+        emit view.customContextMenuRequested(tree->visualRect(tree->currentIndex()).center());
+        QTest::qWait(100);
+    };
+    tree->setCurrentIndex(window->Shown().TreeModel().index(0, 0, window->Shown().TreeModel().index(0, 0)));
+    SetListCurrent(*window, "a.dds");
+    extractTo(*list, dir_ / "rows");
+    EXPECT_EQ(zendrel::test::ReadFile(dir_ / "rows" / "a.dds"), "ddddd");
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "rows" / "textures"));
+    extractTo(*tree, dir_ / "node");
+    EXPECT_EQ(zendrel::test::ReadFile(dir_ / "node" / "textures" / "a.dds"), "ddddd");
 }
 
 TEST_F(BrowserFeaturesTest, TheLogCountsRepeatsAndCanBeCopiedAndSaved) {
@@ -742,6 +775,79 @@ TEST_F(BrowserFeaturesTest, TheLogCountsRepeatsAndCanBeCopiedAndSaved) {
     Trigger(*window, "mmiEnglish");
     window->Log().Show();
     EXPECT_EQ(shown, "Error: same (repeated 3 times)\nWarning: other");
+}
+
+TEST_F(PreviewTest, TextIsReadAsUtf8WhenItIsAndInTheCodePageChosen) {
+    auto window =
+        StartActive({Write("texts.pak", zendrel::test::VolumeOfFiles({{"utf8.txt", "caf\xC3\xA9\n"},
+                                                                      {"ansi.txt", "caf\xE9\n"},
+                                                                      {"blob.bin", std::string("\0\x01", 2)},
+                                                                      {"gone.txt", "", kFile | AttrDeleted}}))});
+    PreviewDialog& utf8 = PreviewOf(*window, "utf8.txt");
+    EXPECT_EQ(utf8.Text(), QString::fromUtf8("café\n"));
+    EXPECT_EQ(utf8.TextCodePage(), "UTF-8");
+    auto* codePages = Find<CodePageBox>(utf8, "cbPreviewCodePage");
+    EXPECT_TRUE(codePages->isVisible());
+    EXPECT_EQ(codePages->Current(), "UTF-8");
+    codePages->SetCurrent("windows-1252");
+    emit codePages->activated(codePages->currentIndex());
+    EXPECT_EQ(utf8.Text(), QString::fromUtf8("cafÃ©\n"));
+
+    PreviewDialog& ansi = PreviewOf(*window, "ansi.txt");
+    EXPECT_EQ(ansi.TextCodePage(), "windows-1252");
+    EXPECT_EQ(ansi.Text(), QString::fromUtf8("café\n"));
+    ansi.SetTextCodePage("no-such-code-page");
+    EXPECT_EQ(ansi.TextCodePage(), "windows-1252");
+
+    PreviewDialog& gone = PreviewOf(*window, "gone.txt");
+    EXPECT_EQ(gone.Note(), "Marked as deleted by texts.pak.");
+    // The box is for text only.
+    PreviewDialog& blob = PreviewOf(*window, "blob.bin");
+    EXPECT_FALSE(Find<CodePageBox>(blob, "cbPreviewCodePage")->isVisible());
+}
+
+// Find, Preview and Verify have nothing to act on without a volume.
+TEST_F(BrowserFeaturesTest, CommandsOfAVolumeWaitForOne) {
+    auto window = StartActive();
+    const auto enabled = [&] {
+        QList<bool> states;
+        for (const char* name : {"mmiFind", "mmiPreview", "mmiVerify"})
+            states << Find<QAction>(*window, name)->isEnabled();
+        return states;
+    };
+    EXPECT_EQ(enabled(), (QList<bool>{false, false, false}));
+    window->SetChooseVolumeFile([this] { return Write("bad.pak", "0123456789"); });
+    Trigger(*window, "mmiOpen");
+    EXPECT_EQ(enabled(), (QList<bool>{false, false, false}));
+    window->SetChooseVolumeFile([this] { return SampleVolume(); });
+    Trigger(*window, "mmiOpen");
+    EXPECT_EQ(enabled(), (QList<bool>{true, true, true}));
+    Trigger(*window, "mmiCreateMode");
+    EXPECT_EQ(enabled(), (QList<bool>{false, false, false}));
+    Trigger(*window, "mmiViewMode");
+    EXPECT_EQ(enabled(), (QList<bool>{true, true, true}));
+    Trigger(*window, "mmiClose");
+    EXPECT_EQ(enabled(), (QList<bool>{false, false, false}));
+}
+
+// No column starts cut: the captions in either language and the times fit.
+TEST_F(BrowserFeaturesTest, ColumnsStartWideEnoughForTheirText) {
+    for (const bool english : {true, false}) {
+        SCOPED_TRACE(english);
+        auto window = StartActive({SampleVolume()}, english);
+        QTreeView* list = List(*window);
+        Tree(*window)->setCurrentIndex(
+            window->Shown().TreeModel().index(0, 0, window->Shown().TreeModel().index(0, 0)));
+        SetListCurrent(*window, "a.dds");
+        QHeaderView* header = list->header();
+        for (int column = 0; column < EntryListModel::kColumns; ++column) {
+            EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column)) << column;
+            const QString text = Cell(*window, list->currentIndex().row(), column);
+            const int needed = list->fontMetrics().horizontalAdvance(text) +
+                               2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+            EXPECT_GE(header->sectionSize(column), needed) << column << " " << text.toStdString();
+        }
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "ModalWatcher.h"
 #include "TestSupport.h"
 #include "platform/IoError.h"
+#include "ui/common/EntryColours.h"
 #include "ui/codepages/CodePageGuess.h"
 #include "ui/preview/DdsImage.h"
 #include "ui/preview/EntryHead.h"
@@ -355,6 +356,52 @@ TEST(LogText, RunsOfEqualLinesShowOnceWithTheirCount) {
     EXPECT_EQ(LogDisplayText({}, format), "");
     EXPECT_EQ(LogDisplayText({"a", "b", "a"}, format), "a\nb\na");
     EXPECT_EQ(LogDisplayText({"a", "a", "a", "b", "c", "c"}, format), "a (repeated 3 times)\nb\nc (repeated 2 times)");
+}
+
+TEST(LooksLikeUtf8, ValidUtf8BeyondAsciiOnly) {
+    const struct {
+        const char* Name;
+        std::string Bytes;
+        bool Complete;
+        bool Expected;
+    } cases[] = {
+        {"two-byte letters", "caf\xC3\xA9 na\xC3\xAFve", true, true},
+        {"three and four bytes", "\xE2\x82\xAC \xF0\x9F\x98\x80", true, true},
+        {"plain ASCII", "cafe", true, false},
+        {"windows-1252", "caf\xE9", true, false},
+        {"windows-1251", "\xCF\xF0\xE8\xE2\xE5\xF2", true, false},
+        {"overlong", "\xC0\xAF", true, false},
+        {"surrogate", "\xED\xA0\x80", true, false},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", true, false},
+        {"cut at the end of a whole file", "caf\xC3", true, false},
+        {"cut at the end of a head", "\xC3\xA9 and \xE2\x82", false, true},
+        {"a head cut in its only character", "abc\xC3", false, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LooksLikeUtf8(c.Bytes, c.Complete), c.Expected) << c.Name;
+}
+
+// On a light base the row colours are exactly the list's red and blue; on a
+// dark one lighter tones of the same hues that read at 4.5:1 at least.
+TEST(EntryColours, ExactOnLightAndReadableTonesOnDark) {
+    for (const QColor& light : {QColor(Qt::white), QColor(240, 240, 240), QColor(255, 255, 220)}) {
+        EXPECT_EQ(DeletedColour(light), QColor(255, 0, 0)) << light.name().toStdString();
+        EXPECT_EQ(CompressedColour(light), QColor(0, 0, 255)) << light.name().toStdString();
+    }
+    for (const QColor& dark : {QColor(Qt::black), QColor(30, 30, 30), QColor(42, 42, 42), QColor(53, 53, 53),
+                               QColor(35, 38, 41), QColor(0, 43, 54), QColor(80, 80, 80)}) {
+        const std::string where = dark.name().toStdString();
+        const struct {
+            QColor Tone;
+            QColor Pure;
+        } rows[] = {{DeletedColour(dark), QColor(255, 0, 0)}, {CompressedColour(dark), QColor(0, 0, 255)}};
+        for (const auto& row : rows) {
+            EXPECT_GE(ContrastRatio(row.Tone, dark), 4.5) << where;
+            EXPECT_EQ(row.Tone.hue(), row.Pure.hue()) << where;
+            EXPECT_GT(row.Tone.lightness(), row.Pure.lightness()) << where;
+        }
+    }
+    EXPECT_DOUBLE_EQ(ContrastRatio(Qt::black, Qt::white), 21.0);
+    EXPECT_DOUBLE_EQ(ContrastRatio(QColor(42, 42, 42), QColor(42, 42, 42)), 1.0);
 }
 
 }  // namespace

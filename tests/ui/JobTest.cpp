@@ -2,6 +2,8 @@
 // the job's thread, Finished last with how it ended.
 #include <gtest/gtest.h>
 
+#include <QProgressBar>
+#include <QWidget>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <stdexcept>
@@ -9,7 +11,10 @@
 #include <thread>
 #include <vector>
 
+#include "ui/common/NumberFormat.h"
 #include "ui/jobs/Job.h"
+#include "ui/jobs/JobRunner.h"
+#include "ui/jobs/MessageLog.h"
 
 namespace zendrel::ui {
 namespace {
@@ -79,6 +84,38 @@ TEST(Job, StopEndsItAtTheNextPoll) {
     EXPECT_LT(*stopped.Outcome->StoppedAfter, 1000000U);
     EXPECT_EQ(*stopped.Outcome->StoppedAfter, stopped.Outcome->Steps);
     EXPECT_FALSE(stopped.Outcome->Finished());
+}
+
+// The runner's end: WorkEnded first, the runner idle by then, and the stop
+// noted in the log in the text given, with the count of steps done, before
+// the starter hears the outcome.
+TEST(JobRunner, SignalsTheEndFirstAndNotesAStopInTheTextGiven) {
+    QWidget owner;
+    MessageLog log(owner);
+    QProgressBar bar;
+    JobRunner runner;
+    std::vector<std::string> heard;
+    QObject::connect(&runner, &JobRunner::WorkEnded,
+                     [&] { heard.push_back(runner.IsRunning() ? "work ended, running" : "work ended"); });
+    runner.Start(
+        [](OperationSink& sink) {
+            StepCounter steps;
+            for (;;) {
+                steps.PollStop(sink);
+                steps.Step();
+                std::this_thread::yield();
+            }
+        },
+        {log, bar, false, "stopped after %1"},
+        [&](const JobOutcome& outcome) {
+            const bool noted =
+                log.Lines().size() == 1 && outcome.StoppedAfter &&
+                log.Lines()[0].section(' ', 1).toStdString() == "stopped after " + FormatNumber(*outcome.StoppedAfter);
+            heard.push_back(noted ? "ended, the stop noted" : "ended without the stop noted");
+        });
+    runner.RequestStop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.size() == 2; }, 60000));
+    EXPECT_EQ(heard, (std::vector<std::string>{"work ended", "ended, the stop noted"}));
 }
 
 }  // namespace

@@ -14,7 +14,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSet>
+#include <QMessageBox>
 #include <QProgressBar>
+#include <QScreen>
+#include <QScrollBar>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QSettings>
 #include <QTreeView>
@@ -26,16 +30,24 @@
 #include <functional>
 
 #include "WindowFixture.h"
+#include "builder/VolumeBuild.h"
 #include "ui/browser/BrowserActions.h"
 #include "ui/browser/DragOut.h"
+#include "ui/browser/PropertiesDialog.h"
 #include "ui/codepages/CodePageMenu.h"
+#include "ui/common/LogDlg.h"
+#include "ui/creation/PatchDlg.h"
 #include "ui/find/FindDialog.h"
+#include "ui/preview/PreviewDialog.h"
 
 namespace zendrel::ui {
 namespace {
 
 using test::kFile;
 using zendrel::test::ByteWriter;
+
+// The start of the log line of a stopped job, in Russian.
+const QString kStopped = QString::fromUtf8("Остановлено после файлов: ");
 
 class MainFormTest : public test::WindowFixture {
 protected:
@@ -299,13 +311,24 @@ TEST_F(MainFormTest, DoubleClickOnADirectoryRowSelectsItsNode) {
     EXPECT_EQ(Cell(*window, 0, 0), "ui");
 }
 
+// A file that is no volume at all is also named as such, beside the reader's lines.
 TEST_F(MainFormTest, AFaultyVolumeShowsTheLogOnceAndAnEmptyTree) {
-    auto window = Start({Write("bad.pak", "0123456789")});
+    const QString bad = Write("bad.pak", "0123456789");
+    auto window = Start({bad});
     ASSERT_EQ(modals_.Seen.size(), 1);
     EXPECT_EQ(modals_.Seen[0], QString::fromUtf8("Log|Ошибка: Read only 10 of 48 requested bytes! (0x00000000)\n"
-                                                 "Ошибка: Failed to read the volume header! (0x00000000)"));
+                                                 "Ошибка: Failed to read the volume header! (0x00000000)\n"
+                                                 "Ошибка: ") +
+                                   bad + QString::fromUtf8(": не удаётся открыть архив: это не архив Ravnor III"));
     EXPECT_EQ(window->Shown().TreeModel().rowCount(), 0);
     EXPECT_EQ(window->StatusText(), "");
+    modals_.Seen.clear();
+    window->SetChooseVolumeFile([&bad] { return bad; });
+    Trigger(*window, "mmiOpen");
+    ASSERT_EQ(modals_.Seen.size(), 1);
+    EXPECT_TRUE(
+        modals_.Seen[0].endsWith(bad + QString::fromUtf8(": не удаётся открыть архив: это не архив Ravnor III")))
+        << modals_.Seen[0].toStdString();
 }
 
 TEST_F(MainFormTest, InteractiveOpenAndCloseFollowTheRootRules) {
@@ -437,7 +460,7 @@ TEST_F(MainFormTest, TheRootChooserStartsWhereItLastEnded) {
     root->setText("/typed");
     QStringList starts;
     QString answer;
-    window->SetChooseFolder([&](const QString& start) {
+    window->SetChooseFolder([&](const QString& start, const QString&) {
         starts << start;
         return answer;
     });
@@ -667,7 +690,7 @@ TEST_F(MainFormTest, VerifyDataReadsEveryBlockAndReportsInTheLog) {
     modals_.Seen.clear();
     Trigger(*window, "mmiVerify");
     EXPECT_EQ(modals_.Seen,
-              QStringList{QString::fromUtf8("Log|Подсказка: Every data block read without a fault (2 files).")});
+              QStringList{QString::fromUtf8("Log|Подсказка: Все блоки данных прочитаны без ошибок (файлов: 2).")});
 }
 
 // A FIFO would block the open until some writer came: it is refused at once.
@@ -765,7 +788,7 @@ TEST_F(MainFormTest, TheCloseBoxAsksToStopAndClosesOnceStopped) {
         const auto files = std::distance(std::filesystem::recursive_directory_iterator(out), {});
         if (modals_.Seen.isEmpty() && files == 400) continue;
         ASSERT_EQ(modals_.Seen.size(), 1);
-        EXPECT_TRUE(modals_.Seen[0].contains("Stopped after")) << modals_.Seen[0].toStdString();
+        EXPECT_TRUE(modals_.Seen[0].contains(kStopped)) << modals_.Seen[0].toStdString();
         EXPECT_LT(files, 400);
         return;
     }
@@ -787,9 +810,9 @@ TEST_F(MainFormTest, EscapeStopsAnExtractionAfterTheCurrentFile) {
     EXPECT_FALSE(stop->isVisible());
     ASSERT_EQ(modals_.Seen.size(), 1);
     const QString log = modals_.Seen[0];
-    const qsizetype at = log.indexOf("Stopped after ");
-    ASSERT_GE(at, 0) << log.toStdString();
-    const int done = log.mid(at + 14).section(' ', 0, 0).toInt();
+    const QRegularExpressionMatch stopped = QRegularExpression(kStopped + "(\\d+);").match(log);
+    ASSERT_TRUE(stopped.hasMatch()) << log.toStdString();
+    const int done = stopped.captured(1).toInt();
     EXPECT_LT(done, 400);
     int files = 0;
     std::filesystem::create_directories(out);
@@ -831,7 +854,7 @@ TEST_F(MainFormTest, OneJobAtATimeStoppedAtAnyPoint) {
         ASSERT_LE(modals_.Seen.size(), 1);
         ASSERT_EQ(modals_.Seen.size(), stopAfterMs == 0 ? 1 : modals_.Seen.size());
         if (!modals_.Seen.isEmpty()) {
-            EXPECT_TRUE(modals_.Seen[0].startsWith("Log|") && modals_.Seen[0].contains("Stopped after "))
+            EXPECT_TRUE(modals_.Seen[0].startsWith("Log|") && modals_.Seen[0].contains(kStopped))
                 << modals_.Seen[0].toStdString();
         }
         for (const char* name : commands) EXPECT_EQ(Find<QAction>(*window, name)->isEnabled(), before[name]) << name;
@@ -844,7 +867,7 @@ TEST_F(MainFormTest, OneJobAtATimeStoppedAtAnyPoint) {
     Trigger(*window, "mmiStop");
     test::WaitForJob(*window);
     ASSERT_EQ(modals_.Seen.size(), 1);
-    EXPECT_TRUE(modals_.Seen[0].contains("Stopped after ")) << modals_.Seen[0].toStdString();
+    EXPECT_TRUE(modals_.Seen[0].contains(kStopped)) << modals_.Seen[0].toStdString();
     ExpectPanelIdle(*window);
 }
 
@@ -899,6 +922,227 @@ TEST_F(MainFormTest, TheStatusBarSaysWhatACommandDidAndWhere) {
     window->SetChooseSaveFile([&target] { return target; });
     Click(*window, "btnCreate");
     EXPECT_EQ(Find<QLabel>(*window, "lblDone")->text(), "Built " + target + ": 1 file");
+}
+
+// In Russian every text of the window's own is Russian; only the reader's
+// messages, which the window passes on as they are, and names stay Latin.
+TEST_F(MainFormTest, EveryCommandSpeaksRussianButTheReadersMessages) {
+    QStringList texts;
+    const auto note = [&texts](const QString& text) {
+        if (!text.isEmpty()) texts << text;
+    };
+    auto window = Start();
+    auto* bar = Find<QProgressBar>(*window, "prbExtract");
+    modals_.OnModal = [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal->windowTitle() == "Log") note(bar->text());
+        if (qobject_cast<PropertiesDialog*>(modal) != nullptr) {
+            note(modal->windowTitle());
+            for (const QLabel* label : modal->findChildren<QLabel*>()) note(label->text());
+        }
+    };
+    const auto open = [&](const QString& volume) {
+        window->SetChooseVolumeFile([volume] { return volume; });
+        Trigger(*window, "mmiOpen");
+    };
+    const auto root = [&](const std::string& name) {
+        Find<QLineEdit>(*window, "edtRootPath")->setText(QString::fromStdString((dir_ / name).string()));
+    };
+
+    open(Write("bad.pak", "0123456789"));
+    open(SampleVolume());
+    root("out");
+    Click(*window, "btnExtractAll");
+    note(Find<QLabel>(*window, "lblDone")->text());
+    // An extraction that fails on the way: textures/ cannot be made where a file stands.
+    zendrel::test::WriteFile(dir_ / "blocked" / "textures", "x");
+    root("blocked");
+    Click(*window, "btnExtractAll");
+    note(Find<QLabel>(*window, "lblDone")->text());
+    Trigger(*window, "mmiVerify");
+    window->Browser().ShowProperties(window->Shown().Root());
+    Find<QTreeView>(*window, "trvFileView")
+        ->setCurrentIndex(window->Shown().TreeModel().index(0, 0, window->Shown().TreeModel().index(0, 0)));
+    Find<QTreeView>(*window, "livFileView")->setCurrentIndex(window->Shown().ListModel().index(1, 0));
+    window->Browser().PreviewCurrent();
+    note(window->Browser().PreviewWindow()->Note());
+
+    open(ManyFilesVolume(400));
+    root("many");
+    // Stopped as soon as it runs, before its first file.
+    auto* stop = Find<QAction>(*window, "mmiStop");
+    const QMetaObject::Connection stopAtOnce = QObject::connect(stop, &QAction::visibleChanged, stop, [stop] {
+        if (stop->isVisible()) stop->trigger();
+    });
+    Click(*window, "btnExtractAll");
+    QObject::disconnect(stopAtOnce);
+
+    zendrel::test::WriteFile(dir_ / "src" / "b.txt", "b");
+    SilentSink silent;
+    BuildVolumeFromFolder((dir_ / "src").string(), (dir_ / "g.pak").string(), {}, CodePage(), silent);
+    window->SetChoosePatch([&](const QString&) -> std::optional<PatchRequest> {
+        const auto path = [&](const char* name) { return QString::fromStdString((dir_ / name).string()); };
+        return PatchRequest{path("src"), path("g.pak"), path("g.p00"), {}};
+    });
+    Trigger(*window, "mmiCreateMode");
+    Trigger(*window, "mmiCreatePatch");
+    texts << modals_.Seen;
+
+    // The reader's and the extraction's own messages, English in every language.
+    const QString blocked = QString::fromStdString((dir_ / "blocked").string());
+    const QStringList messages{"Read only 10 of 48 requested bytes! (0x00000000)",
+                               "Failed to read the volume header! (0x00000000)",
+                               "Entry is marked for deletion, but target file does not exist. (deleted.txt)",
+                               "Cannot extract \"textures/a.dds\" to " + blocked + "/textures/a.dds: " + blocked +
+                                   "/textures: cannot create the folder: Not a directory"};
+    const QStringList names{"Ravnor III - Zendrel", "Ravnor III", "Log", "DDS"};
+    const QRegularExpression path("/[^\\s:]+");
+    const QRegularExpression latinWord("[A-Za-z]{2,}");
+    for (const QString& text : texts) {
+        QString rest = text;
+        for (const QString& allowed : messages) rest.remove(allowed);
+        rest.remove(path);
+        for (const QString& allowed : names) rest.remove(allowed);
+        EXPECT_FALSE(rest.contains(latinWord)) << text.toStdString();
+    }
+    const QString all = texts.join('\n');
+    for (const char* expected :
+         {"Ошибка: %1/bad.pak: не удаётся открыть архив: это не архив Ravnor III", "Извлечено файлов: 2, в %1/out",
+          "Подсказка: Все блоки данных прочитаны без ошибок (файлов: 2).", "Не изображение: это не файл DDS",
+          "Подсказка: Остановлено после файлов: 0; уже извлечённые файлы остаются.",
+          "%1/g.p00: папка совпадает с архивами, патч не записан.", "Неизвестное поле 0:"}) {
+        const QString text = QString::fromUtf8(expected).replace("%1", QString::fromStdString(dir_.Path().string()));
+        EXPECT_TRUE(all.contains(text)) << text.toStdString() << "\nin:\n" << all.toStdString();
+    }
+    EXPECT_TRUE(all.contains(QRegularExpression(QString::fromUtf8("Извлечено файлов: \\d из 2, в .*/blocked"))))
+        << all.toStdString();
+    EXPECT_TRUE(all.contains(QRegularExpression(QString::fromUtf8("\\d+ / \\d+, \\d+[.,]\\d / \\d+[.,]\\d МиБ"))))
+        << all.toStdString();
+}
+
+// While a job runs its bar is enabled and tells its count; between jobs the
+// extraction's bar shows no text, as before.
+TEST_F(MainFormTest, ARunningJobsBarIsEnabledAndCounts) {
+    auto window = Start({ManyFilesVolume(40), QString::fromStdString((dir_ / "out").string())});
+    auto* extractBar = Find<QProgressBar>(*window, "prbExtract");
+    EXPECT_FALSE(extractBar->isTextVisible());
+    bool enabled = false;
+    bool counts = false;
+    QTimer::singleShot(0, window.get(), [&] {
+        enabled = extractBar->isEnabled();
+        counts = extractBar->isTextVisible();
+    });
+    Click(*window, "btnExtractAll");
+    EXPECT_TRUE(enabled);
+    EXPECT_TRUE(counts);
+    EXPECT_FALSE(extractBar->isTextVisible());
+
+    zendrel::test::WriteFile(dir_ / "src" / "a.txt", "a");
+    Trigger(*window, "mmiCreateMode");
+    auto* folders = Find<QTreeView>(*window, "trvFolders");
+    folders->setCurrentIndex(
+        qobject_cast<QFileSystemModel*>(folders->model())->index(QString::fromStdString((dir_ / "src").string())));
+    const QString target = QString::fromStdString((dir_ / "built.pak").string());
+    window->SetChooseSaveFile([&target] { return target; });
+    auto* buildBar = Find<QProgressBar>(*window, "prbCreate");
+    bool buttonHeld = false;
+    enabled = false;
+    QTimer::singleShot(0, window.get(), [&] {
+        enabled = buildBar->isVisible() && buildBar->isEnabled();
+        buttonHeld = !Find<QPushButton>(*window, "btnCreate")->isEnabled();
+    });
+    Click(*window, "btnCreate");
+    EXPECT_TRUE(enabled);
+    EXPECT_TRUE(buttonHeld);
+    EXPECT_TRUE(Find<QPushButton>(*window, "btnCreate")->isEnabled());
+}
+
+// The log window is as wide as its longest line where the screen has room,
+// and never wider than the screen.
+TEST_F(MainFormTest, TheLogWindowWidensToItsLines) {
+    auto window = Start();
+    for (const int length : {30, 80, 2000}) {
+        SCOPED_TRACE(length);
+        int scrollRange = -1;
+        int width = 0;
+        modals_.OnModal = [&] {
+            auto* log = qobject_cast<TdlgLog*>(QApplication::activeModalWidget());
+            if (log == nullptr) return;
+            scrollRange = log->redLog->horizontalScrollBar()->maximum();
+            width = log->frameGeometry().width();
+        };
+        window->Log().Reset();
+        window->Log().Add(TR3PakMessageKind::mkError, "damaged/" + std::string(length, 'n') + ".dds");
+        window->Log().Show();
+        const int screen = window->screen()->availableGeometry().width();
+        EXPECT_LE(width, screen);
+        if (length < 1000) {
+            EXPECT_EQ(scrollRange, 0);
+        } else {
+            EXPECT_GT(scrollRange, 0);
+        }
+    }
+}
+
+// A close asked while a job runs waits for the answer; a job that ends before
+// it leaves nothing to stop, and the question goes.
+TEST_F(MainFormTest, TheCloseQuestionGoesWhenTheJobEndsUnderIt) {
+    bool waited = false;
+    bool gone = false;
+    modals_.OnModal = [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (waited || box == nullptr || box->icon() != QMessageBox::Question) return;
+        waited = true;
+        gone = QTest::qWaitFor([box] { return !box->isVisible(); }, 30000);
+    };
+    auto window = Start({ManyFilesVolume(100), QString::fromStdString((dir_ / "out").string())});
+    QTimer::singleShot(0, window.get(), [&] { window->close(); });
+    Click(*window, "btnExtractAll");
+    ASSERT_TRUE(waited);
+    EXPECT_TRUE(gone);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->Shown().IsBusy());
+}
+
+// Keep existing files: off unless set, so a second extraction replaces what
+// the user edited; set, it keeps it, as r3pak -k; the choice is kept.
+TEST_F(MainFormTest, KeepExistingFilesLeavesEditedFilesAlone) {
+    const auto out = dir_ / "out";
+    const QString volume = SampleVolume();
+    {
+        auto window = Start({volume, QString::fromStdString(out.string())});
+        auto* keep = Find<QAction>(*window, "mmiKeepExisting");
+        EXPECT_TRUE(keep->isCheckable());
+        EXPECT_FALSE(keep->isChecked());
+        Click(*window, "btnExtractAll");
+        zendrel::test::WriteFile(out / "packed.txt", "edited");
+        Click(*window, "btnExtractAll");
+        EXPECT_EQ(zendrel::test::ReadFile(out / "packed.txt"), std::string(2000, 'p'));
+        keep->trigger();
+        zendrel::test::WriteFile(out / "packed.txt", "edited");
+        Click(*window, "btnExtractAll");
+        EXPECT_EQ(zendrel::test::ReadFile(out / "packed.txt"), "edited");
+    }
+    auto again = Start({volume, QString::fromStdString(out.string())});
+    EXPECT_TRUE(Find<QAction>(*again, "mmiKeepExisting")->isChecked());
+}
+
+// A button with no word on it, "...", is named for screen readers, in the
+// interface language.
+TEST_F(MainFormTest, ButtonsWithoutWordsHaveAccessibleNames) {
+    auto window = Start();
+    // The Create Patch dialog, as a child of the window, is searched with it.
+    TdlgPatch patch(
+        QString(), [](const QString&) { return QString(); }, window.get());
+    int checked = 0;
+    for (const QPushButton* button : window->findChildren<QPushButton*>()) {
+        if (button->text() != "...") continue;
+        ++checked;
+        EXPECT_FALSE(button->accessibleName().isEmpty()) << button->objectName().toStdString();
+        EXPECT_FALSE(button->accessibleName().contains(QRegularExpression("[A-Za-z]")))
+            << button->accessibleName().toStdString();
+    }
+    EXPECT_EQ(checked, 5);
 }
 
 }  // namespace

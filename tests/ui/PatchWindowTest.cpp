@@ -24,6 +24,12 @@
 #include "ui/common/MessageBox.h"
 #include "ui/frame/MainForm.h"
 #include "ui/session/Session.h"
+#include "ui/browser/BrowserActions.h"
+#include "ui/common/EntryColours.h"
+#include "ui/find/FindDialog.h"
+#include "ui/preview/PreviewDialog.h"
+#include <QBrush>
+#include <map>
 
 namespace zendrel::ui {
 namespace {
@@ -172,9 +178,9 @@ TEST_F(PatchWindowTest, SortingAndPreviewFollowTheVolumeOfEachEntry) {
     QTreeView& list = List(*window);
     list.setCurrentIndex(list.model()->index(3, ChainListModel::kVolumeColumn));  // new.txt
     list.header()->setSortIndicator(1, Qt::DescendingOrder);
-    EXPECT_EQ(Column(*window, 0), (QStringList{"b.txt", "new.txt", "gone.txt", "textures"}));
-    EXPECT_EQ(Column(*window, 7), (QStringList{"g.p00", "g.p00", "g.p00", "g.pak"}));
-    EXPECT_EQ(list.currentIndex().row(), 1);
+    EXPECT_EQ(Column(*window, 0), (QStringList{"textures", "b.txt", "new.txt", "gone.txt"}));
+    EXPECT_EQ(Column(*window, 7), (QStringList{"g.pak", "g.p00", "g.p00", "g.p00"}));
+    EXPECT_EQ(list.currentIndex().row(), 2);
     EXPECT_EQ(list.currentIndex().column(), ChainListModel::kVolumeColumn);
     // The volume column has no order of its own: the directory's stays.
     list.header()->setSortIndicator(ChainListModel::kVolumeColumn, Qt::AscendingOrder);
@@ -395,6 +401,56 @@ TEST_F(PatchWindowTest, TheCommandLineTakesAChainAsTheCommandsDo) {
     EXPECT_TRUE(modals_.Seen.back().contains(Path("g.p0") + ": cannot open the volume: No such file or directory"))
         << modals_.Seen.back().toStdString();
     EXPECT_EQ(List(*shown).model()->rowCount(), 0);
+
+    // A patch whose table is damaged would apply in part: the chain is not shown.
+    std::string damaged = zendrel::test::ReadFile(dir_ / "g.p00");
+    damaged.resize(damaged.size() - 8);
+    zendrel::test::PatchU64(damaged, 40, damaged.size() - 4);
+    zendrel::test::WriteFile(dir_ / "g.p00", damaged);
+    auto torn = std::make_unique<TfrmMain>(QStringList{"--with-patches", Path("g.pak")});
+    torn->show();
+    const qsizetype before = modals_.Seen.size();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return modals_.Seen.size() > before; }, 5000));
+    EXPECT_TRUE(modals_.Seen.back().contains(Path("g.p00") + ": Failed to read")) << modals_.Seen.back().toStdString();
+    EXPECT_TRUE(modals_.Seen.back().contains(Path("g.p00") + ": its file table is damaged"))
+        << modals_.Seen.back().toStdString();
+    EXPECT_EQ(List(*torn).model()->rowCount(), 0);
+}
+
+// An entry a patch deletes is no file of the chain: Find shows it in the
+// list's red with the patch that deletes it, and Preview names that patch.
+TEST_F(PatchWindowTest, FindAndPreviewSayWhichPatchDeletesAnEntry) {
+    const QString base = Chain();
+    auto window = Start();
+    window->SetChooseVolumeFile([&] { return base; });
+    Trigger(*window, "mmiOpenWithPatches");
+    window->Browser().Find->trigger();
+    FindDialog* find = window->Browser().FindWindow();
+    ASSERT_NE(find, nullptr);
+    find->findChild<QLineEdit*>("edtFind")->setText("*.txt");
+    find->Search();
+    QAbstractItemModel& found = *find->findChild<QTreeView*>("livFound")->model();
+    std::map<QString, std::pair<QString, QVariant>> rows;
+    for (int row = 0; row < found.rowCount(); ++row) {
+        rows[found.index(row, 0).data().toString()] = {found.index(row, 2).data().toString(),
+                                                       found.index(row, 0).data(Qt::ForegroundRole)};
+    }
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows["gone.txt"].first, "g.p00");
+    EXPECT_EQ(rows["gone.txt"].second.value<QBrush>().color(), DeletedColour());
+    EXPECT_EQ(rows["b.txt"].first, "g.p00");
+    EXPECT_FALSE(rows["b.txt"].second.isValid());
+    EXPECT_EQ(found.headerData(2, Qt::Horizontal).toString(), QString::fromUtf8("Том"));
+
+    QTreeView& list = List(*window);
+    for (int row = 0; row < list.model()->rowCount(); ++row) {
+        if (list.model()->index(row, 0).data().toString() == "gone.txt") {
+            list.setCurrentIndex(list.model()->index(row, 0));
+        }
+    }
+    window->Browser().PreviewCurrent();
+    ASSERT_NE(window->Browser().PreviewWindow(), nullptr);
+    EXPECT_EQ(window->Browser().PreviewWindow()->Note(), QString::fromUtf8("Помечен на удаление в g.p00."));
 }
 
 }  // namespace

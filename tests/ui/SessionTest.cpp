@@ -59,6 +59,29 @@ TEST_F(SessionTest, AVolumeAloneIsAChainOfOneAndAChainShowsOnlyWhole) {
     ASSERT_EQ(messages_.size(), 1U);
 }
 
+// In a chain each message of the reader names its volume; a chain with a
+// damaged file table leaves nothing open.
+TEST_F(SessionTest, AChainsMessagesNameTheirVolumeAndADamagedOneIsNotShown) {
+    const std::string base = Volume("g.pak", {{"a.txt", "a"}});
+    const std::string patch = Volume("g.p00", {{"c.txt", "c"}});
+    std::string damaged = zendrel::test::ReadFile(patch);
+    damaged.resize(damaged.size() - 8);
+    zendrel::test::PatchU64(damaged, 40, damaged.size() - 4);
+    zendrel::test::WriteFile(patch, damaged);
+    session_.Open({base, patch});
+    EXPECT_EQ(session_.Chain().Count(), 0U);
+    ASSERT_GE(messages_.size(), 2U);
+    for (const std::string& message : messages_) EXPECT_EQ(message.rfind(patch + ": ", 0), 0U) << message;
+    EXPECT_NE(messages_.back().find("its file table is damaged"), std::string::npos) << messages_.back();
+
+    // A volume alone is shown as far as it reads, its messages as the reader says them.
+    messages_.clear();
+    session_.Open({patch});
+    EXPECT_EQ(session_.Chain().Count(), 1U);
+    ASSERT_FALSE(messages_.empty());
+    EXPECT_NE(messages_.front().rfind(patch, 0), 0U) << messages_.front();
+}
+
 TEST_F(SessionTest, TheCodePageChangesOnlyToAKnownOneAndNotWhileBusy) {
     QSignalSpy names(&session_, &Session::NamesChanged);
     QSignalSpy changed(&session_, &Session::CodePageChanged);

@@ -21,6 +21,9 @@ namespace {
 
 QString Plain(QString caption) { return caption.remove('&'); }
 
+// The command's caption without its access key and its ellipsis: "Extract &to…" -> "Extract to".
+QString ChooserTitle(const QAction& command) { return Plain(command.text()).remove(QChar(0x2026)).trimmed(); }
+
 }  // namespace
 
 BrowserActions::BrowserActions(Session& session, QWidget& window, QTreeView& tree, QTreeView& list)
@@ -33,6 +36,9 @@ BrowserActions::BrowserActions(Session& session, QWidget& window, QTreeView& tre
     Preview->setObjectName("mmiPreview");
     Preview->setShortcut(QKeySequence(Qt::Key_F3));
     connect(Preview, &QAction::triggered, this, &BrowserActions::PreviewCurrent);
+    KeepExisting = new QAction(this);
+    KeepExisting->setObjectName("mmiKeepExisting");
+    KeepExisting->setCheckable(true);
     CodePages = new CodePageMenu(&window);
     CodePages->SetCurrent(QString::fromStdString(session.Codes().Name()));
     connect(CodePages, &CodePageMenu::CodePageChosen, this, &BrowserActions::ChooseCodePage);
@@ -66,7 +72,21 @@ BrowserActions::BrowserActions(Session& session, QWidget& window, QTreeView& tre
     connect(&list, &QAbstractItemView::doubleClicked, this, &BrowserActions::OnListDoubleClick);
     connect(&session.TreeModel(), &QAbstractItemModel::modelReset, this, [this] {
         if (find_ != nullptr) find_->Invalidate();
+        UpdateVolumeCommands();
     });
+    volumeCommands_ = {Find, Preview};
+    UpdateVolumeCommands();
+}
+
+void BrowserActions::NeedsVolume(QAction& command) {
+    volumeCommands_.push_back(&command);
+    UpdateVolumeCommands();
+}
+
+// A volume is shown when the tree has its root, also one that holds nothing.
+void BrowserActions::UpdateVolumeCommands() {
+    const bool shown = session_.TreeModel().rowCount() > 0;
+    for (QAction* command : volumeCommands_) command->setEnabled(shown && viewMode_);
 }
 
 QAction* BrowserActions::AddAction(QWidget& view, const QKeySequence& shortcut, void (BrowserActions::*slot)()) {
@@ -87,11 +107,12 @@ void BrowserActions::Retranslate() {
     treePreview_->setText(Preview->text());
     for (QAction* copy : {listCopyName_, treeCopyName_}) copy->setText(tr("&Copy name"));
     for (QAction* properties : {listProperties_, treeProperties_}) properties->setText(tr("P&roperties"));
+    KeepExisting->setText(tr("&Keep existing files"));
 }
 
 void BrowserActions::SetViewMode(bool view) {
-    Find->setEnabled(view);
-    Preview->setEnabled(view);
+    viewMode_ = view;
+    UpdateVolumeCommands();
 }
 
 const TR3PakEntry* BrowserActions::ListCurrent() const {
@@ -209,7 +230,9 @@ void BrowserActions::TreeProperties() {
 void BrowserActions::ShowFind() {
     if (!Find->isEnabled()) return;
     if (find_ == nullptr) {
-        find_ = new FindDialog(&window_, [this](NameIndex& index) { index.Build(session_.Root(), session_.Codes()); });
+        find_ = new FindDialog(
+            &window_, [this](NameIndex& index) { index.Build(session_.Root(), session_.Codes()); },
+            [this](const TR3PakEntry& entry) { return session_.VolumePathOf(entry); });
         connect(find_, &FindDialog::EntryChosen, this, [this](const TR3PakEntry* entry, const TR3PakEntry* directory) {
             ShowEntry(*entry, entry->IsDirectory() ? *entry : *directory);
         });
@@ -231,12 +254,17 @@ void BrowserActions::ExtractListTo() {
     for (const QModelIndex& row : rows) {
         if (const TR3PakEntry* entry = session_.ListModel().EntryAt(row.row())) selected.push_back(entry);
     }
-    if (!selected.empty()) emit ExtractToRequested(selected);
+    const TR3PakEntry* shown = TreeCurrent();
+    if (selected.empty() || shown == nullptr) return;
+    emit ExtractToRequested(selected, ChooserTitle(*listExtractTo_), shown->Name);
 }
 
+// A directory lands in the folder chosen as itself, as the file managers extract it.
 void BrowserActions::ExtractTreeTo() {
     const TR3PakEntry* entry = TreeCurrent();
-    if (entry != nullptr) emit ExtractToRequested({entry});
+    if (entry == nullptr) return;
+    const TR3PakEntry* parent = session_.TreeModel().EntryAt(tree_.currentIndex().parent());
+    emit ExtractToRequested({entry}, ChooserTitle(*treeExtractTo_), parent != nullptr ? parent->Name : std::string());
 }
 
 void BrowserActions::CopyListNames() {

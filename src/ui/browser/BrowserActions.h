@@ -6,6 +6,8 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
+#include <string>
 #include <vector>
 
 #include "ui/common/RunTimeStrings.h"
@@ -30,10 +32,16 @@ public:
     // Window is the parent of the dialogs.
     BrowserActions(Session& session, QWidget& window, QTreeView& tree, QTreeView& list);
 
-    // For the File menu; both act only in the view mode.
+    // For the File menu; both act only in the view mode, with a volume shown.
     QAction* Find;
     QAction* Preview;
     CodePageMenu* CodePages;
+    // Checked, extraction leaves the files that stand at its targets as they
+    // are; the window keeps the choice in the settings.
+    QAction* KeepExisting;
+
+    // Another command that has nothing to act on while no volume is shown.
+    void NeedsVolume(QAction& command);
 
     // The captions in the interface language installed now.
     void Retranslate();
@@ -59,8 +67,10 @@ public:
 signals:
     void ExtractSelectionRequested();
     void ExtractDirectoryRequested();
-    // Into a root folder still to be chosen.
-    void ExtractToRequested(const std::vector<const TR3PakEntry*>& entries);
+    // Into a root folder still to be chosen, under Title, the entries named
+    // relative to the directory RelativeTo names (see ExtractOptions).
+    void ExtractToRequested(const std::vector<const TR3PakEntry*>& entries, const QString& title,
+                            const std::string& relativeTo);
     // The user picked the code page: every later volume is read in it too.
     void CodePageMadeDefault(const QString& name);
 
@@ -78,6 +88,8 @@ private:
     void CopyTreeName();
     void ListProperties();
     void TreeProperties();
+    // Enables the commands that need a volume as one is shown or not.
+    void UpdateVolumeCommands();
     const TR3PakEntry* ListCurrent() const;
     const TR3PakEntry* TreeCurrent() const;
     static QString UnknownCodePageText(const QString& name);
@@ -91,6 +103,8 @@ private:
     QTreeView& list_;
     FindDialog* find_ = nullptr;
     PreviewDialog* preview_ = nullptr;
+    bool viewMode_ = true;
+    std::vector<QAction*> volumeCommands_;
 
     QAction* listExtract_;
     QAction* listExtractTo_;

@@ -2,6 +2,8 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QStyle>
+#include <QProgressBar>
 #include <algorithm>
 
 #include "ui/common/CutTextToolTips.h"
@@ -35,6 +37,7 @@ ViewModePanel::ViewModePanel(DirectoryTreeModel& treeModel, EntryListModel& list
     connect(header, &QHeaderView::sortIndicatorChanged, &listModel, &EntryListModel::sort);
     const int widths[EntryListModel::kColumns] = {250, 100, 60, 150, 150, 150, 500};
     for (int column = 0; column < EntryListModel::kColumns; ++column) header->resizeSection(column, widths[column]);
+    connect(&listModel, &QAbstractItemModel::headerDataChanged, this, &ViewModePanel::WidenColumnsToText);
     connect(list, &QTreeView::doubleClicked, this, &ViewModePanel::ListDoubleClicked);
     new CutTextToolTips(*list);
 
@@ -42,6 +45,23 @@ ViewModePanel::ViewModePanel(DirectoryTreeModel& treeModel, EntryListModel& list
 }
 
 ViewModePanel::~ViewModePanel() = default;
+
+// The widths above are for a smaller font than most desktops have: a column
+// is widened to its caption, with room for the sort mark, and the time
+// columns to a time, so that none starts cut. Wider ones stay.
+void ViewModePanel::WidenColumnsToText() {
+    QTreeView& list = *ui_->livFileView;
+    QHeaderView& header = *list.header();
+    const QStyle& style = *list.style();
+    const int markRoom = style.pixelMetric(QStyle::PM_HeaderMarkSize) + style.pixelMetric(QStyle::PM_HeaderMargin);
+    const int cellMargins = 2 * (style.pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1) + 2;
+    const int time = list.fontMetrics().horizontalAdvance("0000-00-00 00:00:00,000") + cellMargins;
+    for (int column = 0; column < EntryListModel::kColumns; ++column) {
+        int wanted = header.sectionSizeHint(column) + markRoom;
+        if (column >= 3 && column <= 5) wanted = std::max(wanted, time);
+        if (header.sectionSize(column) < wanted) header.resizeSection(column, wanted);
+    }
+}
 
 QTreeView& ViewModePanel::Tree() const { return *ui_->trvFileView; }
 QTreeView& ViewModePanel::List() const { return *ui_->livFileView; }
@@ -61,6 +81,13 @@ void ViewModePanel::EnableControls(bool enabled) {
         control->setEnabled(enabled);
     }
     if (enabled) (treeHadFocus_ ? ui_->trvFileView : ui_->livFileView)->setFocus();
+}
+
+void ViewModePanel::ShowJobProgress(bool running) {
+    QProgressBar& bar = *ui_->prbExtract;
+    bar.setTextVisible(running);
+    bar.setFormat("%p%");
+    bar.setValue(0);
 }
 
 void ViewModePanel::SetViewsUpdating(bool updating) {

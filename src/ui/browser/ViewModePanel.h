@@ -36,6 +36,9 @@ public:
     // The eight controls an extraction keeps out of reach. Enabled again,
     // the focus is back on the view that had it, else on the list.
     void EnableControls(bool enabled);
+    // The bar at 0, telling the count of a job while one runs, and no text
+    // otherwise, as when it shows a long directory being listed.
+    void ShowJobProgress(bool running);
     // Both views stop painting while they are refilled.
     void SetViewsUpdating(bool updating);
     // The list's selected rows, top to bottom.
@@ -55,6 +58,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void WidenColumnsToText();
+
     std::unique_ptr<Ui::ViewModePanel> ui_;
     bool treeHadFocus_ = false;
 };

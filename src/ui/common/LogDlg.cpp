@@ -4,6 +4,10 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextDocument>
+#include <algorithm>
 #include <QMessageBox>
 #include <QSaveFile>
 #include <QVBoxLayout>
@@ -36,6 +40,26 @@ TdlgLog::TdlgLog(QWidget* parent) : QDialog(parent) {
 
 void TdlgLog::ShowLines(const QStringList& lines) {
     redLog->setPlainText(LogDisplayText(lines, tr("(repeated %1 times)")));
+    WidenToText();
+}
+
+// Long lines (the names of damaged entries, paths) are read whole without
+// scrolling where the screen has room; the window never narrows below the
+// size the user gave it.
+void TdlgLog::WidenToText() {
+    const QFontMetrics metrics(redLog->font());
+    int widest = 0;
+    for (const QString& line : redLog->toPlainText().split('\n')) {
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    }
+    const QMargins margins = layout()->contentsMargins();
+    const int around = margins.left() + margins.right() + 2 * redLog->frameWidth() +
+                       static_cast<int>(2 * redLog->document()->documentMargin()) +
+                       redLog->verticalScrollBar()->sizeHint().width() + redLog->cursorWidth();
+    const QScreen* screen = parentWidget() != nullptr ? parentWidget()->screen() : this->screen();
+    const int room = screen != nullptr ? screen->availableGeometry().width() - frameGeometry().width() + width() : 0;
+    const int wanted = std::min(widest + around, room);
+    if (wanted > width()) resize(wanted, height());
 }
 
 void TdlgLog::ShowContextMenu(const QPoint& position) {

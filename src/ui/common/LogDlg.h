@@ -25,6 +25,7 @@ public:
     void SaveAs();
 
 private:
+    void WidenToText();
     void ShowContextMenu(const QPoint& position);
 };
 

@@ -23,7 +23,8 @@ QStringList& Answered() {
 }  // namespace
 
 QMessageBox::StandardButton MessageBox::Show(QWidget* parent, QMessageBox::Icon icon, const QString& title,
-                                             const QString& text, QMessageBox::StandardButtons buttons) {
+                                             const QString& text, QMessageBox::StandardButtons buttons,
+                                             const std::function<void(QMessageBox& box)>& prepare) {
     if (!NextAnswers().empty()) {
         const QMessageBox::StandardButton answer = NextAnswers().front();
         NextAnswers().pop_front();
@@ -31,6 +32,7 @@ QMessageBox::StandardButton MessageBox::Show(QWidget* parent, QMessageBox::Icon 
         return answer;
     }
     QMessageBox box(icon, title, text, buttons, parent);
+    if (prepare) prepare(box);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

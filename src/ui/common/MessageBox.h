@@ -12,9 +12,10 @@ namespace zendrel::ui {
 
 class MessageBox {
 public:
+    // Prepare, when given, sees the box before it is shown, to end it on a signal.
     static QMessageBox::StandardButton Show(QWidget* parent, QMessageBox::Icon icon, const QString& title,
-                                            const QString& text,
-                                            QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+                                            const QString& text, QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                            const std::function<void(QMessageBox& box)>& prepare = nullptr);
 
     static void SetNextAnswer(QMessageBox::StandardButton answer);
     // "title|text" of each box answered so far, emptied.

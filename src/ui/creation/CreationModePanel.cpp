@@ -40,6 +40,14 @@ CodePageBox& CreationModePanel::CodePages() const { return *ui_->cbCreateCodePag
 
 QProgressBar& CreationModePanel::Bar() const { return *ui_->prbCreate; }
 
+void CreationModePanel::EnableControls(bool enabled) {
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{ui_->trvFolders, ui_->cbNoComments, ui_->cbNoCompression,
+                                         ui_->lblCreateCodePage, ui_->cbCreateCodePage, ui_->btnCreate}) {
+        control->setEnabled(enabled);
+    }
+}
+
 void CreationModePanel::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) ui_->retranslateUi(this);
     QWidget::changeEvent(event);

@@ -36,6 +36,8 @@ public:
     CodePageBox& CodePages() const;
     // Hidden unless a build runs.
     QProgressBar& Bar() const;
+    // Everything but the bar, which a running build keeps drawn as enabled.
+    void EnableControls(bool enabled);
 
 signals:
     void CreateClicked();

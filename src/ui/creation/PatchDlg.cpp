@@ -19,14 +19,16 @@ TdlgPatch::TdlgPatch(const QString& folder, std::function<QString(const QString&
     setModal(true);
     setMinimumWidth(480);
     auto* grid = new QGridLayout(this);
-    const auto row = [this, grid](int at, const char* name, const QString& caption, QLineEdit*& edit,
-                                  const std::function<QString()>& choose) {
+    // The button's accessible name says what it chooses, as "..." says nothing.
+    const auto row = [this, grid](int at, const char* name, const QString& caption, const QString& chooser,
+                                  QLineEdit*& edit, const std::function<QString()>& choose) {
         auto* label = new QLabel(caption, this);
         edit = new QLineEdit(this);
         edit->setObjectName(name);
         label->setBuddy(edit);
         auto* button = new QPushButton("...", this);
         button->setFixedWidth(25);
+        button->setAccessibleName(chooser);
         QLineEdit* target = edit;
         connect(button, &QPushButton::clicked, this, [target, choose] {
             const QString chosen = choose();
@@ -36,14 +38,14 @@ TdlgPatch::TdlgPatch(const QString& folder, std::function<QString(const QString&
         grid->addWidget(edit, at, 1);
         grid->addWidget(button, at, 2);
     };
-    row(0, "edtFolder", tr("Folder:"), edtFolder,
+    row(0, "edtFolder", tr("Folder:"), tr("Choose the folder"), edtFolder,
         [this] { return QFileDialog::getExistingDirectory(this, QString(), edtFolder->text()); });
-    row(1, "edtBase", tr("Base volume:"), edtBase, [this] {
+    row(1, "edtBase", tr("Base volume:"), tr("Choose the base volume"), edtBase, [this] {
         return QFileDialog::getOpenFileName(
             this, QString(), edtBase->text(),
             "Ravnor 3 (*.pak *.p0? *.p1? *.p2? *.p3? *.p4? *.p5? *.p6? *.p7? *.p8? *.p9?)");
     });
-    row(2, "edtTarget", tr("Patch:"), edtTarget,
+    row(2, "edtTarget", tr("Patch:"), tr("Choose the patch"), edtTarget,
         [this] { return QFileDialog::getSaveFileName(this, QString(), edtTarget->text()); });
     auto* codePageLabel = new QLabel(tr("Code page of names:"), this);
     cbPatchCodePage = new CodePageBox(this);

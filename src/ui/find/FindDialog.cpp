@@ -1,6 +1,8 @@
 #include "ui/find/FindDialog.h"
 
+#include <QBrush>
 #include <QEvent>
+#include <QFileInfo>
 #include <QAbstractTableModel>
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -11,15 +13,18 @@
 #include <QVBoxLayout>
 
 #include "ui/common/CutTextToolTips.h"
+#include "ui/common/EntryColours.h"
 #include "ui/common/NumberFormat.h"
 
 namespace zendrel::ui {
 
-// The found items: name and size, as many rows as were found; texts are
-// made only for the rows the view shows.
+// The found items: name, size and the volume that gives the entry (for one
+// marked as deleted, the volume that deletes it), as many rows as were
+// found; texts are made only for the rows the view shows.
 class FoundModel : public QAbstractTableModel {
 public:
-    explicit FoundModel(QObject* parent) : QAbstractTableModel(parent) {}
+    FoundModel(QObject* parent, std::function<QString(const TR3PakEntry&)> volumeOf)
+        : QAbstractTableModel(parent), volumeOf_(std::move(volumeOf)) {}
 
     void Show(const NameIndex* index, std::vector<int> found) {
         beginResetModel();
@@ -31,38 +36,43 @@ public:
         if (index_ == nullptr || row < 0 || row >= static_cast<int>(found_.size())) return nullptr;
         return &index_->At(found_[static_cast<std::size_t>(row)]);
     }
-    void SetHeaders(const QString& name, const QString& size) {
+    void SetHeaders(const QString& name, const QString& size, const QString& volume) {
         headers_[0] = name;
         headers_[1] = size;
-        emit headerDataChanged(Qt::Horizontal, 0, 1);
+        headers_[2] = volume;
+        emit headerDataChanged(Qt::Horizontal, 0, kColumns - 1);
     }
 
     int rowCount(const QModelIndex& parent = {}) const override {
         return parent.isValid() ? 0 : static_cast<int>(found_.size());
     }
-    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 2; }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : kColumns; }
     QVariant data(const QModelIndex& index, int role) const override {
         const NameIndex::Item* item = ItemAt(index.row());
         if (item == nullptr) return {};
         if (role == Qt::DisplayRole) {
             if (index.column() == 0) return item->Entry->IsDirectory() ? item->Name + '/' : item->Name;
+            if (index.column() == 2) return QFileInfo(volumeOf_(*item->Entry)).fileName();
             if (item->Entry->IsDirectory()) return {};
             return QString::fromStdString(FormatNumber(item->Entry->Size)) + " байт";
         }
+        if (role == Qt::ForegroundRole && item->Entry->IsDeleted()) return QBrush(DeletedColour());
         if (role == Qt::TextAlignmentRole && index.column() == 1) {
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
         }
         return {};
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section > 1) return {};
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= kColumns) return {};
         return headers_[section];
     }
 
 private:
+    static constexpr int kColumns = 3;
+    std::function<QString(const TR3PakEntry&)> volumeOf_;
     const NameIndex* index_ = nullptr;
     std::vector<int> found_;
-    QString headers_[2];
+    QString headers_[kColumns];
 };
 
 namespace {
@@ -72,7 +82,8 @@ constexpr int kTypingPauseMs = 150;
 
 }  // namespace
 
-FindDialog::FindDialog(QWidget* parent, std::function<void(NameIndex&)> build)
+FindDialog::FindDialog(QWidget* parent, std::function<void(NameIndex&)> build,
+                       std::function<QString(const TR3PakEntry&)> volumeOf)
     : QDialog(parent), build_(std::move(build)) {
     setObjectName("dlgFind");
     label_ = new QLabel(this);
@@ -80,7 +91,7 @@ FindDialog::FindDialog(QWidget* parent, std::function<void(NameIndex&)> build)
     query_->setObjectName("edtFind");
     query_->setClearButtonEnabled(true);
     label_->setBuddy(query_);
-    model_ = new FoundModel(this);
+    model_ = new FoundModel(this, std::move(volumeOf));
     results_ = new QTreeView(this);
     results_->setObjectName("livFound");
     results_->setModel(model_);
@@ -91,6 +102,7 @@ FindDialog::FindDialog(QWidget* parent, std::function<void(NameIndex&)> build)
     results_->header()->setStretchLastSection(false);
     results_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     results_->header()->resizeSection(1, 110);
+    results_->header()->resizeSection(2, 110);
     new CutTextToolTips(*results_);
     count_ = new QLabel(this);
     count_->setObjectName("lblFound");
@@ -107,7 +119,7 @@ FindDialog::FindDialog(QWidget* parent, std::function<void(NameIndex&)> build)
     bottom->addWidget(count_, 1);
     bottom->addWidget(buttons);
     layout->addLayout(bottom);
-    resize(520, 400);
+    resize(620, 400);
 
     typing_.setSingleShot(true);
     typing_.setInterval(kTypingPauseMs);
@@ -134,7 +146,7 @@ void FindDialog::Retranslate() {
     setWindowTitle(tr("Find"));
     label_->setText(tr("Name or pattern:"));
     query_->setPlaceholderText(tr("part of a name, or a pattern: *.dds, tex?_*"));
-    model_->SetHeaders(tr("Name"), tr("Size"));
+    model_->SetHeaders(tr("Name"), tr("Size"), tr("Volume"));
     if (!query_->text().isEmpty() && index_.IsBuilt()) ShowCount();
 }
 

@@ -19,8 +19,10 @@ class FoundModel;
 class FindDialog : public QDialog {
     Q_OBJECT
 public:
-    // Build fills the index from the open volume when a search needs it.
-    FindDialog(QWidget* parent, std::function<void(NameIndex&)> build);
+    // Build fills the index from the open volume when a search needs it;
+    // VolumeOf names the volume an entry of it lies in.
+    FindDialog(QWidget* parent, std::function<void(NameIndex&)> build,
+               std::function<QString(const TR3PakEntry&)> volumeOf);
 
     // The volume or the code page of its names changed: the results go, and
     // the next search reads the names anew.

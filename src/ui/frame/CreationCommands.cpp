@@ -87,14 +87,14 @@ void CreationCommands::CreatePatch() {
 // an error, which is shown while the bar still tells how far it got.
 void CreationCommands::Build(Job::Work build, const std::function<void(const JobOutcome& outcome)>& ended) {
     QProgressBar& bar = frame_.Panel.Bar();
-    frame_.Panel.setEnabled(false);
+    frame_.Panel.EnableControls(false);
     bar.setValue(0);
     bar.show();
-    frame_.Jobs.Start(std::move(build), {frame_.Log, bar, true, "Stopped after {} files; nothing was written."},
+    frame_.Jobs.Start(std::move(build), {frame_.Log, bar, true, tr("Stopped after %1 files; nothing was written.")},
                       [this, &bar, ended](const JobOutcome& outcome) {
                           if (outcome.Error) ShowError(frame_.Window, *outcome.Error);
                           bar.hide();
-                          frame_.Panel.setEnabled(true);
+                          frame_.Panel.EnableControls(true);
                           if (!outcome.Error) frame_.Log.Show();
                           if (frame_.Jobs.CloseWanted()) frame_.Window.close();
                           ended(outcome);

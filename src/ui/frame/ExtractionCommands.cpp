@@ -6,8 +6,6 @@
 #include <QWidget>
 #include <memory>
 
-#include <fmt/format.h>
-
 #include "extract/Extraction.h"
 #include "ui/browser/ViewModePanel.h"
 #include "ui/common/LocalPath.h"
@@ -27,7 +25,8 @@ namespace zendrel::ui {
 // extraction's totals, the log shown, and the panel freed again with the bar
 // at 0, also after an error, which is shown then.
 void ExtractionCommands::Extract(const std::function<void(const ExtractFn& extract)>& body,
-                                 const std::function<bool()>& check, const QString& rootPath, const Ended& ended) {
+                                 const std::function<bool()>& check, const QString& rootPath, const Ended& ended,
+                                 const std::string& relativeTo) {
     const auto end = [ended](bool withoutError) {
         if (ended) ended(withoutError);
     };
@@ -39,34 +38,36 @@ void ExtractionCommands::Extract(const std::function<void(const ExtractFn& extra
         ReleaseView();
         return end(true);
     }
+    frame_.View.ShowJobProgress(true);
     std::vector<const TR3PakEntry*> entries;
     body([&entries](const TR3PakEntry& entry) { entries.push_back(&entry); });
     const VolumeChain& chain = frame_.Shown.Chain();
     std::shared_ptr<const CodePage> codes = frame_.Shown.CopyOfCodes();
     auto tally = std::make_shared<ExtractionTally>();
-    Job::Work work = [&chain, entries = std::move(entries), root = LocalPath(rootPath), codes,
-                      tally](OperationSink& sink) {
-        ExtractionOptions options;
-        options.Tally = tally.get();
-        ExtractFromChain(chain, entries, root, *codes, sink, options);
-    };
+    ExtractionOptions options;
+    options.KeepExisting = frame_.KeepExisting();
+    options.RelativeTo = relativeTo;
+    options.Tally = tally.get();
+    Job::Work work = [&chain, entries = std::move(entries), root = LocalPath(rootPath), codes, tally,
+                      options](OperationSink& sink) { ExtractFromChain(chain, entries, root, *codes, sink, options); };
     frame_.Jobs.Start(std::move(work),
-                      {frame_.Log, bar, true, "Stopped after {} files; the files extracted so far stay."},
+                      {frame_.Log, bar, true, tr("Stopped after %1 files; the files extracted so far stay.")},
                       [this, tally, rootPath, end](const JobOutcome& outcome) {
                           if (!outcome.Error) frame_.Log.Show();
                           ReleaseView();
                           if (outcome.Error) ShowError(frame_.Window, *outcome.Error);
                           if (outcome.Finished()) frame_.ShowDone(ExtractedText(tally->Placed, rootPath));
+                          if (outcome.Error) {
+                              frame_.ShowDone(PartlyExtractedText(tally->Placed, tally->Files, rootPath));
+                          }
                           if (frame_.Jobs.CloseWanted()) frame_.Window.close();
                           end(!outcome.Error);
                       });
 }
 
 void ExtractionCommands::ReleaseView() {
-    QProgressBar& bar = frame_.View.Bar();
     frame_.View.EnableControls(true);
-    bar.setFormat("%p%");
-    bar.setValue(0);
+    frame_.View.ShowJobProgress(false);
 }
 
 void ExtractionCommands::All(const Ended& ended) {
@@ -104,7 +105,7 @@ void ExtractionCommands::Selection() {
 }
 
 void ExtractionCommands::EntriesTo(const std::vector<const TR3PakEntry*>& selected, const QString& rootPath,
-                                   const Ended& ended) {
+                                   const Ended& ended, const std::string& relativeTo) {
     Extract(
         [&](const ExtractFn& extract) {
             for (const TR3PakEntry* entry : selected) extract(*entry);
@@ -122,7 +123,7 @@ void ExtractionCommands::EntriesTo(const std::vector<const TR3PakEntry*>& select
             }
             return true;
         },
-        rootPath, ended);
+        rootPath, ended, relativeTo);
 }
 
 void ExtractionCommands::Verify() {
@@ -130,30 +131,38 @@ void ExtractionCommands::Verify() {
     if (frame_.Shown.IsBusy() || chain.Count() != 1 || !frame_.View.isVisible()) return;
     QProgressBar& bar = frame_.View.Bar();
     frame_.View.EnableControls(false);
-    bar.setValue(0);
+    frame_.View.ShowJobProgress(true);
     const TR3PakEntry& root = chain.RootOf(0);
     std::shared_ptr<const CodePage> codes = frame_.Shown.CopyOfCodes();
     Job::Work work = [volumePath = chain.PathOf(0), &root, codes](OperationSink& sink) {
         CheckVolumeData(volumePath, root, *codes, sink);
     };
-    frame_.Jobs.Start(
-        std::move(work), {frame_.Log, bar, true, "Stopped after {} files."}, [this, &root](const JobOutcome& outcome) {
-            if (outcome.Finished() && frame_.Log.Lines().isEmpty()) {
-                frame_.Log.Add(
-                    TR3PakMessageKind::mkHint,
-                    fmt::format("Every data block read without a fault ({} files).", CountDataToCheck(root).Items));
-            }
-            if (!outcome.Error) frame_.Log.Show();
-            ReleaseView();
-            if (outcome.Error) ShowError(frame_.Window, *outcome.Error);
-            if (frame_.Jobs.CloseWanted()) frame_.Window.close();
-        });
+    frame_.Jobs.Start(std::move(work), {frame_.Log, bar, true, tr("Stopped after %1 files.")},
+                      [this, &root](const JobOutcome& outcome) {
+                          if (outcome.Finished() && frame_.Log.Lines().isEmpty()) {
+                              frame_.Log.Add(
+                                  TR3PakMessageKind::mkHint,
+                                  tr("Every data block read without a fault (%1 files).")
+                                      .arg(QString::fromStdString(FormatNumber(CountDataToCheck(root).Items)))
+                                      .toStdString());
+                          }
+                          if (!outcome.Error) frame_.Log.Show();
+                          ReleaseView();
+                          if (outcome.Error) ShowError(frame_.Window, *outcome.Error);
+                          if (frame_.Jobs.CloseWanted()) frame_.Window.close();
+                      });
 }
 
 QString ExtractionCommands::ExtractedText(std::uint64_t files, const QString& rootPath) const {
     const QString folder = QDir::cleanPath(QDir::current().absoluteFilePath(rootPath));
     if (files == 1) return tr("Extracted 1 file to %1").arg(folder);
     return tr("Extracted %1 files to %2").arg(QString::fromStdString(FormatNumber(files)), folder);
+}
+
+QString ExtractionCommands::PartlyExtractedText(std::uint64_t files, std::uint64_t of, const QString& rootPath) const {
+    return tr("Extracted %1 of %2 files to %3")
+        .arg(QString::fromStdString(FormatNumber(files)), QString::fromStdString(FormatNumber(of)),
+             QDir::cleanPath(QDir::current().absoluteFilePath(rootPath)));
 }
 
 }  // namespace zendrel::ui

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QString>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "volume/R3PakCls.h"
@@ -34,6 +35,8 @@ public:
         MessageLog& Log;
         const RunTimeStrings& Strings;
         std::function<void(const QString& text)> ShowDone;
+        // Whether extraction leaves the files that stand at its targets.
+        std::function<bool()> KeepExisting;
     };
     explicit ExtractionCommands(Frame frame) : frame_(std::move(frame)) {}
 
@@ -41,9 +44,10 @@ public:
     void All(const Ended& ended = nullptr);
     void Directory();
     void Selection();
-    // The extraction of some entries into another root folder.
+    // The extraction of some entries into another root folder, named
+    // relative to the directory RelativeTo names (see ExtractOptions).
     void EntriesTo(const std::vector<const TR3PakEntry*>& entries, const QString& rootPath,
-                   const Ended& ended = nullptr);
+                   const Ended& ended = nullptr, const std::string& relativeTo = {});
     // Reads every data block of the volume shown alone.
     void Verify();
 
@@ -52,10 +56,12 @@ private:
     // Check answers whether there is anything to do; Body hands each entry
     // to extract to its argument.
     void Extract(const std::function<void(const ExtractFn& extract)>& body, const std::function<bool()>& check,
-                 const QString& rootPath, const Ended& ended);
+                 const QString& rootPath, const Ended& ended, const std::string& relativeTo = {});
     // The panel and its bar as they were before the job.
     void ReleaseView();
     QString ExtractedText(std::uint64_t files, const QString& rootPath) const;
+    // After an error: how many of the files were placed.
+    QString PartlyExtractedText(std::uint64_t files, std::uint64_t of, const QString& rootPath) const;
 
     Frame frame_;
 };

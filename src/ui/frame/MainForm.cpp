@@ -119,7 +119,8 @@ TfrmMain::~TfrmMain() = default;
 
 void TfrmMain::BuildCommands() {
     extraction_ = std::make_unique<ExtractionCommands>(ExtractionCommands::Frame{
-        *this, *session_, *ViewPanel, jobs_, log_, strings_, [this](const QString& text) { done_->Show(text); }});
+        *this, *session_, *ViewPanel, jobs_, log_, strings_, [this](const QString& text) { done_->Show(text); },
+        [this] { return browser_->KeepExisting->isChecked(); }});
     creation_ = std::make_unique<CreationCommands>(CreationCommands::Frame{
         *this, *CreatePanel, jobs_, log_, [this](const QString& text) { done_->Show(text); }, chooseSaveFile_,
         choosePatch_, [this](const QString& base) { return CodePageOfBase(base); }});
@@ -130,11 +131,14 @@ void TfrmMain::BuildCommands() {
         StoreCodePage(name);
         CreatePanel->CodePages().SetCurrent(name);
     });
+    browser_->KeepExisting->setChecked(StoredKeepExisting());
+    connect(browser_->KeepExisting, &QAction::toggled, this, [](bool keep) { StoreKeepExisting(keep); });
 }
 
-void TfrmMain::ExtractTo(const std::vector<const TR3PakEntry*>& entries) {
-    const QString folder = chooseFolder_(QString());
-    if (!folder.isEmpty()) extraction_->EntriesTo(entries, folder);
+void TfrmMain::ExtractTo(const std::vector<const TR3PakEntry*>& entries, const QString& title,
+                         const std::string& relativeTo) {
+    const QString folder = chooseFolder_(QString(), title);
+    if (!folder.isEmpty()) extraction_->EntriesTo(entries, folder, nullptr, relativeTo);
 }
 
 void TfrmMain::BuildMenu() {
@@ -162,6 +166,7 @@ void TfrmMain::BuildMenu() {
     file->addAction(browser_->Find);
     file->addAction(browser_->Preview);
     mmiVerify = action("mmiVerify", &TfrmMain::mmiVerifyClick);
+    browser_->NeedsVolume(*mmiVerify);
     file->addAction(mmiVerify);
     file->addSeparator();
     file->addAction(mmiCreate);
@@ -182,6 +187,7 @@ void TfrmMain::BuildMenu() {
         connect(item, &QAction::triggered, this, [this, code] { ApplyLanguage(code); });
     }
     file->addMenu(browser_->CodePages);
+    file->addAction(browser_->KeepExisting);
     file->addSeparator();
     mmiExit = action("mmiExit", &TfrmMain::mmiExitClick);
     file->addAction(mmiExit);
@@ -236,8 +242,8 @@ void TfrmMain::BuildDialogs() {
         }
         return QString();
     };
-    chooseFolder_ = [this](const QString& initialFolder) {
-        return QFileDialog::getExistingDirectory(this, QString(), initialFolder);
+    chooseFolder_ = [this](const QString& initialFolder, const QString& title) {
+        return QFileDialog::getExistingDirectory(this, title, initialFolder);
     };
     choosePatch_ = [this](const QString& folder) -> std::optional<PatchRequest> {
         TdlgPatch dialog(
@@ -315,7 +321,7 @@ QString TfrmMain::CodePageOfBase(const QString& base) const {
 }
 
 void TfrmMain::btnRootPathClick() {
-    const QString chosen = chooseFolder_(folderPath_);
+    const QString chosen = chooseFolder_(folderPath_, QString());
     if (chosen.isEmpty()) return;
     folderPath_ = chosen;
     ViewPanel->SetRootPath(folderPath_);
@@ -377,9 +383,13 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
     if (jobs_.IsRunning()) {
         event->ignore();
         if (jobs_.CloseWanted()) return;
+        // A job that ends while it is asked leaves nothing to stop.
+        const auto dismissAtTheEnd = [this](QMessageBox& question) {
+            connect(&jobs_, &JobRunner::WorkEnded, &question, &QMessageBox::reject);
+        };
         if (MessageBox::Show(this, QMessageBox::Question, kApplicationTitle,
                              tr("Stop the running operation? What is done so far stays."),
-                             QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+                             QMessageBox::Yes | QMessageBox::No, dismissAtTheEnd) != QMessageBox::Yes) {
             return;
         }
         jobs_.RequestStopAndClose();

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "ui/common/RunTimeStrings.h"
@@ -46,7 +47,7 @@ public:
     // tests answer them instead. An empty answer is a cancel.
     void SetChooseVolumeFile(std::function<QString()> answer) { chooseVolumeFile_ = std::move(answer); }
     void SetChooseSaveFile(std::function<QString()> answer) { chooseSaveFile_ = std::move(answer); }
-    void SetChooseFolder(std::function<QString(const QString& initialFolder)> answer) {
+    void SetChooseFolder(std::function<QString(const QString& initialFolder, const QString& title)> answer) {
         chooseFolder_ = std::move(answer);
     }
     void SetChoosePatch(std::function<std::optional<PatchRequest>(const QString& folder)> answer) {
@@ -95,12 +96,13 @@ private:
     // The code page a base volume's names are read in, and so a patch of it
     // written in: the one in use when it is the volume shown, else the setting.
     QString CodePageOfBase(const QString& base) const;
-    void ExtractTo(const std::vector<const TR3PakEntry*>& entries);
+    // The folder chosen under Title; see BrowserActions::ExtractToRequested.
+    void ExtractTo(const std::vector<const TR3PakEntry*>& entries, const QString& title, const std::string& relativeTo);
     void HoldCommands(bool running);
 
     std::function<QString()> chooseVolumeFile_;
     std::function<QString()> chooseSaveFile_;
-    std::function<QString(const QString& initialFolder)> chooseFolder_;
+    std::function<QString(const QString& initialFolder, const QString& title)> chooseFolder_;
     std::function<std::optional<PatchRequest>(const QString& folder)> choosePatch_;
 
     Session* session_;

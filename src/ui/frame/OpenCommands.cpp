@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QModelIndex>
 #include <QWidget>
+#include <optional>
+#include <string>
 
 #include "platform/HugePageHeap.h"
 #include "ui/browser/BrowserActions.h"
@@ -12,6 +14,7 @@
 #include "ui/browser/ViewModePanel.h"
 #include "ui/common/LocalPath.h"
 #include "ui/common/MessageBox.h"
+#include "ui/frame/NoVolumeLine.h"
 #include "ui/frame/WindowSettings.h"
 #include "ui/jobs/MessageLog.h"
 #include "ui/session/Session.h"
@@ -91,9 +94,22 @@ void OpenCommands::LoadVolume(const QString& path, Patches patches) {
     frame_.Shown.UseCodePage(StoredCodePage());
     std::vector<std::string> volumes = SplitChainOperand(LocalPath(path));
     if (patches == Patches::Beside) {
+        // The patches beside a base alone, as r3pak --with-patches finds them.
+        std::optional<std::string> fault = PatchBaseFault(volumes.front());
+        if (volumes.size() > 1) fault = "a chain named volume by volume is taken as named";
+        if (fault) {
+            frame_.Log.Add(TR3PakMessageKind::mkError, *fault);
+            frame_.Contents.FillTree();
+            return;
+        }
         for (std::string& patch : PatchesBeside(volumes.back())) volumes.push_back(std::move(patch));
     }
     frame_.Shown.Open(volumes);
+    if (volumes.size() == 1) {
+        if (const std::optional<QString> line = NoVolumeLine(frame_.Shown.Chain(), path)) {
+            frame_.Log.Add(TR3PakMessageKind::mkError, line->toStdString());
+        }
+    }
     frame_.Contents.ShowChainColumns();
     frame_.Contents.FillTree();
 }

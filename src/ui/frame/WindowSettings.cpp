@@ -33,6 +33,10 @@ std::unique_ptr<CodePage> StoredCodePage() {
 
 void StoreCodePage(const QString& name) { OwnSettings().setValue("CodePage", name); }
 
+bool StoredKeepExisting() { return OwnSettings().value("KeepExisting", false).toBool(); }
+
+void StoreKeepExisting(bool keep) { OwnSettings().setValue("KeepExisting", keep); }
+
 std::optional<QString> GameInstallDir() {
     QSettings user(QSettings::UserScope, "Quenmark", "Ravnor III");
     user.setFallbacksEnabled(false);

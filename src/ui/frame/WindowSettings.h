@@ -20,6 +20,10 @@ void StoreLanguage(const QString& code);
 std::unique_ptr<CodePage> StoredCodePage();
 void StoreCodePage(const QString& name);
 
+// Whether extraction keeps the files that stand at its targets; off when never set.
+bool StoredKeepExisting();
+void StoreKeepExisting(bool keep);
+
 // INSTALL_DIR of the game, the user's value before the system's; none when
 // neither has one.
 std::optional<QString> GameInstallDir();

@@ -1,11 +1,11 @@
 #include "ui/jobs/JobRunner.h"
 
+#include <QLocale>
 #include <QProgressBar>
 #include <algorithm>
 #include <memory>
 
-#include <fmt/format.h>
-
+#include "ui/common/NumberFormat.h"
 #include "ui/jobs/MessageLog.h"
 
 namespace zendrel::ui {
@@ -30,17 +30,20 @@ void JobRunner::Start(Job::Work work, const Display& display, std::function<void
             [&bar, start, totals, sizeBar = display.SizeBar](std::uint64_t steps, std::uint64_t bytes) {
                 bar.setValue(start + static_cast<int>(steps));
                 if (!sizeBar) return;
-                bar.setFormat(QString("%v / %m, %1 / %2 MiB")
-                                  .arg(static_cast<double>(bytes) / (1 << 20), 0, 'f', 1)
-                                  .arg(static_cast<double>(totals->Bytes) / (1 << 20), 0, 'f', 1));
+                const QLocale locale;
+                bar.setFormat(tr("%v / %m, %1 / %2 MiB")
+                                  .arg(locale.toString(static_cast<double>(bytes) / (1 << 20), 'f', 1),
+                                       locale.toString(static_cast<double>(totals->Bytes) / (1 << 20), 'f', 1)));
             });
     connect(job_, &Job::Finished, this,
             [this, &log, stoppedText = display.StoppedText, ended = std::move(ended)](const JobOutcome& outcome) {
                 job_->deleteLater();
                 job_ = nullptr;
                 emit RunningChanged(false);
+                emit WorkEnded();
                 if (outcome.StoppedAfter) {
-                    log.Add(TR3PakMessageKind::mkHint, fmt::format(fmt::runtime(stoppedText), *outcome.StoppedAfter));
+                    log.Add(TR3PakMessageKind::mkHint,
+                            stoppedText.arg(QString::fromStdString(FormatNumber(*outcome.StoppedAfter))).toStdString());
                 }
                 ended(outcome);
             });

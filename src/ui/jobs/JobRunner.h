@@ -31,8 +31,8 @@ public:
         // the caller's unless SizeBar is set and the job announces its totals.
         QProgressBar& Bar;
         bool SizeBar;
-        // The log's line for a stop: "Stopped after {} files."
-        const char* StoppedText;
+        // The log's line for a stop, %1 the files done: "Stopped after %1 files."
+        QString StoppedText;
     };
     // Nothing starts while a job runs.
     void Start(Job::Work work, const Display& display, std::function<void(const JobOutcome& outcome)> ended);
@@ -43,6 +43,8 @@ public:
 
 signals:
     void RunningChanged(bool running);
+    // The job has ended: what its starter shows at its end follows.
+    void WorkEnded();
 
 private:
     Job* job_ = nullptr;

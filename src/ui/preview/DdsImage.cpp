@@ -8,6 +8,11 @@
 
 #include <fmt/format.h>
 
+// Marks the errors for the translation tools, which the preview's texts are read by.
+#ifndef QT_TRANSLATE_NOOP
+#define QT_TRANSLATE_NOOP(context, text) text
+#endif
+
 namespace zendrel::ui {
 
 namespace {
@@ -85,9 +90,19 @@ std::string FourCcText(std::uint32_t fourCc) {
     return text;
 }
 
-DdsParseResult Failure(std::string error) {
+// Pattern has %1, %2 for Arguments; the preview translates it.
+DdsParseResult Failure(const char* pattern, std::vector<std::string> arguments = {}) {
     DdsParseResult result;
-    result.Error = std::move(error);
+    result.ErrorPattern = pattern;
+    for (const char* at = pattern; *at != '\0'; ++at) {
+        if (at[0] == '%' && at[1] >= '1' && at[1] <= '9') {
+            result.Error += arguments.at(static_cast<std::size_t>(at[1] - '1'));
+            ++at;
+        } else {
+            result.Error += *at;
+        }
+    }
+    result.ErrorArguments = std::move(arguments);
     return result;
 }
 
@@ -151,17 +166,21 @@ bool LooksLikeDds(std::string_view bytes) {
 }
 
 DdsParseResult ParseDds(std::string_view bytes) {
-    if (bytes.size() < kMagicSize || bytes.substr(0, kMagicSize) != "DDS ") return Failure("not a DDS file");
-    if (bytes.size() < kMagicSize + kHeaderSize) return Failure("the header is cut short");
+    if (bytes.size() < kMagicSize || bytes.substr(0, kMagicSize) != "DDS ")
+        return Failure(QT_TRANSLATE_NOOP("zendrel::ui::PreviewDialog", "not a DDS file"));
+    if (bytes.size() < kMagicSize + kHeaderSize)
+        return Failure(QT_TRANSLATE_NOOP("zendrel::ui::PreviewDialog", "the header is cut short"));
     if (U32(bytes, kMagicSize) != kHeaderSize) {
-        return Failure(fmt::format("the header size is {}, not {}", U32(bytes, kMagicSize), kHeaderSize));
+        return Failure(QT_TRANSLATE_NOOP("zendrel::ui::PreviewDialog", "the header size is %1, not %2"),
+                       {std::to_string(U32(bytes, kMagicSize)), std::to_string(kHeaderSize)});
     }
     DdsParseResult result;
     DdsTexture& texture = result.Texture;
     texture.Width = U32(bytes, kWidth);
     texture.Height = U32(bytes, kHeight);
     if (texture.Width == 0 || texture.Height == 0 || texture.Width > kMaxSide || texture.Height > kMaxSide) {
-        return Failure(fmt::format("unusable image size: {} x {}", texture.Width, texture.Height));
+        return Failure(QT_TRANSLATE_NOOP("zendrel::ui::PreviewDialog", "unusable image size: %1 x %2"),
+                       {std::to_string(texture.Width), std::to_string(texture.Height)});
     }
     texture.MipLevels = std::max(1U, U32(bytes, kMipMapCount));
     texture.PixelFlags = U32(bytes, kPixelFlags);
@@ -171,13 +190,18 @@ DdsParseResult ParseDds(std::string_view bytes) {
         const std::uint32_t fourCc = U32(bytes, kFourCc);
         const BlockFormat* format = FourCcFormat(fourCc);
         if (fourCc == 0x30315844) {  // "DX10": an extended header names the format
-            if (bytes.size() < texture.DataOffset + kDx10HeaderSize) return Failure("the DX10 header is cut short");
+            if (bytes.size() < texture.DataOffset + kDx10HeaderSize)
+                return Failure(QT_TRANSLATE_NOOP("zendrel::ui::PreviewDialog", "the DX10 header is cut short"));
             const std::uint32_t dxgi = U32(bytes, kDxgiFormat);
             format = DxgiFormat(dxgi);
-            if (format == nullptr) return Failure(fmt::format("unsupported DXGI format {}", dxgi));
+            if (format == nullptr)
+                return Failure(QT_TRANSLATE_NOOP("zendrel::ui::PreviewDialog", "unsupported DXGI format %1"),
+                               {std::to_string(dxgi)});
             texture.DataOffset += kDx10HeaderSize;
         }
-        if (format == nullptr) return Failure("unsupported format: " + FourCcText(fourCc));
+        if (format == nullptr)
+            return Failure(QT_TRANSLATE_NOOP("zendrel::ui::PreviewDialog", "unsupported format: %1"),
+                           {FourCcText(fourCc)});
         texture.Format = format->Name;
         texture.SquishFlag = format->SquishFlag;
         texture.BlockBytes = format->BlockBytes;
@@ -185,7 +209,8 @@ DdsParseResult ParseDds(std::string_view bytes) {
     } else if ((texture.PixelFlags & (kRgb | kLuminance | kAlphaOnly)) != 0) {
         const std::uint32_t bits = U32(bytes, kBitCount);
         if (bits != 8 && bits != 16 && bits != 24 && bits != 32) {
-            return Failure(fmt::format("unsupported pixel size: {} bits", bits));
+            return Failure(QT_TRANSLATE_NOOP("zendrel::ui::PreviewDialog", "unsupported pixel size: %1 bits"),
+                           {std::to_string(bits)});
         }
         texture.PixelBytes = bits / 8;
         for (int i = 0; i < 3; ++i) texture.Masks[i] = U32(bytes, kMasks + 4 * static_cast<std::size_t>(i));
@@ -196,11 +221,13 @@ DdsParseResult ParseDds(std::string_view bytes) {
         texture.Format = fmt::format("{}{} {}-bit", kind, alpha ? "A" : "", bits);
         size = std::uint64_t{texture.Width} * texture.Height * texture.PixelBytes;
     } else {
-        return Failure(fmt::format("unsupported pixel format flags 0x{:08X}", texture.PixelFlags));
+        return Failure(QT_TRANSLATE_NOOP("zendrel::ui::PreviewDialog", "unsupported pixel format flags %1"),
+                       {fmt::format("0x{:08X}", texture.PixelFlags)});
     }
     if (texture.DataOffset + size > bytes.size()) {
-        return Failure(fmt::format("the pixel data is cut short: {} bytes needed, {} present", size,
-                                   bytes.size() - texture.DataOffset));
+        return Failure(
+            QT_TRANSLATE_NOOP("zendrel::ui::PreviewDialog", "the pixel data is cut short: %1 bytes needed, %2 present"),
+            {std::to_string(size), std::to_string(bytes.size() - texture.DataOffset)});
     }
     result.Ok = true;
     return result;

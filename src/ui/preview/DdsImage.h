@@ -31,6 +31,9 @@ struct DdsParseResult {
     bool Ok = false;
     DdsTexture Texture;
     std::string Error;  // why the file gives no image, when not Ok
+    // Error as a pattern with %1, %2 for its arguments, for a translation.
+    const char* ErrorPattern = nullptr;
+    std::vector<std::string> ErrorArguments;
 };
 
 // Whether the bytes begin like a DDS file ("DDS " and a 124-byte header).

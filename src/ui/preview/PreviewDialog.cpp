@@ -20,6 +20,7 @@
 
 #include <stb_image.h>
 
+#include "ui/codepages/CodePageBox.h"
 #include "ui/preview/DdsImage.h"
 #include "ui/preview/EntryHead.h"
 #include "ui/preview/ImageView.h"
@@ -99,6 +100,12 @@ QImage ReadWithStb(const std::string& bytes) {
 
 }  // namespace
 
+QString PreviewDialog::DdsErrorText(const DdsParseResult& parsed) {
+    QString text = tr(parsed.ErrorPattern);
+    for (const std::string& argument : parsed.ErrorArguments) text = text.arg(QString::fromStdString(argument));
+    return text;
+}
+
 PreviewDialog::PreviewDialog(QWidget* parent) : QDialog(parent) {
     setObjectName("dlgPreview");
     info_ = new QLabel(this);
@@ -109,6 +116,10 @@ PreviewDialog::PreviewDialog(QWidget* parent) : QDialog(parent) {
     views_->setObjectName("cbPreviewView");
     views_->addItems({QString(), QString(), QString()});
     showAs_->setBuddy(views_);
+    readAs_ = new QLabel(this);
+    codePages_ = new CodePageBox(this);
+    codePages_->setObjectName("cbPreviewCodePage");
+    readAs_->setBuddy(codePages_);
 
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     textView_ = new QPlainTextEdit(this);
@@ -143,6 +154,8 @@ PreviewDialog::PreviewDialog(QWidget* parent) : QDialog(parent) {
     top->addWidget(info_, 1);
     top->addWidget(showAs_);
     top->addWidget(views_);
+    top->addWidget(readAs_);
+    top->addWidget(codePages_);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(note_, 1);
     bottom->addWidget(buttons);
@@ -153,6 +166,7 @@ PreviewDialog::PreviewDialog(QWidget* parent) : QDialog(parent) {
     resize(640, 480);
 
     connect(views_, &QComboBox::activated, this, [this](int index) { ShowView(static_cast<View>(index)); });
+    connect(codePages_, &QComboBox::activated, this, [this] { SetTextCodePage(codePages_->Current()); });
     Retranslate();
 }
 
@@ -163,6 +177,7 @@ void PreviewDialog::changeEvent(QEvent* event) {
 
 void PreviewDialog::Retranslate() {
     showAs_->setText(tr("Show as:"));
+    readAs_->setText(tr("Code page:"));
     views_->setItemText(static_cast<int>(View::Text), tr("Text"));
     views_->setItemText(static_cast<int>(View::Image), tr("Image"));
     views_->setItemText(static_cast<int>(View::Hex), tr("Hex"));
@@ -178,8 +193,8 @@ void PreviewDialog::Show(const std::string& volumePath, const TR3PakEntry& entry
     problem_.clear();
     imageSize_ = QSize();
     imageFormat_.clear();
-    codePage_ = codes.Name();
     textShown_ = false;
+    deletedBy_ = entry.IsDeleted() ? QFileInfo(QString::fromStdString(volumePath)).fileName() : QString();
     imageView_->Clear();
     EntryHead head;
     try {
@@ -195,7 +210,7 @@ void PreviewDialog::Show(const std::string& volumePath, const TR3PakEntry& entry
                     imageSize_ = QSize(static_cast<int>(parsed.Texture.Width), static_cast<int>(parsed.Texture.Height));
                     imageFormat_ = QString::fromStdString(parsed.Texture.Format);
                 } else {
-                    problem_ = tr("Not an image: %1").arg(QString::fromStdString(parsed.Error));
+                    problem_ = tr("Not an image: %1").arg(DdsErrorText(parsed));
                 }
             } else {
                 QImage image;
@@ -218,6 +233,8 @@ void PreviewDialog::Show(const std::string& volumePath, const TR3PakEntry& entry
     headSize_ = head.Bytes.size();
     complete_ = head.Complete;
     const bool isText = LooksLikeText(head.Bytes);
+    codePage_ = LooksLikeUtf8(head.Bytes, head.Complete) ? "UTF-8" : codes.Name();
+    codePages_->SetCurrent(QString::fromStdString(codePage_));
     hexModel_->SetBytes(std::move(head.Bytes));
 
     auto* items = qobject_cast<QStandardItemModel*>(views_->model());
@@ -229,12 +246,31 @@ void PreviewDialog::Show(const std::string& volumePath, const TR3PakEntry& entry
 void PreviewDialog::ShowView(View view) {
     views_->setCurrentIndex(static_cast<int>(view));
     // A binary file's bytes are decoded as text only when asked for.
-    if (view == View::Text && !textShown_) {
-        textView_->setPlainText(DecodeText(hexModel_->Bytes(), CodePage(codePage_)));
-        textShown_ = true;
-    }
+    if (view == View::Text && !textShown_) ShowText();
+    readAs_->setVisible(view == View::Text);
+    codePages_->setVisible(view == View::Text);
     pages_->setCurrentIndex(static_cast<int>(view));
     Describe();
+}
+
+void PreviewDialog::ShowText() {
+    textView_->setPlainText(DecodeText(hexModel_->Bytes(), CodePage(codePage_)));
+    textShown_ = true;
+}
+
+QString PreviewDialog::TextCodePage() const { return QString::fromStdString(codePage_); }
+
+// One the system does not know leaves the text as it is.
+void PreviewDialog::SetTextCodePage(const QString& name) {
+    try {
+        CodePage check(name.toStdString());
+    } catch (const std::invalid_argument&) {
+        codePages_->SetCurrent(TextCodePage());
+        return;
+    }
+    codePage_ = name.toStdString();
+    codePages_->SetCurrent(name);
+    if (textShown_) ShowText();
 }
 
 void PreviewDialog::Describe() {
@@ -243,7 +279,9 @@ void PreviewDialog::Describe() {
         info += QString(", %1 × %2, %3").arg(imageSize_.width()).arg(imageSize_.height()).arg(imageFormat_);
     }
     info_->setText(info);
-    if (!problem_.isEmpty()) {
+    if (!deletedBy_.isEmpty()) {
+        note_->setText(tr("Marked as deleted by %1.").arg(deletedBy_));
+    } else if (!problem_.isEmpty()) {
         note_->setText(problem_);
     } else if (size_ == 0) {
         note_->setText(tr("Empty file."));

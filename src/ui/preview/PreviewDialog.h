@@ -19,8 +19,10 @@ class QStackedWidget;
 
 namespace zendrel::ui {
 
+class CodePageBox;
 class HexDumpModel;
 class ImageView;
+struct DdsParseResult;
 
 class PreviewDialog : public QDialog {
     Q_OBJECT
@@ -30,10 +32,15 @@ public:
     explicit PreviewDialog(QWidget* parent);
 
     // Reads the entry's content and shows it in the view that suits it;
-    // a volume that cannot deliver it is said in the dialog.
+    // a volume that cannot deliver it is said in the dialog, and so is the
+    // volume that marks it as deleted. Text is read as UTF-8 when it is
+    // that, else in the names' code page, until another is chosen.
     void Show(const std::string& volumePath, const TR3PakEntry& entry, const QString& caption, const CodePage& codes);
 
     View Current() const;
+    // The code page the text view reads the bytes in.
+    QString TextCodePage() const;
+    void SetTextCodePage(const QString& name);
     // What the dialog shows: its texts, the image as painted, the hex lines.
     QString Text() const;
     QString Note() const;
@@ -44,9 +51,11 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    static QString DdsErrorText(const DdsParseResult& parsed);
     void Retranslate();
     void ShowView(View view);
     void Describe();
+    void ShowText();
 
     QString caption_;
     std::uint64_t size_ = 0;
@@ -57,10 +66,13 @@ private:
     QString imageFormat_;
     std::string codePage_;  // of the text, decoded when first shown
     bool textShown_ = false;
+    QString deletedBy_;  // the volume that marks the entry as deleted, if it is
 
     QLabel* info_;
     QLabel* showAs_;
     QComboBox* views_;
+    QLabel* readAs_;
+    CodePageBox* codePages_;
     QStackedWidget* pages_;
     QPlainTextEdit* textView_;
     QScrollArea* imageArea_;

@@ -8,6 +8,7 @@
 #include <numeric>
 
 #include "platform/FileTime.h"
+#include "ui/common/EntryColours.h"
 #include "ui/common/NumberFormat.h"
 #include "volume/AttributeLetters.h"
 #include "volume/EntryWalk.h"
@@ -196,8 +197,8 @@ QVariant EntryListModel::data(const QModelIndex& index, int role) const {
             return {};
         case Qt::ForegroundRole:
             // Deleted wins over compressed.
-            if (entry.IsDeleted()) return QBrush(QColor(255, 0, 0));
-            if (entry.IsCompressed()) return QBrush(QColor(0, 0, 255));
+            if (entry.IsDeleted()) return QBrush(DeletedColour());
+            if (entry.IsCompressed()) return QBrush(CompressedColour());
             return {};
         default: return {};
     }
@@ -248,11 +249,11 @@ std::vector<int> EntryListModel::SortedOrder() const {
         if (entry.IsDeleted()) return 0;
         return sortColumn_ == 3 ? entry.CreationTime : sortColumn_ == 4 ? entry.LastWriteTime : entry.LastAccessTime;
     };
-    // Negative, zero or positive as row A goes before, with or after row B.
+    // Negative, zero or positive as row A goes before, with or after row B
+    // in the column's ascending order.
     const auto compare = [&](int a, int b) -> int {
         const Row& first = rows_[static_cast<std::size_t>(a)];
         const Row& second = rows_[static_cast<std::size_t>(b)];
-        if (first.Entry->IsDirectory() != second.Entry->IsDirectory()) return first.Entry->IsDirectory() ? -1 : 1;
         switch (sortColumn_) {
             case 0:
             case 6: return keys[static_cast<std::size_t>(a)].compare(keys[static_cast<std::size_t>(b)]);
@@ -266,8 +267,10 @@ std::vector<int> EntryListModel::SortedOrder() const {
             }
         }
     };
-    // Descending reverses the whole order, directories included; equal rows keep the directory's order.
+    // Directories stay above files either way; equal rows keep the directory's order.
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const bool aIsDirectory = rows_[static_cast<std::size_t>(a)].Entry->IsDirectory();
+        if (aIsDirectory != rows_[static_cast<std::size_t>(b)].Entry->IsDirectory()) return aIsDirectory;
         return sortOrder_ == Qt::AscendingOrder ? compare(a, b) < 0 : compare(b, a) < 0;
     });
     return order;

@@ -13,12 +13,7 @@ Session::Session(std::unique_ptr<CodePage> codes, QObject* parent)
       codes_(std::move(codes)),
       treeModel_(new DirectoryTreeModel(this)),
       listModel_(new EntryListModel(this)),
-      chainModel_(new ChainListModel(*listModel_, this)) {
-    // The reader reports while the chain opens, in the code page of the names.
-    chain_.OnMessage = [this](TR3PakMessageKind kind, const std::string& text) {
-        emit Message(kind, codes_->ToUtf8Lossy(text));
-    };
-}
+      chainModel_(new ChainListModel(*listModel_, this)) {}
 
 Session::~Session() {
     treeModel_->Clear();
@@ -37,12 +32,27 @@ void Session::Open(const std::vector<std::string>& volumes) {
             return;
         }
     }
+    // The reader reports while the chain opens, in the code page of the
+    // names; in a chain of several each message names the volume it is about.
+    std::size_t opening = 0;
+    chain_.OnOpening = [&opening](std::size_t volume) { opening = volume; };
+    chain_.OnMessage = [this, &volumes, &opening](TR3PakMessageKind kind, const std::string& text) {
+        const std::string decoded = codes_->ToUtf8Lossy(text);
+        emit Message(kind, volumes.size() > 1 ? volumes[opening] + ": " + decoded : decoded);
+    };
     chain_.Open(volumes);
+    chain_.OnOpening = nullptr;
+    chain_.OnMessage = nullptr;
     if (volumes.size() == 1) return;
     if (const TR3PakVolume* unopened = chain_.Unopened()) {
         // Nothing of a chain is shown unless all of it is.
         emit Message(TR3PakMessageKind::mkError,
                      IoError(volumes[chain_.Count()], "cannot open the volume", unopened->OpenFailure()).what());
+        chain_.Close();
+        return;
+    }
+    if (const std::optional<std::string> fault = DamagedChainFault(chain_, volumes)) {
+        emit Message(TR3PakMessageKind::mkError, *fault);
         chain_.Close();
         return;
     }

@@ -32,7 +32,8 @@ public:
     QString VolumePathOf(const TR3PakEntry& entry) const;
 
     // In place of what was open: a base and its patches, or one volume. A
-    // chain is kept only when all of it opens; what went wrong is a Message.
+    // chain is kept only when all of it opens and reads whole; what went
+    // wrong is a Message, which in a chain of several names its volume.
     void Open(const std::vector<std::string>& volumes);
     // The models are emptied first: they point into the chain's tree.
     void Close();

@@ -42,6 +42,14 @@
         <source>Extract</source>
         <translation>Извлечь</translation>
     </message>
+    <message>
+        <source>Open a volume</source>
+        <translation>Открыть архив</translation>
+    </message>
+    <message>
+        <source>Choose the root folder</source>
+        <translation>Выбрать корневую папку</translation>
+    </message>
 </context>
 <context>
     <name>zendrel::ui::BrowserActions</name>
@@ -84,6 +92,10 @@
     <message>
         <source>The names are written in code page %1; it is now in use for this volume.</source>
         <translation>Имена записаны в кодовой странице %1; она используется для этого архива.</translation>
+    </message>
+    <message>
+        <source>&amp;Keep existing files</source>
+        <translation>Не замен&amp;ять существующие файлы</translation>
     </message>
 </context>
 <context>
@@ -191,6 +203,17 @@
         <source>Nothing found</source>
         <translation>Ничего не найдено</translation>
     </message>
+    <message>
+        <source>Volume</source>
+        <translation>Том</translation>
+    </message>
+</context>
+<context>
+    <name>zendrel::ui::JobRunner</name>
+    <message>
+        <source>%v / %m, %1 / %2 MiB</source>
+        <translation>%v / %m, %1 / %2 МиБ</translation>
+    </message>
 </context>
 <context>
     <name>zendrel::ui::Language</name>
@@ -198,6 +221,13 @@
         <source>&amp;English</source>
         <extracomment>The name of this translation&apos;s language, in that language, with an access key.</extracomment>
         <translation>&amp;Русский</translation>
+    </message>
+</context>
+<context>
+    <name>zendrel::ui::NoVolumeText</name>
+    <message>
+        <source>%1: cannot open the volume: not a Ravnor III volume</source>
+        <translation>%1: не удаётся открыть архив: это не архив Ravnor III</translation>
     </message>
 </context>
 <context>
@@ -237,6 +267,54 @@
     <message>
         <source>Showing the first %1 of %2 bytes.</source>
         <translation>Показаны первые %1 из %2 байт.</translation>
+    </message>
+    <message>
+        <source>not a DDS file</source>
+        <translation>это не файл DDS</translation>
+    </message>
+    <message>
+        <source>the header is cut short</source>
+        <translation>заголовок обрезан</translation>
+    </message>
+    <message>
+        <source>the header size is %1, not %2</source>
+        <translation>размер заголовка %1, а не %2</translation>
+    </message>
+    <message>
+        <source>unusable image size: %1 x %2</source>
+        <translation>непригодный размер изображения: %1 x %2</translation>
+    </message>
+    <message>
+        <source>the DX10 header is cut short</source>
+        <translation>заголовок DX10 обрезан</translation>
+    </message>
+    <message>
+        <source>unsupported DXGI format %1</source>
+        <translation>неподдерживаемый формат DXGI %1</translation>
+    </message>
+    <message>
+        <source>unsupported format: %1</source>
+        <translation>неподдерживаемый формат: %1</translation>
+    </message>
+    <message>
+        <source>unsupported pixel size: %1 bits</source>
+        <translation>неподдерживаемый размер пикселя: %1 бит</translation>
+    </message>
+    <message>
+        <source>unsupported pixel format flags %1</source>
+        <translation>неподдерживаемые флаги формата пикселей %1</translation>
+    </message>
+    <message>
+        <source>the pixel data is cut short: %1 bytes needed, %2 present</source>
+        <translation>данные пикселей обрезаны: нужно байт: %1, есть: %2</translation>
+    </message>
+    <message>
+        <source>Code page:</source>
+        <translation>Кодовая страница:</translation>
+    </message>
+    <message>
+        <source>Marked as deleted by %1.</source>
+        <translation>Помечен на удаление в %1.</translation>
     </message>
 </context>
 <context>
@@ -299,7 +377,7 @@
     </message>
     <message>
         <source>Unknown0</source>
-        <translation>Unknown0</translation>
+        <translation>Неизвестное поле 0</translation>
     </message>
     <message>
         <source>Entries</source>
@@ -442,6 +520,18 @@
         <source>Code page of names:</source>
         <translation>Кодовая страница имён:</translation>
     </message>
+    <message>
+        <source>Choose the folder</source>
+        <translation>Выбрать папку</translation>
+    </message>
+    <message>
+        <source>Choose the base volume</source>
+        <translation>Выбрать базовый архив</translation>
+    </message>
+    <message>
+        <source>Choose the patch</source>
+        <translation>Выбрать патч</translation>
+    </message>
 </context>
 <context>
     <name>zendrel::ui::TfrmMain</name>
@@ -576,6 +666,26 @@
     <message>
         <source>Built %1: %2 added or changed, %3 deleted</source>
         <translation>Создан %1: добавлено или изменено %2, удалено %3</translation>
+    </message>
+    <message>
+        <source>Stopped after %1 files; the files extracted so far stay.</source>
+        <translation>Остановлено после файлов: %1; уже извлечённые файлы остаются.</translation>
+    </message>
+    <message>
+        <source>Stopped after %1 files; nothing was written.</source>
+        <translation>Остановлено после файлов: %1; ничего не записано.</translation>
+    </message>
+    <message>
+        <source>Stopped after %1 files.</source>
+        <translation>Остановлено после файлов: %1.</translation>
+    </message>
+    <message>
+        <source>Every data block read without a fault (%1 files).</source>
+        <translation>Все блоки данных прочитаны без ошибок (файлов: %1).</translation>
+    </message>
+    <message>
+        <source>Extracted %1 of %2 files to %3</source>
+        <translation>Извлечено файлов: %1 из %2, в %3</translation>
     </message>
 </context>
 </TS>
