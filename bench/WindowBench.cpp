@@ -17,6 +17,7 @@
 #include "WindowBenchMain.h"
 #include "extract/EntryExtractor.h"
 #include "ui/frame/MainForm.h"
+#include "ui/session/Session.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ void OpenInWindow(benchmark::State& state) {
     for (auto _ : state) {
         open->trigger();
         QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(window.TreeModel().rowCount());
+        benchmark::DoNotOptimize(window.Shown().TreeModel().rowCount());
         state.PauseTiming();
         close->trigger();
         QCoreApplication::processEvents();
@@ -54,11 +55,11 @@ void SelectLargeDirectory(benchmark::State& state) {
     zendrel::ui::TfrmMain window({QString::fromStdString(WriteVolume())});
     QCoreApplication::processEvents();
     auto* tree = window.findChild<QTreeView*>("trvFileView");
-    const QModelIndex root = window.TreeModel().index(0, 0);
-    const QModelIndex region = window.TreeModel().index(0, 0, window.TreeModel().index(0, 0, root));
+    const QModelIndex root = window.Shown().TreeModel().index(0, 0);
+    const QModelIndex region = window.Shown().TreeModel().index(0, 0, window.Shown().TreeModel().index(0, 0, root));
     for (auto _ : state) {
         tree->setCurrentIndex(region);
-        benchmark::DoNotOptimize(window.ListModel().rowCount());
+        benchmark::DoNotOptimize(window.Shown().ListModel().rowCount());
         state.PauseTiming();
         tree->setCurrentIndex(root);
         state.ResumeTiming();

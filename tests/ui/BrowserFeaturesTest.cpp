@@ -30,12 +30,12 @@
 #include "WindowFixture.h"
 #include "platform/CodePage.h"
 #include "ui/browser/BrowserActions.h"
-#include "ui/browser/EntryModels.h"
+#include "ui/session/EntryModels.h"
 #include "ui/codepages/CodePageBox.h"
 #include "ui/codepages/CodePageMenu.h"
 #include "ui/find/FindDialog.h"
-#include "ui/frame/LogDlg.h"
-#include "ui/browser/NumberFormat.h"
+#include "ui/common/LogDlg.h"
+#include "ui/common/NumberFormat.h"
 #include "ui/preview/PreviewDialog.h"
 #include "ui/browser/PropertiesDialog.h"
 
@@ -61,7 +61,7 @@ protected:
 
     static QStringList ListNames(TfrmMain& window) {
         QStringList names;
-        for (int row = 0; row < window.ListModel().rowCount(); ++row) names << Cell(window, row, 0);
+        for (int row = 0; row < window.Shown().ListModel().rowCount(); ++row) names << Cell(window, row, 0);
         return names;
     }
 
@@ -74,7 +74,7 @@ protected:
         ASSERT_GE(row, 0) << name.toStdString();
         List(window)->setFocus();
         List(window)->selectionModel()->setCurrentIndex(
-            window.ListModel().index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            window.Shown().ListModel().index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
 
     // Runs Open on the next popup menu shown, then closes it.
@@ -169,7 +169,7 @@ TEST_F(BrowserFeaturesTest, EnterOpensARowAndBackspaceOrAltUpGoUp) {
     EXPECT_EQ(TreeCaption(*window), "<root>");
 
     Tree(*window)->setFocus();
-    Tree(*window)->setCurrentIndex(window->TreeModel().index(0, 0, window->TreeModel().index(0, 0)));
+    Tree(*window)->setCurrentIndex(window->Shown().TreeModel().index(0, 0, window->Shown().TreeModel().index(0, 0)));
     QTest::keyClick(Tree(*window), Qt::Key_Backspace);
     EXPECT_EQ(TreeCaption(*window), "<root>");
 
@@ -243,7 +243,7 @@ TEST_F(BrowserFeaturesTest, ToolTipsShowTheWholeTextOfCutCells) {
     const auto tipAt = [&](int column) {
         QToolTip::hideText();
         static_cast<void>(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
-        const QRect cell = list->visualRect(window->ListModel().index(0, column));
+        const QRect cell = list->visualRect(window->Shown().ListModel().index(0, column));
         QHelpEvent help(QEvent::ToolTip, cell.center(), list->viewport()->mapToGlobal(cell.center()));
         QCoreApplication::sendEvent(list->viewport(), &help);
         return QToolTip::isVisible() ? QToolTip::text() : QString();
@@ -289,10 +289,11 @@ TEST_F(BrowserFeaturesTest, TheAboutBoxSpeaksOneLanguageAndHasNoPlaceholders) {
     auto window = Start();
     for (const bool english : {false, true}) {
         Trigger(*window, english ? "mmiEnglish" : "mmiRussian");
-        modals_.Seen.clear();
+        MessageBox::SetNextAnswer(QMessageBox::Ok);
         Trigger(*window, "mmiAbout");
-        ASSERT_EQ(modals_.Seen.size(), 1);
-        QString text = modals_.Seen[0];
+        const QStringList asked = MessageBox::TakeAnswered();
+        ASSERT_EQ(asked.size(), 1);
+        QString text = asked[0];
         EXPECT_TRUE(text.startsWith("Ravnor III - Zendrel|Ravnor III - Zendrel\r\n")) << text.toStdString();
         EXPECT_FALSE(text.contains("Mail") || text.contains("Messenger"));
         text.remove("Ravnor III - Zendrel").remove("Ravnor III").remove("Zendrel");
@@ -317,16 +318,16 @@ protected:
 
 TEST_F(CodePageTest, ChoosingACodePageDecodesTheNamesAtOnce) {
     auto window = StartActive({CyrillicVolume()});
-    EXPECT_EQ(window->TreeModel().index(0, 0, window->TreeModel().index(0, 0)).data().toString(),
+    EXPECT_EQ(window->Shown().TreeModel().index(0, 0, window->Shown().TreeModel().index(0, 0)).data().toString(),
               QString::fromUtf8("òåêñòóðû"));
     SetListCurrent(*window, QString::fromUtf8("òîðãîâåö_îðóæèåì.lua"));
 
     Find<QAction>(*window, "mmiCodePage_windows-1251")->trigger();
-    EXPECT_EQ(window->TreeModel().index(0, 0, window->TreeModel().index(0, 0)).data().toString(),
+    EXPECT_EQ(window->Shown().TreeModel().index(0, 0, window->Shown().TreeModel().index(0, 0)).data().toString(),
               QString::fromUtf8("текстуры"));
     EXPECT_EQ(Cell(*window, List(*window)->currentIndex().row(), 0), QString::fromUtf8("торговец_оружием.lua"));
     EXPECT_EQ(QSettings("R3Zendrel", "Zendrel").value("CodePage").toString(), "windows-1251");
-    EXPECT_EQ(window->Codes().Name(), "windows-1251");
+    EXPECT_EQ(window->Shown().Codes().Name(), "windows-1251");
     EXPECT_EQ(Find<CodePageBox>(*window, "cbCreateCodePage")->Current(), "windows-1251");  // what Create writes in
 
     auto again = Start({CyrillicVolume()});
@@ -336,10 +337,11 @@ TEST_F(CodePageTest, ChoosingACodePageDecodesTheNamesAtOnce) {
 
 TEST_F(CodePageTest, DetectChoosesTheCodePageOfTheNamesAndSaysSo) {
     auto window = StartActive({CyrillicVolume()});
+    MessageBox::SetNextAnswer(QMessageBox::Ok);
     Find<QAction>(*window, "mmiDetectCodePage")->trigger();
-    ASSERT_EQ(modals_.Seen.size(), 1);
-    EXPECT_EQ(modals_.Seen[0],
-              "Code page|The names are written in code page windows-1251; it is now in use for this volume.");
+    EXPECT_EQ(
+        MessageBox::TakeAnswered(),
+        QStringList{"Code page|The names are written in code page windows-1251; it is now in use for this volume."});
     EXPECT_EQ(window->Browser().CodePages->Current(), "windows-1251");
     EXPECT_EQ(ListNames(*window).front(), QString::fromUtf8("текстуры"));
     EXPECT_FALSE(QSettings("R3Zendrel", "Zendrel").contains("CodePage"));
@@ -349,9 +351,11 @@ TEST_F(CodePageTest, DetectChoosesTheCodePageOfTheNamesAndSaysSo) {
     window->SetChooseVolumeFile([this] { return SampleVolume(); });
     Trigger(*window, "mmiOpen");
     EXPECT_EQ(window->Browser().CodePages->Current(), "windows-1252");
+    MessageBox::SetNextAnswer(QMessageBox::Ok);
     Find<QAction>(*window, "mmiDetectCodePage")->trigger();
-    EXPECT_EQ(modals_.Seen, QStringList{"Code page|The names are plain ASCII and read the same in every code page; "
-                                        "windows-1252 stays."});
+    EXPECT_EQ(MessageBox::TakeAnswered(), QStringList{"Code page|The names are plain ASCII and read the same in every "
+                                                      "code page; windows-1252 stays."});
+    EXPECT_TRUE(modals_.Seen.isEmpty());
 }
 
 TEST_F(BrowserFeaturesTest, FindListsMatchesAndShowsTheChosenOne) {
@@ -442,8 +446,8 @@ TEST_F(BrowserFeaturesTest, AHeaderClickSortsTheList) {
     EXPECT_EQ(ListNames(*window), (QStringList{"zeta", "c.txt", "A.txt", "b.txt"}));
 
     // The order asked for stays for the next directory shown.
-    Tree(*window)->setCurrentIndex(window->TreeModel().index(0, 0, window->TreeModel().index(0, 0)));
-    Tree(*window)->setCurrentIndex(window->TreeModel().index(0, 0));
+    Tree(*window)->setCurrentIndex(window->Shown().TreeModel().index(0, 0, window->Shown().TreeModel().index(0, 0)));
+    Tree(*window)->setCurrentIndex(window->Shown().TreeModel().index(0, 0));
     EXPECT_EQ(ListNames(*window), (QStringList{"zeta", "c.txt", "A.txt", "b.txt"}));
 }
 
@@ -561,7 +565,7 @@ TEST_F(PreviewTest, ADoubleClickOnAFilePreviewsItAndADamagedOneIsSaid) {
     const QString volume = PreviewVolume();
     auto window = StartActive({volume});
     QTreeView* list = List(*window);
-    const QRect row = list->visualRect(window->ListModel().index(ListNames(*window).indexOf("readme.txt"), 0));
+    const QRect row = list->visualRect(window->Shown().ListModel().index(ListNames(*window).indexOf("readme.txt"), 0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row.center());
     ASSERT_NE(window->Browser().PreviewWindow(), nullptr);
@@ -632,7 +636,7 @@ TEST_F(BrowserFeaturesTest, DroppingAVolumeOpensIt) {
     EXPECT_FALSE(drop(QString::fromStdString(dir_.Path().string())));  // a folder
     EXPECT_TRUE(drop(volume));
     EXPECT_EQ(Find<QLineEdit>(*window, "edtFileName")->text(), volume);
-    EXPECT_EQ(window->TreeModel().rowCount(), 1);
+    EXPECT_EQ(window->Shown().TreeModel().rowCount(), 1);
 }
 
 TEST_F(BrowserFeaturesTest, ContextMenusOfferTheEntryCommands) {
@@ -656,7 +660,7 @@ TEST_F(BrowserFeaturesTest, ContextMenusOfferTheEntryCommands) {
         }
     });
     QTreeView* tree = Tree(*window);
-    const QModelIndex textures = window->TreeModel().index(0, 0, window->TreeModel().index(0, 0));
+    const QModelIndex textures = window->Shown().TreeModel().index(0, 0, window->Shown().TreeModel().index(0, 0));
     emit tree->customContextMenuRequested(tree->visualRect(textures).center());
     EXPECT_EQ(treeMenu, (QStringList{"&Extract", "Extract &to…", "&Preview (off)", "&Copy name", "P&roperties"}));
     EXPECT_EQ(TreeCaption(*window), "textures");  // the node under the mouse is the one acted on
@@ -665,7 +669,7 @@ TEST_F(BrowserFeaturesTest, ContextMenusOfferTheEntryCommands) {
     tree->setFocus();
     QTest::keyClick(tree, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "textures/");
-    tree->setCurrentIndex(window->TreeModel().index(0, 0));
+    tree->setCurrentIndex(window->Shown().TreeModel().index(0, 0));
     list->selectAll();
     list->setFocus();
     QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
@@ -682,7 +686,7 @@ TEST_F(BrowserFeaturesTest, ContextMenusOfferTheEntryCommands) {
         }
     };
     QTest::keyClick(list, Qt::Key_Return, Qt::AltModifier);
-    const TR3PakEntry& packed = *window->ListModel().EntryAt(list->currentIndex().row());
+    const TR3PakEntry& packed = *window->Shown().ListModel().EntryAt(list->currentIndex().row());
     ASSERT_EQ(fields.size(), 7);
     EXPECT_EQ(fields[0], "packed.txt");
     EXPECT_EQ(fields[1], "53 (0x0000000000000035)");
@@ -707,6 +711,7 @@ TEST_F(BrowserFeaturesTest, ContextMenusOfferTheEntryCommands) {
     });
     emit list->customContextMenuRequested(list->visualRect(list->currentIndex()).center());
     QTest::qWait(100);
+    test::WaitForJob(*window);
     EXPECT_EQ(zendrel::test::ReadFile(elsewhere / "packed.txt"), std::string(2000, 'p'));
     EXPECT_FALSE(std::filesystem::exists(dir_ / "root"));
     EXPECT_EQ(chooserTitle, "Extract to");
@@ -725,7 +730,7 @@ TEST_F(BrowserFeaturesTest, ContextMenusOfferTheEntryCommands) {
         emit view.customContextMenuRequested(tree->visualRect(tree->currentIndex()).center());
         QTest::qWait(100);
     };
-    tree->setCurrentIndex(window->TreeModel().index(0, 0, window->TreeModel().index(0, 0)));
+    tree->setCurrentIndex(window->Shown().TreeModel().index(0, 0, window->Shown().TreeModel().index(0, 0)));
     SetListCurrent(*window, "a.dds");
     extractTo(*list, dir_ / "rows");
     EXPECT_EQ(zendrel::test::ReadFile(dir_ / "rows" / "a.dds"), "ddddd");
@@ -831,7 +836,8 @@ TEST_F(BrowserFeaturesTest, ColumnsStartWideEnoughForTheirText) {
         SCOPED_TRACE(english);
         auto window = StartActive({SampleVolume()}, english);
         QTreeView* list = List(*window);
-        Tree(*window)->setCurrentIndex(window->TreeModel().index(0, 0, window->TreeModel().index(0, 0)));
+        Tree(*window)->setCurrentIndex(
+            window->Shown().TreeModel().index(0, 0, window->Shown().TreeModel().index(0, 0)));
         SetListCurrent(*window, "a.dds");
         QHeaderView* header = list->header();
         for (int column = 0; column < EntryListModel::kColumns; ++column) {

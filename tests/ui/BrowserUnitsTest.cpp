@@ -8,13 +8,13 @@
 #include "ModalWatcher.h"
 #include "TestSupport.h"
 #include "platform/IoError.h"
-#include "ui/browser/EntryColours.h"
+#include "ui/common/EntryColours.h"
 #include "ui/codepages/CodePageGuess.h"
 #include "ui/preview/DdsImage.h"
 #include "ui/preview/EntryHead.h"
-#include "ui/frame/LogText.h"
+#include "ui/common/LogText.h"
 #include "ui/find/NameIndex.h"
-#include "ui/browser/NumberFormat.h"
+#include "ui/common/NumberFormat.h"
 #include "ui/preview/PreviewBytes.h"
 
 namespace zendrel::ui {

@@ -34,8 +34,10 @@
 #include "ui/browser/BrowserActions.h"
 #include "ui/browser/DragOut.h"
 #include "ui/browser/PropertiesDialog.h"
+#include "ui/codepages/CodePageMenu.h"
+#include "ui/common/LogDlg.h"
 #include "ui/creation/PatchDlg.h"
-#include "ui/frame/LogDlg.h"
+#include "ui/find/FindDialog.h"
 #include "ui/preview/PreviewDialog.h"
 
 namespace zendrel::ui {
@@ -169,7 +171,8 @@ const LanguageTexts kEnglishTexts{
 };
 
 QString CaptionOf(TfrmMain& window, const CaptionRow& row) {
-    if (row.Column >= 0) return window.ChainModel().headerData(row.Column, Qt::Horizontal, Qt::DisplayRole).toString();
+    if (row.Column >= 0)
+        return window.Shown().ChainModel().headerData(row.Column, Qt::Horizontal, Qt::DisplayRole).toString();
     QObject* target = window.findChild<QObject*>(row.Object);
     if (target == nullptr) return "(missing)";
     if (auto* menu = qobject_cast<QMenu*>(target)) return menu->title();
@@ -263,14 +266,14 @@ TEST_F(MainFormTest, CommandLineOpenShowsTreeListAndStatus) {
     EXPECT_EQ(Find<QLineEdit>(*window, "edtRootPath")->text(), volume.chopped(4));
     EXPECT_TRUE(modals_.Seen.isEmpty());
 
-    DirectoryTreeModel& tree = window->TreeModel();
+    DirectoryTreeModel& tree = window->Shown().TreeModel();
     const QModelIndex root = tree.index(0, 0);
     EXPECT_EQ(tree.data(root, Qt::DisplayRole).toString(), QString::fromUtf8("<корень>"));
     EXPECT_EQ(tree.data(tree.index(0, 0, root), Qt::DisplayRole).toString(), "textures");
     EXPECT_EQ(tree.data(tree.index(0, 0, tree.index(0, 0, root)), Qt::DisplayRole).toString(), "ui");
     EXPECT_EQ(window->StatusText(), QString::fromUtf8("Подпапок: 2 | Файлов: 3 | Байт: 2005"));
 
-    EXPECT_EQ(window->ListModel().rowCount(), 3);
+    EXPECT_EQ(window->Shown().ListModel().rowCount(), 3);
     EXPECT_EQ(Cell(*window, 0, 0), "textures");
     EXPECT_EQ(Cell(*window, 0, 1), QString::fromUtf8("1 файла(ов)"));
     EXPECT_EQ(Cell(*window, 0, 2), "VD");
@@ -281,18 +284,23 @@ TEST_F(MainFormTest, CommandLineOpenShowsTreeListAndStatus) {
     EXPECT_EQ(Cell(*window, 2, 2), "VAC");
     EXPECT_EQ(Cell(*window, 2, 4), "<none>");
     const auto colour = [&](int row) {
-        return window->ListModel().data(window->ListModel().index(row, 0), Qt::ForegroundRole).value<QBrush>().color();
+        return window->Shown()
+            .ListModel()
+            .data(window->Shown().ListModel().index(row, 0), Qt::ForegroundRole)
+            .value<QBrush>()
+            .color();
     };
     EXPECT_EQ(colour(1), QColor(255, 0, 0));
     EXPECT_EQ(colour(2), QColor(0, 0, 255));
-    EXPECT_FALSE(window->ListModel().data(window->ListModel().index(0, 0), Qt::ForegroundRole).isValid());
+    EXPECT_FALSE(
+        window->Shown().ListModel().data(window->Shown().ListModel().index(0, 0), Qt::ForegroundRole).isValid());
 }
 
 TEST_F(MainFormTest, DoubleClickOnADirectoryRowSelectsItsNode) {
     auto window = Start({SampleVolume()});
     auto* list = Find<QTreeView>(*window, "livFileView");
     const auto doubleClick = [&](int row) {
-        const QPoint at = list->visualRect(window->ListModel().index(row, 0)).center();
+        const QPoint at = list->visualRect(window->Shown().ListModel().index(row, 0)).center();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
     };
@@ -312,10 +320,11 @@ TEST_F(MainFormTest, AFaultyVolumeShowsTheLogOnceAndAnEmptyTree) {
                                                  "Ошибка: Failed to read the volume header! (0x00000000)\n"
                                                  "Ошибка: ") +
                                    bad + QString::fromUtf8(": не удаётся открыть архив: это не архив Ravnor III"));
-    EXPECT_EQ(window->TreeModel().rowCount(), 0);
+    EXPECT_EQ(window->Shown().TreeModel().rowCount(), 0);
     EXPECT_EQ(window->StatusText(), "");
     modals_.Seen.clear();
-    window->OpenDroppedVolume(bad);
+    window->SetChooseVolumeFile([&bad] { return bad; });
+    Trigger(*window, "mmiOpen");
     ASSERT_EQ(modals_.Seen.size(), 1);
     EXPECT_TRUE(
         modals_.Seen[0].endsWith(bad + QString::fromUtf8(": не удаётся открыть архив: это не архив Ravnor III")))
@@ -335,7 +344,7 @@ TEST_F(MainFormTest, InteractiveOpenAndCloseFollowTheRootRules) {
     answer = second;
     Trigger(*window, "mmiOpen");
     EXPECT_EQ(root->text(), "/out/other");
-    EXPECT_EQ(window->TreeModel().data(window->TreeModel().index(0, 0), Qt::DisplayRole).toString(),
+    EXPECT_EQ(window->Shown().TreeModel().data(window->Shown().TreeModel().index(0, 0), Qt::DisplayRole).toString(),
               QString::fromUtf8("<корень>"));
     answer.clear();
     Trigger(*window, "mmiOpen");  // cancelled: the shown volume stays
@@ -344,18 +353,21 @@ TEST_F(MainFormTest, InteractiveOpenAndCloseFollowTheRootRules) {
     Trigger(*window, "mmiClose");
     EXPECT_EQ(root->text(), "/out");
     EXPECT_EQ(Find<QLineEdit>(*window, "edtFileName")->text(), "");
-    EXPECT_EQ(window->TreeModel().rowCount(), 0);
-    EXPECT_EQ(window->Volume().Count(), 0U);
+    EXPECT_EQ(window->Shown().TreeModel().rowCount(), 0);
+    EXPECT_EQ(window->Shown().Chain().Count(), 0U);
     ExpectPanelIdle(*window);
 }
 
 TEST_F(MainFormTest, ExtractionCommandsCheckTheirInput) {
     auto window = Start();
     Trigger(*window, "mmiEnglish");
+    for (int box = 0; box < 3; ++box) MessageBox::SetNextAnswer(QMessageBox::Ok);
     Click(*window, "btnExtractAll");
     Click(*window, "btnExtractDir");
     Click(*window, "btnExtractSel");
-    EXPECT_EQ(modals_.Seen, (QStringList{"|Nothing to do.", "|No directory selected.", "|No entry selected."}));
+    EXPECT_EQ(MessageBox::TakeAnswered(),
+              (QStringList{"|Nothing to do.", "|No directory selected.", "|No entry selected."}));
+    EXPECT_TRUE(modals_.Seen.isEmpty());
     ExpectPanelIdle(*window);
 
     // Only directories: extract all walks, writes nothing, shows nothing.
@@ -392,9 +404,9 @@ TEST_F(MainFormTest, ExtractionWritesFilesAndShowsItsLog) {
     // Two selected files give a maximum of 2.
     std::filesystem::remove_all(out);
     auto* list = Find<QTreeView>(*window, "livFileView");
-    list->selectionModel()->select(window->ListModel().index(1, 0),
+    list->selectionModel()->select(window->Shown().ListModel().index(1, 0),
                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    list->selectionModel()->select(window->ListModel().index(2, 0),
+    list->selectionModel()->select(window->Shown().ListModel().index(2, 0),
                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
     Click(*window, "btnExtractSel");
     EXPECT_TRUE(modals_.Seen.last().startsWith("Log|")) << modals_.Seen.last().toStdString();  // no error box
@@ -432,10 +444,12 @@ TEST_F(MainFormTest, AFailingExtractionShowsTheErrorAndFreesThePanel) {
     const auto out = dir_ / "out";
     auto window =
         Start({Write("b.pak", zendrel::test::BuildVolume("ok", table.Bytes())), QString::fromStdString(out.string())});
+    MessageBox::SetNextAnswer(QMessageBox::Ok);
     Click(*window, "btnExtractAll");
-    ASSERT_EQ(modals_.Seen.size(), 1);
-    EXPECT_TRUE(modals_.Seen[0].startsWith("Ravnor III - Zendrel|Cannot extract \"beyond.txt\""))
-        << modals_.Seen[0].toStdString();
+    const QStringList asked = MessageBox::TakeAnswered();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].startsWith("Ravnor III - Zendrel|Cannot extract \"beyond.txt\"")) << asked[0].toStdString();
+    EXPECT_TRUE(modals_.Seen.isEmpty());
     EXPECT_EQ(zendrel::test::ReadFile(out / "ok.txt"), "ok");
     ExpectPanelIdle(*window);
 }
@@ -469,7 +483,7 @@ TEST_F(MainFormTest, ALargeDirectoryShowsItsFillingInTheBar) {
         for (int i = 0; i < children; ++i) table.File(fmt::format("f{}", i), 48, 0, 0);
         auto window = Start({Write("wide.pak", zendrel::test::BuildVolume("", table.Bytes()))});
         auto* bar = Find<QProgressBar>(*window, "prbExtract");
-        EXPECT_EQ(window->ListModel().rowCount(), children);
+        EXPECT_EQ(window->Shown().ListModel().rowCount(), children);
         EXPECT_EQ(bar->maximum(), children == 1000 ? 1000 : 100) << children;
         EXPECT_EQ(bar->value(), 0);
     }
@@ -528,11 +542,14 @@ TEST_F(MainFormTest, CreateFollowsTheBoxesAndRefusesTheOpenVolume) {
     Trigger(*window, "mmiOpen");
     const std::string before = zendrel::test::ReadFile(target.toStdString());
     Trigger(*window, "mmiCreateMode");
+    MessageBox::SetNextAnswer(QMessageBox::Ok);
     Click(*window, "btnCreate");
-    ASSERT_EQ(modals_.Seen.size(), 1);
-    EXPECT_TRUE(modals_.Seen[0].endsWith("cannot create: file is in use")) << modals_.Seen[0].toStdString();
+    const QStringList asked = MessageBox::TakeAnswered();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].endsWith("cannot create: file is in use")) << asked[0].toStdString();
+    EXPECT_TRUE(modals_.Seen.isEmpty());
     EXPECT_EQ(zendrel::test::ReadFile(target.toStdString()), before);
-    EXPECT_EQ(window->TreeModel().rowCount(), 1);
+    EXPECT_EQ(window->Shown().TreeModel().rowCount(), 1);
 }
 
 // The save dialog names a file that is no volume as such before it is
@@ -562,18 +579,19 @@ TEST_F(MainFormTest, TheQuestionBeforeReplacingNamesAFileThatIsNoVolume) {
         int dialogs = 0;
         modals_.Seen.clear();
         modals_.OnModal = [&] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (auto* dialog = qobject_cast<QFileDialog*>(modal); dialog != nullptr && dialogs++ == 0) {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (dialog != nullptr && dialogs++ == 0) {
                 dialog->selectFile(target);
                 static_cast<QDialog*>(dialog)->accept();  // as its Save button does
-            } else if (auto* box = qobject_cast<QMessageBox*>(modal); box != nullptr && c.Yes) {
-                box->button(QMessageBox::Yes)->click();
             }
         };
+        MessageBox::SetNextAnswer(c.Yes ? QMessageBox::Yes : QMessageBox::No);
         Click(*window, "btnCreate");
         modals_.OnModal = nullptr;
-        ASSERT_EQ(modals_.Seen.size(), 1);
-        EXPECT_TRUE(modals_.Seen[0].contains(QString::fromUtf8(c.Fragment))) << modals_.Seen[0].toStdString();
+        const QStringList asked = MessageBox::TakeAnswered();
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_TRUE(asked[0].contains(QString::fromUtf8(c.Fragment))) << asked[0].toStdString();
+        EXPECT_TRUE(modals_.Seen.isEmpty());
         EXPECT_EQ(dialogs, c.Yes ? 1 : 2);
         EXPECT_EQ(zendrel::test::ReadFile(target.toStdString()) == c.Content, !c.Yes);
     }
@@ -591,19 +609,22 @@ TEST_F(MainFormTest, TheWindowKeepsTheBoundariesOfTheCore) {
         qobject_cast<QFileSystemModel*>(folders->model())->index(QString::fromStdString((dir_ / "gone").string())));
     std::filesystem::remove(dir_ / "gone");
     window->SetChooseSaveFile([&target] { return target; });
+    MessageBox::SetNextAnswer(QMessageBox::Ok);
     Click(*window, "btnCreate");
-    ASSERT_EQ(modals_.Seen.size(), 1);
-    EXPECT_EQ(modals_.Seen[0].toStdString(), "Ravnor III - Zendrel|" + (dir_ / "gone").string() +
-                                                 ": cannot read the folder: No such file or directory");
+    EXPECT_EQ(MessageBox::TakeAnswered(),
+              QStringList{QString::fromStdString("Ravnor III - Zendrel|" + (dir_ / "gone").string() +
+                                                 ": cannot read the folder: No such file or directory")});
     EXPECT_EQ(zendrel::test::ReadFile(dir_ / "kept.pak"), "earlier volume");
 
     ASSERT_EQ(::mkfifo((dir_ / "fifo.pak").c_str(), 0644), 0);
     const QString fifo = QString::fromStdString((dir_ / "fifo.pak").string());
     window->SetChooseSaveFile([&fifo] { return fifo; });
+    MessageBox::SetNextAnswer(QMessageBox::Ok);
     Click(*window, "btnCreate");
-    ASSERT_EQ(modals_.Seen.size(), 2);
-    EXPECT_TRUE(modals_.Seen[1].endsWith("fifo.pak: cannot create: not a regular file"))
-        << modals_.Seen[1].toStdString();
+    const QStringList asked = MessageBox::TakeAnswered();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].endsWith("fifo.pak: cannot create: not a regular file")) << asked[0].toStdString();
+    EXPECT_TRUE(modals_.Seen.isEmpty());
     EXPECT_TRUE(std::filesystem::is_fifo(dir_ / "fifo.pak"));
 
     // A link below the root that leads outside it is never followed, and a
@@ -619,8 +640,8 @@ TEST_F(MainFormTest, TheWindowKeepsTheBoundariesOfTheCore) {
     Trigger(*window, "mmiOpen");
     Find<QLineEdit>(*window, "edtRootPath")->setText(QString::fromStdString(out.string()));
     Click(*window, "btnExtractAll");
-    ASSERT_EQ(modals_.Seen.size(), 3);
-    EXPECT_EQ(modals_.Seen[2], QString::fromUtf8("Log|Предупреждение: Entry would be written outside the root folder, "
+    ASSERT_EQ(modals_.Seen.size(), 1);
+    EXPECT_EQ(modals_.Seen[0], QString::fromUtf8("Log|Предупреждение: Entry would be written outside the root folder, "
                                                  "entry skipped. (link/a.txt)\n"
                                                  "Предупреждение: Entry is marked for deletion, but target file does "
                                                  "not exist. (x\\nFake line)"));
@@ -641,21 +662,23 @@ TEST_F(MainFormTest, ExtractAllFromTheCommandLineEndsTheProgram) {
 
 TEST_F(MainFormTest, BothModelsKeepTheirContractThroughOpenBrowseAndClose) {
     auto window = Start({SampleVolume()});
-    QAbstractItemModelTester treeTester(&window->TreeModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
-    QAbstractItemModelTester listTester(&window->ListModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester treeTester(&window->Shown().TreeModel(),
+                                        QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester listTester(&window->Shown().ListModel(),
+                                        QAbstractItemModelTester::FailureReportingMode::Fatal);
     auto* tree = Find<QTreeView>(*window, "trvFileView");
-    const QModelIndex root = window->TreeModel().index(0, 0);
-    tree->setCurrentIndex(window->TreeModel().index(0, 0, root));
+    const QModelIndex root = window->Shown().TreeModel().index(0, 0);
+    tree->setCurrentIndex(window->Shown().TreeModel().index(0, 0, root));
     tree->setCurrentIndex(root);
     window->SetChooseVolumeFile([this] { return SampleVolume(); });
     Trigger(*window, "mmiOpen");
     Trigger(*window, "mmiClose");
-    EXPECT_EQ(window->TreeModel().rowCount(), 0);
+    EXPECT_EQ(window->Shown().TreeModel().rowCount(), 0);
 }
 
 TEST_F(MainFormTest, VerifyDataReadsEveryBlockAndReportsInTheLog) {
     auto window = Start({Write("d.pak", zendrel::test::VolumeWithADamagedStream())});
-    Find<QAction>(*window, "mmiVerify")->trigger();
+    Trigger(*window, "mmiVerify");
     ASSERT_EQ(modals_.Seen.size(), 1);
     EXPECT_TRUE(modals_.Seen[0].startsWith(QString::fromUtf8("Log|Ошибка: Damaged data (corrupt compressed data")))
         << modals_.Seen[0].toStdString();
@@ -665,7 +688,7 @@ TEST_F(MainFormTest, VerifyDataReadsEveryBlockAndReportsInTheLog) {
     window->SetChooseVolumeFile([this] { return SampleVolume(); });
     Trigger(*window, "mmiOpen");
     modals_.Seen.clear();
-    Find<QAction>(*window, "mmiVerify")->trigger();
+    Trigger(*window, "mmiVerify");
     EXPECT_EQ(modals_.Seen,
               QStringList{QString::fromUtf8("Log|Подсказка: Все блоки данных прочитаны без ошибок (файлов: 2).")});
 }
@@ -682,16 +705,16 @@ TEST_F(MainFormTest, AFifoAsVolumeIsRefusedAtOnce) {
         window->SetChooseVolumeFile([&fifo] { return fifo; });
         Trigger(*window, "mmiOpen");
         EXPECT_EQ(modals_.Seen, refused);
-        EXPECT_EQ(window->TreeModel().rowCount(), 0);
+        EXPECT_EQ(window->Shown().TreeModel().rowCount(), 0);
     }
-    for (const auto& [path, expected] : {std::pair{fifo, refused},
-                                         std::pair{QString::fromStdString((dir_ / "none.pak").string()), QStringList{}}}) {
+    for (const auto& [path, expected] :
+         {std::pair{fifo, refused}, std::pair{QString::fromStdString((dir_ / "none.pak").string()), QStringList{}}}) {
         SCOPED_TRACE(path.toStdString());
         modals_.Seen.clear();
         auto window = Start({path});
         QTest::qWait(50);
         EXPECT_EQ(modals_.Seen, expected);
-        EXPECT_EQ(window->TreeModel().rowCount(), 0);
+        EXPECT_EQ(window->Shown().TreeModel().rowCount(), 0);
     }
 }
 
@@ -704,7 +727,7 @@ TEST_F(MainFormTest, VerifyDataReportsEveryBlockThatIsNotWhatItsRecordSays) {
         window->SetChooseVolumeFile([&volume] { return volume; });
         Trigger(*window, "mmiOpen");
         modals_.Seen.clear();
-        Find<QAction>(*window, "mmiVerify")->trigger();
+        Trigger(*window, "mmiVerify");
         ASSERT_EQ(modals_.Seen.size(), 1);
         const QString prefix = block.Kind == TR3PakMessageKind::mkError ? QString::fromUtf8("Ошибка: ")
                                                                         : QString::fromUtf8("Предупреждение: ");
@@ -716,15 +739,21 @@ TEST_F(MainFormTest, VerifyDataReportsEveryBlockThatIsNotWhatItsRecordSays) {
 TEST_F(MainFormTest, EntriesDraggedOutAreExtractedForTheDrop) {
     auto window = Start({SampleVolume()});
     auto* tree = Find<QTreeView>(*window, "trvFileView");
-    tree->setCurrentIndex(window->TreeModel().index(0, 0));
+    tree->setCurrentIndex(window->Shown().TreeModel().index(0, 0));
     auto* list = Find<QTreeView>(*window, "livFileView");
-    for (int row = 0; row < window->ListModel().rowCount(); ++row) {
-        list->selectionModel()->select(window->ListModel().index(row, 0),
+    for (int row = 0; row < window->Shown().ListModel().rowCount(); ++row) {
+        list->selectionModel()->select(window->Shown().ListModel().index(row, 0),
                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
     DragOut* drag = window->findChild<DragOut*>();
     ASSERT_NE(drag, nullptr);
-    std::unique_ptr<QMimeData> files(drag->PrepareDrop());
+    std::unique_ptr<QMimeData> files;
+    bool ready = false;
+    drag->PrepareDrop([&](QMimeData* described) {
+        files.reset(described);
+        ready = true;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ready; }, 60000));
     ASSERT_NE(files, nullptr);
     QStringList names;
     for (const QUrl& url : files->urls()) names << QFileInfo(url.toLocalFile()).fileName();
@@ -735,33 +764,31 @@ TEST_F(MainFormTest, EntriesDraggedOutAreExtractedForTheDrop) {
 }
 
 TEST_F(MainFormTest, TheCloseBoxAsksToStopAndClosesOnceStopped) {
-    modals_.OnModal = [] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box != nullptr && box->icon() == QMessageBox::Question) box->button(QMessageBox::Yes)->click();
-    };
-    // The extraction goes on while the question is open; on a busy machine it
-    // may end before the answer, which closes the window as well but stops
-    // nothing, so that run is tried again.
+    // On a busy machine the extraction may end before the close, which then
+    // closes at once and stops nothing, so that run is tried again.
     const QString volume = ManyFilesVolume(400);
     for (int attempt = 0; attempt < 5; ++attempt) {
         const auto out = dir_ / ("out" + std::to_string(attempt));
         auto window = Start({volume, QString::fromStdString(out.string())});
         bool closedInside = true;
         QTimer::singleShot(0, window.get(), [&] {
+            MessageBox::SetNextAnswer(QMessageBox::Yes);
             window->close();
             closedInside = !window->isVisible();
         });
         modals_.Seen.clear();
         Click(*window, "btnExtractAll");
-        EXPECT_FALSE(closedInside);
         EXPECT_FALSE(window->isVisible());
-        ASSERT_GE(modals_.Seen.size(), 1);
-        EXPECT_TRUE(modals_.Seen[0].startsWith("Ravnor III - Zendrel|Остановить")) << modals_.Seen[0].toStdString();
+        const QStringList asked = MessageBox::TakeAnswered();
+        if (MessageBox::ForgetAnswers() == 1) continue;
+        EXPECT_FALSE(closedInside);
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_TRUE(asked[0].startsWith("Ravnor III - Zendrel|Остановить")) << asked[0].toStdString();
         std::filesystem::create_directories(out);
         const auto files = std::distance(std::filesystem::recursive_directory_iterator(out), {});
-        if (modals_.Seen.size() == 1 && files == 400) continue;
-        ASSERT_EQ(modals_.Seen.size(), 2);
-        EXPECT_TRUE(modals_.Seen[1].contains(kStopped)) << modals_.Seen[1].toStdString();
+        if (modals_.Seen.isEmpty() && files == 400) continue;
+        ASSERT_EQ(modals_.Seen.size(), 1);
+        EXPECT_TRUE(modals_.Seen[0].contains(kStopped)) << modals_.Seen[0].toStdString();
         EXPECT_LT(files, 400);
         return;
     }
@@ -834,13 +861,41 @@ TEST_F(MainFormTest, OneJobAtATimeStoppedAtAnyPoint) {
         ExpectPanelIdle(*window);
     }
 
-    // Verify data stopped the same way.
-    QTimer::singleShot(0, window.get(), [&] { Trigger(*window, "mmiStop"); });
+    // Verify data stopped the same way, as soon as it has started.
     modals_.Seen.clear();
-    Trigger(*window, "mmiVerify");
+    Find<QAction>(*window, "mmiVerify")->trigger();
+    Trigger(*window, "mmiStop");
+    test::WaitForJob(*window);
     ASSERT_EQ(modals_.Seen.size(), 1);
     EXPECT_TRUE(modals_.Seen[0].contains(kStopped)) << modals_.Seen[0].toStdString();
     ExpectPanelIdle(*window);
+}
+
+// Find, Preview and the code page of names read the session: they are held
+// while a job runs, as the commands that change it are, and come back after
+// it. A Find window left open still searches meanwhile, decoding the names
+// with the session's code page while the job decodes with a copy of its own.
+TEST_F(MainFormTest, FindPreviewAndTheCodePageAreHeldWhileAJobRuns) {
+    auto window = Start({ManyFilesVolume(400), QString::fromStdString((dir_ / "out").string())});
+    Trigger(*window, "mmiFind");
+    FindDialog* find = window->Browser().FindWindow();
+    ASSERT_NE(find, nullptr);
+    QAction* const held[] = {Find<QAction>(*window, "mmiFind"), Find<QAction>(*window, "mmiPreview"),
+                             window->Browser().CodePages->menuAction()};
+    std::vector<bool> enabledWhileRunning;
+    QString foundWhileRunning;
+    QTimer::singleShot(0, window.get(), [&] {
+        ASSERT_TRUE(test::Busy(*window));
+        for (QAction* action : held) enabledWhileRunning.push_back(action->isEnabled());
+        find->findChild<QLineEdit*>("edtFind")->setText("f39?.bin");
+        find->Search();
+        foundWhileRunning = find->findChild<QLabel*>("lblFound")->text();
+    });
+    Click(*window, "btnExtractAll");
+    EXPECT_EQ(enabledWhileRunning, std::vector<bool>(std::size(held), false));
+    EXPECT_EQ(foundWhileRunning, QString::fromUtf8("Найдено: 10"));
+    for (QAction* action : held) EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_ / "out"), {}), 400);
 }
 
 // When a command ends, the status bar says what was done and where, beside
@@ -905,10 +960,10 @@ TEST_F(MainFormTest, EveryCommandSpeaksRussianButTheReadersMessages) {
     Click(*window, "btnExtractAll");
     note(Find<QLabel>(*window, "lblDone")->text());
     Trigger(*window, "mmiVerify");
-    window->Browser().ShowProperties(window->ShownRoot());
+    window->Browser().ShowProperties(window->Shown().Root());
     Find<QTreeView>(*window, "trvFileView")
-        ->setCurrentIndex(window->TreeModel().index(0, 0, window->TreeModel().index(0, 0)));
-    Find<QTreeView>(*window, "livFileView")->setCurrentIndex(window->ListModel().index(1, 0));
+        ->setCurrentIndex(window->Shown().TreeModel().index(0, 0, window->Shown().TreeModel().index(0, 0)));
+    Find<QTreeView>(*window, "livFileView")->setCurrentIndex(window->Shown().ListModel().index(1, 0));
     window->Browser().PreviewCurrent();
     note(window->Browser().PreviewWindow()->Note());
 
@@ -1046,7 +1101,7 @@ TEST_F(MainFormTest, TheCloseQuestionGoesWhenTheJobEndsUnderIt) {
     ASSERT_TRUE(waited);
     EXPECT_TRUE(gone);
     EXPECT_TRUE(window->isVisible());
-    EXPECT_FALSE(window->IsRunning());
+    EXPECT_FALSE(window->Shown().IsBusy());
 }
 
 // Keep existing files: off unless set, so a second extraction replaces what

@@ -15,14 +15,17 @@
 #include <QTreeView>
 #include <QtTest/QTest>
 
+#include "JobWait.h"
 #include "ModalWatcher.h"
 #include "TestSupport.h"
 #include "builder/VolumeBuild.h"
 #include "ui/frame/InterfaceLanguage.h"
 #include "ui/codepages/CodePageBox.h"
+#include "ui/common/MessageBox.h"
 #include "ui/frame/MainForm.h"
+#include "ui/session/Session.h"
 #include "ui/browser/BrowserActions.h"
-#include "ui/browser/EntryColours.h"
+#include "ui/common/EntryColours.h"
 #include "ui/find/FindDialog.h"
 #include "ui/preview/PreviewDialog.h"
 #include <QBrush>
@@ -42,6 +45,7 @@ protected:
         QSettings(QSettings::UserScope, "Quenmark", "Ravnor III").clear();
         QSettings(QSettings::SystemScope, "Quenmark", "Ravnor III").clear();
     }
+    void TearDown() override { EXPECT_EQ(MessageBox::ForgetAnswers(), 0) << "answers left for boxes not shown"; }
 
     std::unique_ptr<TfrmMain> Start() {
         auto window = std::make_unique<TfrmMain>(QStringList{});
@@ -65,10 +69,15 @@ protected:
 
     static QTreeView& List(TfrmMain& window) { return *window.findChild<QTreeView*>("livFileView"); }
 
-    // The user's ways to the window's commands: a menu item, a button.
-    static void Trigger(TfrmMain& window, const char* action) { window.findChild<QAction*>(action)->trigger(); }
+    // The user's ways to the window's commands: a menu item, a button; a
+    // job the command starts has ended by the time they return.
+    static void Trigger(TfrmMain& window, const char* action) {
+        window.findChild<QAction*>(action)->trigger();
+        test::WaitForJob(window);
+    }
     static void Click(TfrmMain& window, const char* button) {
         QTest::mouseClick(window.findChild<QPushButton*>(button), Qt::LeftButton);
+        test::WaitForJob(window);
     }
 
     static QStringList Column(TfrmMain& window, int column, int role = Qt::DisplayRole) {
@@ -94,7 +103,7 @@ TEST_F(PatchWindowTest, OpenWithPatchesShowsTheMergedTreeWithAVolumeColumn) {
 
     EXPECT_TRUE(modals_.Seen.isEmpty());
     EXPECT_EQ(window->findChild<QLineEdit*>("edtFileName")->text(), base);
-    EXPECT_EQ(List(*window).model(), &window->ChainModel());
+    EXPECT_EQ(List(*window).model(), &window->Shown().ChainModel());
     EXPECT_EQ(List(*window).model()->columnCount(), 8);
     EXPECT_EQ(Column(*window, 0), (QStringList{"textures", "b.txt", "gone.txt", "new.txt"}));
     EXPECT_EQ(Column(*window, 1), (QStringList{QString::fromUtf8("1 файла(ов)"), QString::fromUtf8("2 байт"),
@@ -131,29 +140,30 @@ TEST_F(PatchWindowTest, OpenWithPatchesShowsTheMergedTreeWithAVolumeColumn) {
     EXPECT_TRUE(modals_.Seen.isEmpty());
 
     Trigger(*window, "mmiClose");
-    EXPECT_EQ(List(*window).model(), &window->ListModel());
+    EXPECT_EQ(List(*window).model(), &window->Shown().ListModel());
     EXPECT_EQ(List(*window).model()->columnCount(), 7);
     Trigger(*window, "mmiOpen");
-    EXPECT_EQ(List(*window).model(), &window->ListModel());
+    EXPECT_EQ(List(*window).model(), &window->Shown().ListModel());
     EXPECT_EQ(Column(*window, 0), (QStringList{"textures", "b.txt", "gone.txt"}));
 }
 
 TEST_F(PatchWindowTest, TheChainModelKeepsItsContractThroughOpenBrowseAndClose) {
     const QString base = Chain();
     auto window = Start();
-    QAbstractItemModelTester tester(&window->ChainModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester tester(&window->Shown().ChainModel(),
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
     window->SetChooseVolumeFile([&] { return base; });
     Trigger(*window, "mmiOpenWithPatches");
     auto* tree = window->findChild<QTreeView*>("trvFileView");
-    const QModelIndex root = window->TreeModel().index(0, 0);
-    tree->setCurrentIndex(window->TreeModel().index(0, 0, root));
+    const QModelIndex root = window->Shown().TreeModel().index(0, 0);
+    tree->setCurrentIndex(window->Shown().TreeModel().index(0, 0, root));
     EXPECT_EQ(Column(*window, 7), QStringList{"g.pak"});
     tree->setCurrentIndex(root);
     Trigger(*window, "mmiEnglish");
     Trigger(*window, "mmiOpen");
     Trigger(*window, "mmiOpenWithPatches");
     Trigger(*window, "mmiClose");
-    EXPECT_EQ(window->ChainModel().rowCount(), 0);
+    EXPECT_EQ(window->Shown().ChainModel().rowCount(), 0);
 }
 
 TEST_F(PatchWindowTest, SortingAndPreviewFollowTheVolumeOfEachEntry) {
@@ -162,8 +172,8 @@ TEST_F(PatchWindowTest, SortingAndPreviewFollowTheVolumeOfEachEntry) {
     window->SetChooseVolumeFile([&] { return base; });
     Trigger(*window, "mmiOpenWithPatches");
     // Data lies where the volume that gives the entry keeps it.
-    EXPECT_EQ(window->VolumePathOf(*window->ListModel().EntryAt(0)), base);
-    EXPECT_EQ(window->VolumePathOf(*window->ListModel().EntryAt(1)), Path("g.p00"));
+    EXPECT_EQ(window->Shown().VolumePathOf(*window->Shown().ListModel().EntryAt(0)), base);
+    EXPECT_EQ(window->Shown().VolumePathOf(*window->Shown().ListModel().EntryAt(1)), Path("g.p00"));
 
     QTreeView& list = List(*window);
     list.setCurrentIndex(list.model()->index(3, ChainListModel::kVolumeColumn));  // new.txt
@@ -213,15 +223,17 @@ TEST_F(PatchWindowTest, CreatePatchBuildsAgainstTheBaseAndThePatchesBesideIt) {
         ++asked;
         return PatchRequest{Path("src"), Path("g.pak"), Path(asked == 1 ? "g.p00" : "g.p01"), {}};
     });
-    create->trigger();
+    Trigger(*window, "mmiCreatePatch");
     EXPECT_EQ(asked, 0);
 
     Trigger(*window, "mmiCreateMode");
     EXPECT_TRUE(create->isEnabled());
     EXPECT_FALSE(window->findChild<QAction*>("mmiOpenWithPatches")->isEnabled());
     window->findChild<QCheckBox*>("cbNoComments")->setChecked(true);
-    create->trigger();
-    EXPECT_EQ(modals_.Seen,
+    MessageBox::SetNextAnswer(QMessageBox::Ok);
+    Trigger(*window, "mmiCreatePatch");
+    EXPECT_TRUE(modals_.Seen.isEmpty());
+    EXPECT_EQ(MessageBox::TakeAnswered(),
               QStringList{"|" + Path("g.p00") + QString::fromUtf8(": добавлено или изменено: 1, удалено: 0.")});
     TR3PakVolume patch;
     ASSERT_EQ(zendrel::test::Render(zendrel::test::OpenAndCollect(patch, (dir_ / "g.p00").string())), "");
@@ -229,37 +241,40 @@ TEST_F(PatchWindowTest, CreatePatchBuildsAgainstTheBaseAndThePatchesBesideIt) {
     EXPECT_EQ(patch.Root().Items(0).Name, "a.txt");
     EXPECT_EQ(patch.Root().Items(0).Comment, "");
 
-    modals_.Seen.clear();
     Trigger(*window, "mmiEnglish");
-    create->trigger();
-    EXPECT_EQ(modals_.Seen, QStringList{"|" + Path("g.p01") + ": the folder matches the volumes; no patch is written."});
+    MessageBox::SetNextAnswer(QMessageBox::Ok);
+    Trigger(*window, "mmiCreatePatch");
+    EXPECT_EQ(MessageBox::TakeAnswered(),
+              QStringList{"|" + Path("g.p01") + ": the folder matches the volumes; no patch is written."});
     EXPECT_FALSE(std::filesystem::exists(dir_ / "g.p01"));
 
     // A patch given as the base is named for the base it belongs to.
-    modals_.Seen.clear();
     window->SetChoosePatch([&](const QString&) -> std::optional<PatchRequest> {
         return PatchRequest{Path("src"), Path("g.p00"), Path("g.p05"), {}};
     });
-    create->trigger();
-    EXPECT_EQ(modals_.Seen, QStringList{QString(kApplicationTitle) + "|" + Path("g.p00") +
-                                        " is a patch, not a base: give the base it belongs to, " + Path("g") + ".pak"});
+    MessageBox::SetNextAnswer(QMessageBox::Ok);
+    Trigger(*window, "mmiCreatePatch");
+    EXPECT_EQ(MessageBox::TakeAnswered(),
+              QStringList{QString(kApplicationTitle) + "|" + Path("g.p00") +
+                          " is a patch, not a base: give the base it belongs to, " + Path("g") + ".pak"});
     EXPECT_FALSE(std::filesystem::exists(dir_ / "g.p05"));
 
     // A target that is no volume is asked about first; No leaves it.
-    modals_.Seen.clear();
     zendrel::test::WriteFile(dir_ / "notes.txt", "my notes");
     window->SetChoosePatch([&](const QString&) -> std::optional<PatchRequest> {
         return PatchRequest{Path("src"), Path("g.pak"), Path("notes.txt"), {}};
     });
-    create->trigger();
-    ASSERT_EQ(modals_.Seen.size(), 1);
-    EXPECT_TRUE(modals_.Seen[0].contains("notes.txt already exists and is not a Ravnor III volume"))
-        << modals_.Seen[0].toStdString();
+    MessageBox::SetNextAnswer(QMessageBox::No);
+    Trigger(*window, "mmiCreatePatch");
+    const QStringList question = MessageBox::TakeAnswered();
+    ASSERT_EQ(question.size(), 1);
+    EXPECT_TRUE(question[0].contains("notes.txt already exists and is not a Ravnor III volume"))
+        << question[0].toStdString();
     EXPECT_EQ(zendrel::test::ReadFile(dir_ / "notes.txt"), "my notes");
 
-    modals_.Seen.clear();
     window->SetChoosePatch([](const QString&) { return std::nullopt; });
-    create->trigger();
+    Trigger(*window, "mmiCreatePatch");
+    EXPECT_TRUE(MessageBox::TakeAnswered().isEmpty());
     EXPECT_TRUE(modals_.Seen.isEmpty());
     Trigger(*window, "mmiViewMode");
     EXPECT_FALSE(create->isEnabled());
@@ -282,11 +297,11 @@ TEST_F(PatchWindowTest, APatchIsWrittenInTheCodePageItsBaseIsReadIn) {
     chosen = Path("unicode.pak");
     Trigger(*window, "mmiOpen");
     Trigger(*window, "mmiDetectCodePage");
-    EXPECT_EQ(window->Codes().Name(), "UTF-8");
+    EXPECT_EQ(window->Shown().Codes().Name(), "UTF-8");
     EXPECT_FALSE(QSettings("R3Zendrel", "Zendrel").contains("CodePage"));
     chosen = Path("base.pak");
     Trigger(*window, "mmiOpen");
-    EXPECT_EQ(window->Codes().Name(), "windows-1252");
+    EXPECT_EQ(window->Shown().Codes().Name(), "windows-1252");
     EXPECT_TRUE(window->findChild<QAction*>("mmiCodePage_windows-1252")->isChecked());
     EXPECT_EQ(Column(*window, 0), QStringList{QString::fromUtf8("café.txt")});
 
@@ -304,8 +319,8 @@ TEST_F(PatchWindowTest, APatchIsWrittenInTheCodePageItsBaseIsReadIn) {
     };
     Trigger(*window, "mmiCreatePatch");
     EXPECT_EQ(proposed, "windows-1252");
-    EXPECT_EQ(modals_.Seen,
-              QStringList{"|" + Path("base.p00") + QString::fromUtf8(": папка совпадает с архивами, патч не записан.")});
+    EXPECT_EQ(modals_.Seen, QStringList{"|" + Path("base.p00") +
+                                        QString::fromUtf8(": папка совпадает с архивами, патч не записан.")});
 
     // The panel's code page is the one Create writes names in.
     modals_.OnModal = nullptr;
@@ -361,9 +376,8 @@ TEST_F(PatchWindowTest, TheCommandLineTakesAChainAsTheCommandsDo) {
         return QTest::qWaitFor([&] { return !window->isVisible(); }, 2000);
     };
     const QString out = Path("out");
-    for (const QStringList& arguments :
-         {QStringList{"--extract-all", Path("g.pak") + "+" + Path("g.p00"), out},
-          QStringList{"--extract-all", "--with-patches", Path("g.pak"), out}}) {
+    for (const QStringList& arguments : {QStringList{"--extract-all", Path("g.pak") + "+" + Path("g.p00"), out},
+                                         QStringList{"--extract-all", "--with-patches", Path("g.pak"), out}}) {
         std::filesystem::remove_all(dir_ / "out");
         EXPECT_TRUE(run(arguments));
         EXPECT_EQ(zendrel::test::ReadFile(dir_ / "out/b.txt"), "BB") << arguments.join(' ').toStdString();

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "ui/browser/EntryModels.h"
+#include "ui/session/EntryModels.h"
 #include "ui/frame/InterfaceLanguage.h"
-#include "ui/browser/NumberFormat.h"
+#include "ui/common/NumberFormat.h"
 #include "ui/browser/RootPathRules.h"
-#include "ui/frame/RunTimeStrings.h"
+#include "ui/common/RunTimeStrings.h"
 
 namespace zendrel::ui {
 namespace {

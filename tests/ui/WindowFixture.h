@@ -1,5 +1,7 @@
 // A fixture for tests of the whole window: settings emptied, volumes built as
-// bytes in a temporary folder, every modal window closed and noted.
+// bytes in a temporary folder, every modal window closed and noted unless a
+// test answers its message boxes itself (MessageBox::SetNextAnswer), every
+// answer it gives then taken.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,9 +11,12 @@
 #include <QSettings>
 #include <QtTest/QTest>
 
+#include "JobWait.h"
 #include "ModalWatcher.h"
 #include "TestSupport.h"
+#include "ui/common/MessageBox.h"
 #include "ui/frame/MainForm.h"
+#include "ui/session/Session.h"
 
 namespace zendrel::ui::test {
 
@@ -24,6 +29,7 @@ protected:
         QSettings(QSettings::UserScope, "Quenmark", "Ravnor III").clear();
         QSettings(QSettings::SystemScope, "Quenmark", "Ravnor III").clear();
     }
+    void TearDown() override { EXPECT_EQ(MessageBox::ForgetAnswers(), 0) << "answers left for boxes not shown"; }
 
     // Creates the window and lets its deferred load run.
     std::unique_ptr<TfrmMain> Start(const QStringList& arguments = {}) {
@@ -59,14 +65,26 @@ protected:
         return found;
     }
 
-    // The user's ways to the window's commands: a menu item, a button.
-    static void Trigger(QObject& window, const char* action) { Find<QAction>(window, action)->trigger(); }
+    // The user's ways to the window's commands: a menu item, a button. A
+    // job the command starts runs on after it; what the job shows at its
+    // end has been shown by the time these return. A command given while a
+    // job runs returns at once.
+    static void Trigger(QObject& window, const char* action) {
+        const bool idle = !Busy(window);
+        Find<QAction>(window, action)->trigger();
+        if (idle) WaitForJob(window);
+    }
     static void Click(QObject& window, const char* button) {
+        const bool idle = !Busy(window);
         QTest::mouseClick(Find<QPushButton>(window, button), Qt::LeftButton);
+        if (idle) WaitForJob(window);
     }
 
     static QString Cell(TfrmMain& window, int row, int column) {
-        return window.ListModel().data(window.ListModel().index(row, column), Qt::DisplayRole).toString();
+        return window.Shown()
+            .ListModel()
+            .data(window.Shown().ListModel().index(row, column), Qt::DisplayRole)
+            .toString();
     }
 
     zendrel::test::TempDir dir_;

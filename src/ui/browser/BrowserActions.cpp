@@ -4,17 +4,16 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>
-#include <QMessageBox>
 #include <QTreeView>
 #include <algorithm>
 
 #include "ui/codepages/CodePageGuess.h"
 #include "ui/codepages/CodePageMenu.h"
+#include "ui/common/MessageBox.h"
 #include "ui/find/FindDialog.h"
-#include "ui/frame/MainForm.h"
 #include "ui/preview/PreviewDialog.h"
 #include "ui/browser/PropertiesDialog.h"
-#include "ui/frame/WindowSettings.h"
+#include "ui/session/Session.h"
 
 namespace zendrel::ui {
 
@@ -27,8 +26,8 @@ QString ChooserTitle(const QAction& command) { return Plain(command.text()).remo
 
 }  // namespace
 
-BrowserActions::BrowserActions(TfrmMain& window, QTreeView& tree, QTreeView& list)
-    : QObject(&window), window_(window), tree_(tree), list_(list) {
+BrowserActions::BrowserActions(Session& session, QWidget& window, QTreeView& tree, QTreeView& list)
+    : QObject(&window), session_(session), window_(window), tree_(tree), list_(list) {
     Find = new QAction(this);
     Find->setObjectName("mmiFind");
     Find->setShortcut(QKeySequence::Find);
@@ -40,20 +39,18 @@ BrowserActions::BrowserActions(TfrmMain& window, QTreeView& tree, QTreeView& lis
     KeepExisting = new QAction(this);
     KeepExisting->setObjectName("mmiKeepExisting");
     KeepExisting->setCheckable(true);
-    KeepExisting->setChecked(StoredKeepExisting());
-    connect(KeepExisting, &QAction::toggled, this, [](bool keep) { StoreKeepExisting(keep); });
     CodePages = new CodePageMenu(&window);
-    CodePages->SetCurrent(QString::fromStdString(window.Codes().Name()));
+    CodePages->SetCurrent(QString::fromStdString(session.Codes().Name()));
     connect(CodePages, &CodePageMenu::CodePageChosen, this, &BrowserActions::ChooseCodePage);
     connect(CodePages, &CodePageMenu::DetectRequested, this, &BrowserActions::DetectCodePage);
 
     listExtract_ = AddAction(list, {}, nullptr);
-    connect(listExtract_, &QAction::triggered, &window, [&window] { window.btnExtractSelClick(); });
+    connect(listExtract_, &QAction::triggered, this, &BrowserActions::ExtractSelectionRequested);
     listExtractTo_ = AddAction(list, {}, &BrowserActions::ExtractListTo);
     listCopyName_ = AddAction(list, QKeySequence::Copy, &BrowserActions::CopyListNames);
     listProperties_ = AddAction(list, QKeySequence(Qt::ALT | Qt::Key_Return), &BrowserActions::ListProperties);
     treeExtract_ = AddAction(tree, {}, nullptr);
-    connect(treeExtract_, &QAction::triggered, &window, [&window] { window.btnExtractDirClick(); });
+    connect(treeExtract_, &QAction::triggered, this, &BrowserActions::ExtractDirectoryRequested);
     treeExtractTo_ = AddAction(tree, {}, &BrowserActions::ExtractTreeTo);
     treePreview_ = AddAction(tree, {}, nullptr);
     treePreview_->setEnabled(false);  // directories have no content to show
@@ -73,7 +70,7 @@ BrowserActions::BrowserActions(TfrmMain& window, QTreeView& tree, QTreeView& lis
     tree.setContextMenuPolicy(Qt::CustomContextMenu);
     connect(&tree, &QWidget::customContextMenuRequested, this, &BrowserActions::ShowTreeMenu);
     connect(&list, &QAbstractItemView::doubleClicked, this, &BrowserActions::OnListDoubleClick);
-    connect(&window.TreeModel(), &QAbstractItemModel::modelReset, this, [this] {
+    connect(&session.TreeModel(), &QAbstractItemModel::modelReset, this, [this] {
         if (find_ != nullptr) find_->Invalidate();
         UpdateVolumeCommands();
     });
@@ -88,7 +85,7 @@ void BrowserActions::NeedsVolume(QAction& command) {
 
 // A volume is shown when the tree has its root, also one that holds nothing.
 void BrowserActions::UpdateVolumeCommands() {
-    const bool shown = window_.TreeModel().rowCount() > 0;
+    const bool shown = session_.TreeModel().rowCount() > 0;
     for (QAction* command : volumeCommands_) command->setEnabled(shown && viewMode_);
 }
 
@@ -102,6 +99,7 @@ QAction* BrowserActions::AddAction(QWidget& view, const QKeySequence& shortcut, 
 }
 
 void BrowserActions::Retranslate() {
+    strings_ = RunTimeStrings::Current();
     Find->setText(tr("&Find…"));
     Preview->setText(tr("&Preview"));
     for (QAction* extract : {listExtract_, treeExtract_}) extract->setText(tr("&Extract"));
@@ -118,14 +116,14 @@ void BrowserActions::SetViewMode(bool view) {
 }
 
 const TR3PakEntry* BrowserActions::ListCurrent() const {
-    return window_.ListModel().EntryAt(list_.currentIndex().row());
+    return session_.ListModel().EntryAt(list_.currentIndex().row());
 }
 
-const TR3PakEntry* BrowserActions::TreeCurrent() const { return window_.TreeModel().EntryAt(tree_.currentIndex()); }
+const TR3PakEntry* BrowserActions::TreeCurrent() const { return session_.TreeModel().EntryAt(tree_.currentIndex()); }
 
 QString BrowserActions::Caption(const TR3PakEntry& entry) const {
-    if (!entry.Name.empty()) return QString::fromStdString(window_.Codes().ToUtf8Lossy(entry.Name));
-    return &entry == &window_.ShownRoot() ? window_.Strings().sRoot : window_.Strings().sUnnamed;
+    if (!entry.Name.empty()) return QString::fromStdString(session_.Codes().ToUtf8Lossy(entry.Name));
+    return &entry == &session_.Root() ? strings_.sRoot : strings_.sUnnamed;
 }
 
 void BrowserActions::ShowListMenu(const QPoint& position) {
@@ -161,24 +159,47 @@ void BrowserActions::OpenListRow() {
     const TR3PakEntry* current = ListCurrent();
     if (current == nullptr) return;
     if (current->IsDirectory()) {
-        window_.livFileViewDblClick();
+        EnterListDirectory();
     } else {
         PreviewCurrent();
     }
 }
 
 void BrowserActions::OnListDoubleClick(const QModelIndex& index) {
-    const TR3PakEntry* entry = window_.ListModel().EntryAt(index.row());
+    const TR3PakEntry* entry = session_.ListModel().EntryAt(index.row());
     if (entry != nullptr && !entry->IsDirectory()) PreviewCurrent();
 }
 
 void BrowserActions::GoUp() {
     const QModelIndex node = tree_.currentIndex();
     const QModelIndex parent = node.parent();
-    const TR3PakEntry* left = window_.TreeModel().EntryAt(node);
-    const TR3PakEntry* above = window_.TreeModel().EntryAt(parent);
+    const TR3PakEntry* left = session_.TreeModel().EntryAt(node);
+    const TR3PakEntry* above = session_.TreeModel().EntryAt(parent);
     if (left == nullptr || above == nullptr) return;
-    window_.ShowEntry(*left, *above);
+    ShowEntry(*left, *above);
+}
+
+void BrowserActions::ShowEntry(const TR3PakEntry& entry, const TR3PakEntry& directory) {
+    if (session_.IsBusy()) return;
+    const QModelIndex node = session_.TreeModel().IndexOf(&directory);
+    if (!node.isValid()) return;
+    tree_.setCurrentIndex(node);
+    tree_.scrollTo(node);
+    if (&entry == &directory) return;
+    const int row = session_.ListModel().RowOf(&entry);
+    if (row < 0) return;
+    const QModelIndex index = list_.model()->index(row, 0);
+    list_.selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    list_.scrollTo(index);
+}
+
+void BrowserActions::EnterListDirectory() {
+    const QModelIndex focused = list_.currentIndex();
+    if (!focused.isValid()) return;
+    const TR3PakEntry* entry = session_.ListModel().EntryAt(focused.row());
+    if (entry == nullptr || !entry->IsDirectory()) return;
+    const QModelIndex node = session_.TreeModel().IndexOf(entry);
+    if (node.isValid()) tree_.setCurrentIndex(node);
 }
 
 void BrowserActions::PreviewCurrent() {
@@ -187,14 +208,14 @@ void BrowserActions::PreviewCurrent() {
     if (preview_ == nullptr) {
         preview_ = new PreviewDialog(&window_);
     }
-    preview_->Show(window_.VolumePathOf(*entry).toStdString(), *entry, Caption(*entry), window_.Codes());
+    preview_->Show(session_.VolumePathOf(*entry).toStdString(), *entry, Caption(*entry), session_.Codes());
     preview_->show();
     preview_->raise();
     preview_->activateWindow();
 }
 
 void BrowserActions::ShowProperties(const TR3PakEntry& entry) {
-    PropertiesDialog dialog(&window_, entry, Caption(entry), window_.Codes());
+    PropertiesDialog dialog(&window_, entry, Caption(entry), session_.Codes());
     dialog.exec();
 }
 
@@ -210,10 +231,10 @@ void BrowserActions::ShowFind() {
     if (!Find->isEnabled()) return;
     if (find_ == nullptr) {
         find_ = new FindDialog(
-            &window_, [this](NameIndex& index) { index.Build(window_.ShownRoot(), window_.Codes()); },
-            [this](const TR3PakEntry& entry) { return window_.VolumePathOf(entry); });
+            &window_, [this](NameIndex& index) { index.Build(session_.Root(), session_.Codes()); },
+            [this](const TR3PakEntry& entry) { return session_.VolumePathOf(entry); });
         connect(find_, &FindDialog::EntryChosen, this, [this](const TR3PakEntry* entry, const TR3PakEntry* directory) {
-            window_.ShowEntry(*entry, entry->IsDirectory() ? *entry : *directory);
+            ShowEntry(*entry, entry->IsDirectory() ? *entry : *directory);
         });
     }
     find_->show();
@@ -231,21 +252,19 @@ void BrowserActions::ExtractListTo() {
     QModelIndexList rows = list_.selectionModel()->selectedRows();
     std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
     for (const QModelIndex& row : rows) {
-        if (const TR3PakEntry* entry = window_.ListModel().EntryAt(row.row())) selected.push_back(entry);
+        if (const TR3PakEntry* entry = session_.ListModel().EntryAt(row.row())) selected.push_back(entry);
     }
     const TR3PakEntry* shown = TreeCurrent();
     if (selected.empty() || shown == nullptr) return;
-    const QString folder = window_.ChooseFolder(QString(), ChooserTitle(*listExtractTo_));
-    if (!folder.isEmpty()) window_.ExtractEntriesTo(selected, folder, shown->Name);
+    emit ExtractToRequested(selected, ChooserTitle(*listExtractTo_), shown->Name);
 }
 
 // A directory lands in the folder chosen as itself, as the file managers extract it.
 void BrowserActions::ExtractTreeTo() {
     const TR3PakEntry* entry = TreeCurrent();
     if (entry == nullptr) return;
-    const TR3PakEntry* parent = window_.TreeModel().EntryAt(tree_.currentIndex().parent());
-    const QString folder = window_.ChooseFolder(QString(), ChooserTitle(*treeExtractTo_));
-    if (!folder.isEmpty()) window_.ExtractEntriesTo({entry}, folder, parent != nullptr ? parent->Name : std::string());
+    const TR3PakEntry* parent = session_.TreeModel().EntryAt(tree_.currentIndex().parent());
+    emit ExtractToRequested({entry}, ChooserTitle(*treeExtractTo_), parent != nullptr ? parent->Name : std::string());
 }
 
 void BrowserActions::CopyListNames() {
@@ -253,7 +272,7 @@ void BrowserActions::CopyListNames() {
     QModelIndexList rows = list_.selectionModel()->selectedRows();
     std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
     for (const QModelIndex& row : rows) {
-        if (const TR3PakEntry* entry = window_.ListModel().EntryAt(row.row())) names << Caption(*entry);
+        if (const TR3PakEntry* entry = session_.ListModel().EntryAt(row.row())) names << Caption(*entry);
     }
     if (!names.isEmpty()) QGuiApplication::clipboard()->setText(names.join('\n'));
 }
@@ -264,12 +283,14 @@ void BrowserActions::CopyTreeName() {
 
 void BrowserActions::ChooseCodePage(const QString& name) {
     // An extraction or a build names its files in the code page it began with.
-    if (!window_.IsRunning() && !window_.SetCodePage(name, TfrmMain::CodePageReach::Default)) {
-        QMessageBox box(QMessageBox::Warning, Plain(CodePages->title()), UnknownCodePageText(name), QMessageBox::Ok,
-                        &window_);
-        box.exec();
+    if (!session_.IsBusy()) {
+        if (session_.SetCodePage(name)) {
+            emit CodePageMadeDefault(name);
+        } else {
+            MessageBox::Show(&window_, QMessageBox::Warning, Plain(CodePages->title()), UnknownCodePageText(name));
+        }
     }
-    CodePages->SetCurrent(QString::fromStdString(window_.Codes().Name()));
+    CodePages->SetCurrent(QString::fromStdString(session_.Codes().Name()));
 }
 
 QString BrowserActions::UnknownCodePageText(const QString& name) {
@@ -277,9 +298,9 @@ QString BrowserActions::UnknownCodePageText(const QString& name) {
 }
 
 void BrowserActions::DetectCodePage() {
-    if (window_.IsRunning()) return;
-    const CodePageGuess guess = GuessNamesCodePage(window_.ShownRoot());
-    const QString current = QString::fromStdString(window_.Codes().Name());
+    if (session_.IsBusy()) return;
+    const CodePageGuess guess = GuessNamesCodePage(session_.Root());
+    const QString current = QString::fromStdString(session_.Codes().Name());
     QString text;
     if (guess.Name.empty()) {
         text = guess.Ascii
@@ -287,13 +308,12 @@ void BrowserActions::DetectCodePage() {
                    : tr("The code page of the names could not be told; %1 stays.").arg(current);
     } else {
         const QString name = QString::fromStdString(guess.Name);
-        text = window_.SetCodePage(name, TfrmMain::CodePageReach::ShownVolume)
+        text = session_.SetCodePage(name)
                    ? tr("The names are written in code page %1; it is now in use for this volume.").arg(name)
                    : UnknownCodePageText(name);
-        CodePages->SetCurrent(QString::fromStdString(window_.Codes().Name()));
+        CodePages->SetCurrent(QString::fromStdString(session_.Codes().Name()));
     }
-    QMessageBox box(QMessageBox::Information, Plain(CodePages->title()), text, QMessageBox::Ok, &window_);
-    box.exec();
+    MessageBox::Show(&window_, QMessageBox::Information, Plain(CodePages->title()), text);
 }
 
 }  // namespace zendrel::ui

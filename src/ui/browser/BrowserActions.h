@@ -1,12 +1,16 @@
 // What the view panel offers besides its buttons: Find, Preview, Properties,
 // the code page of names, context menus on the tree and the list, and keys
 // in them (Enter opens a row, Backspace and Alt+Up go to the parent). None
-// of it shows until it is used.
+// of it shows until it is used. The extractions it offers are the window's:
+// it asks for them.
 #pragma once
 
 #include <QObject>
+#include <QString>
+#include <string>
 #include <vector>
 
+#include "ui/common/RunTimeStrings.h"
 #include "volume/R3PakCls.h"
 
 class QAction;
@@ -20,19 +24,20 @@ namespace zendrel::ui {
 class CodePageMenu;
 class FindDialog;
 class PreviewDialog;
-class TfrmMain;
+class Session;
 
 class BrowserActions : public QObject {
     Q_OBJECT
 public:
-    BrowserActions(TfrmMain& window, QTreeView& tree, QTreeView& list);
+    // Window is the parent of the dialogs.
+    BrowserActions(Session& session, QWidget& window, QTreeView& tree, QTreeView& list);
 
     // For the File menu; both act only in the view mode, with a volume shown.
     QAction* Find;
     QAction* Preview;
     CodePageMenu* CodePages;
     // Checked, extraction leaves the files that stand at its targets as they
-    // are; kept in the settings.
+    // are; the window keeps the choice in the settings.
     QAction* KeepExisting;
 
     // Another command that has nothing to act on while no volume is shown.
@@ -47,12 +52,27 @@ public:
     void ShowProperties(const TR3PakEntry& entry);
     void DetectCodePage();
     void GoUp();
+    // Selects Directory's node in the tree and, when Entry is another entry,
+    // Entry's row in the list. Nothing happens while the session is busy.
+    void ShowEntry(const TR3PakEntry& entry, const TR3PakEntry& directory);
+    // The list's focused directory in the tree.
+    void EnterListDirectory();
     // Another volume is shown, or none: Find starts afresh.
     void VolumeChanged();
 
     // Created at their first use; null before.
     FindDialog* FindWindow() const { return find_; }
     PreviewDialog* PreviewWindow() const { return preview_; }
+
+signals:
+    void ExtractSelectionRequested();
+    void ExtractDirectoryRequested();
+    // Into a root folder still to be chosen, under Title, the entries named
+    // relative to the directory RelativeTo names (see ExtractOptions).
+    void ExtractToRequested(const std::vector<const TR3PakEntry*>& entries, const QString& title,
+                            const std::string& relativeTo);
+    // The user picked the code page: every later volume is read in it too.
+    void CodePageMadeDefault(const QString& name);
 
 private:
     QAction* AddAction(QWidget& view, const QKeySequence& shortcut, void (BrowserActions::*slot)());
@@ -76,7 +96,9 @@ private:
     // The entry's name for captions: its full name decoded, or sRoot / sUnnamed.
     QString Caption(const TR3PakEntry& entry) const;
 
-    TfrmMain& window_;
+    Session& session_;
+    QWidget& window_;
+    RunTimeStrings strings_;
     QTreeView& tree_;
     QTreeView& list_;
     FindDialog* find_ = nullptr;

@@ -11,11 +11,12 @@
 #include <algorithm>
 
 #include "volume/TargetPath.h"
-#include "ui/frame/MainForm.h"
+#include "ui/session/Session.h"
 
 namespace zendrel::ui {
 
-DragOut::DragOut(TfrmMain& window, QTreeView& list) : QObject(&window), window_(window), list_(list) {
+DragOut::DragOut(Session& session, QTreeView& list, Extraction extract)
+    : QObject(&list), session_(session), extract_(std::move(extract)), list_(list) {
     list_.viewport()->installEventFilter(this);
 }
 
@@ -30,30 +31,36 @@ bool DragOut::eventFilter(QObject* watched, QEvent* event) {
         auto* move = static_cast<QMouseEvent*>(event);
         if ((move->position().toPoint() - pressedAt_).manhattanLength() >= QApplication::startDragDistance()) {
             pressed_ = false;
-            if (QMimeData* files = PrepareDrop()) {
+            PrepareDrop([this](QMimeData* files) {
+                if (files == nullptr) return;
                 auto* drag = new QDrag(&list_);
                 drag->setMimeData(files);
                 drag->exec(Qt::CopyAction);
-            }
+            });
             return true;
         }
     }
     return QObject::eventFilter(watched, event);
 }
 
-QMimeData* DragOut::PrepareDrop() {
+void DragOut::PrepareDrop(const std::function<void(QMimeData* files)>& ready) {
     std::vector<const TR3PakEntry*> selected;
     QModelIndexList rows = list_.selectionModel()->selectedRows();
     std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
     for (const QModelIndex& row : rows) {
-        if (const TR3PakEntry* entry = window_.ListModel().EntryAt(row.row())) selected.push_back(entry);
+        if (const TR3PakEntry* entry = session_.ListModel().EntryAt(row.row())) selected.push_back(entry);
     }
-    if (selected.empty()) return nullptr;
+    if (selected.empty()) return ready(nullptr);
     folder_ = std::make_unique<QTemporaryDir>();
-    if (!folder_->isValid() || !window_.ExtractEntriesTo(selected, folder_->path())) return nullptr;
+    if (!folder_->isValid()) return ready(nullptr);
+    extract_(selected, folder_->path(),
+             [this, selected, ready](bool withoutError) { ready(withoutError ? DescribeFiles(selected) : nullptr); });
+}
+
+QMimeData* DragOut::DescribeFiles(const std::vector<const TR3PakEntry*>& entries) const {
     QList<QUrl> urls;
-    for (const TR3PakEntry* entry : selected) {
-        std::string relative = RelativeTargetPath(window_.Codes().ToUtf8Lossy(entry->Name));
+    for (const TR3PakEntry* entry : entries) {
+        std::string relative = RelativeTargetPath(session_.Codes().ToUtf8Lossy(entry->Name));
         while (!relative.empty() && relative.back() == '/') relative.pop_back();
         const QString path = folder_->filePath(QString::fromStdString(relative));
         if (QFileInfo::exists(path)) urls << QUrl::fromLocalFile(path);

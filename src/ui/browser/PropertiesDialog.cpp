@@ -8,7 +8,7 @@
 #include <fmt/format.h>
 
 #include "platform/FileTime.h"
-#include "ui/browser/NumberFormat.h"
+#include "ui/common/NumberFormat.h"
 #include "volume/AttributeLetters.h"
 #include "volume/EntryWalk.h"
 

@@ -6,8 +6,8 @@
 #include <QProgressBar>
 #include <algorithm>
 
-#include "ui/browser/CutTextToolTips.h"
-#include "ui/browser/EntryModels.h"
+#include "ui/common/CutTextToolTips.h"
+#include "ui/session/EntryModels.h"
 #include "ui/browser/SidewaysTree.h"
 #include "ui_ViewModePanel.h"
 

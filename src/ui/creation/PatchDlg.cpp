@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "ui/frame/LocalPath.h"
+#include "ui/common/LocalPath.h"
 #include "volume/PatchNames.h"
 
 namespace zendrel::ui {

@@ -12,9 +12,9 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include "ui/browser/CutTextToolTips.h"
-#include "ui/browser/EntryColours.h"
-#include "ui/browser/NumberFormat.h"
+#include "ui/common/CutTextToolTips.h"
+#include "ui/common/EntryColours.h"
+#include "ui/common/NumberFormat.h"
 
 namespace zendrel::ui {
 

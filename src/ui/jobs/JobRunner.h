@@ -1,20 +1,15 @@
-// The one long operation of the window that may run at a time (an
-// extraction, a build, the check of the data), run on a worker thread. What
-// it reports comes back to the GUI thread: its totals and messages as they
-// come, its steps on the progress bar once a frame. Stop is a flag the
-// operation polls between files; a close of the window waits for its end.
-//
-// Run waits for the end in an event loop of its own, so that a command
-// reads as straight code (check, run, show the log) while the window stays
-// painted and takes Stop; what the operation threw is thrown again there.
+// The one job of the window that may run at a time, shown as it goes: its
+// messages in the log, emptied first, its steps on a progress bar, a stop
+// noted in the log. Start returns at once; Ended is called once the job has
+// finished and the window is no longer running it. A close of the window
+// waits for that end.
 #pragma once
 
 #include <QObject>
 #include <QString>
-#include <atomic>
 #include <functional>
 
-#include "volume/Operation.h"
+#include "ui/jobs/Job.h"
 
 class QProgressBar;
 
@@ -27,32 +22,33 @@ class JobRunner : public QObject {
 public:
     using QObject::QObject;
 
-    bool IsRunning() const { return running_; }
+    bool IsRunning() const { return job_ != nullptr; }
     bool CloseWanted() const { return closeWanted_; }
 
-    // Work gets a sink whose messages go to Log and whose steps go to Bar,
-    // counted from its value at the start (the bar's maximum stays the
-    // caller's unless the operation announces its totals and SizeBar is
-    // set). Returns, once Work has ended, the steps it made; throws what it
-    // threw.
-    std::uint64_t Run(const std::function<void(OperationSink& sink)>& work, MessageLog& log, QProgressBar& bar,
-             bool sizeBar);
+    struct Display {
+        MessageLog& Log;
+        // Steps are counted from its value at the start; its maximum stays
+        // the caller's unless SizeBar is set and the job announces its totals.
+        QProgressBar& Bar;
+        bool SizeBar;
+        // The log's line for a stop, %1 the files done: "Stopped after %1 files."
+        QString StoppedText;
+    };
+    // Nothing starts while a job runs.
+    void Start(Job::Work work, const Display& display, std::function<void(const JobOutcome& outcome)> ended);
     // Nothing happens while nothing runs.
     void RequestStop();
-    // The window closes once the operation has stopped.
+    // The window closes once the job has stopped.
     void RequestStopAndClose();
 
 signals:
     void RunningChanged(bool running);
-    // The work has ended; Run returns once the windows above its wait are closed.
+    // The job has ended: what its starter shows at its end follows.
     void WorkEnded();
 
 private:
-    class Sink;
-
-    bool running_ = false;
+    Job* job_ = nullptr;
     bool closeWanted_ = false;
-    std::atomic<bool> stopWanted_ = false;
 };
 
 }  // namespace zendrel::ui

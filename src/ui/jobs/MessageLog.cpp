@@ -1,8 +1,8 @@
 #include "ui/jobs/MessageLog.h"
 
 #include "platform/ControlEscape.h"
-#include "ui/frame/LogDlg.h"
-#include "ui/frame/RunTimeStrings.h"
+#include "ui/common/LogDlg.h"
+#include "ui/common/RunTimeStrings.h"
 
 namespace zendrel::ui {
 

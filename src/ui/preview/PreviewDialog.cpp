@@ -24,7 +24,7 @@
 #include "ui/preview/DdsImage.h"
 #include "ui/preview/EntryHead.h"
 #include "ui/preview/ImageView.h"
-#include "ui/browser/NumberFormat.h"
+#include "ui/common/NumberFormat.h"
 #include "ui/preview/PreviewBytes.h"
 
 namespace zendrel::ui {

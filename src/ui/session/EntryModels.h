@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/CodePage.h"
-#include "ui/frame/RunTimeStrings.h"
+#include "ui/common/RunTimeStrings.h"
 #include "volume/R3PakCls.h"
 
 namespace zendrel::ui {

@@ -1,4 +1,4 @@
-#include "ui/frame/RunTimeStrings.h"
+#include "ui/common/RunTimeStrings.h"
 
 namespace zendrel::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/browser/NumberFormat.h"
+#include "ui/common/NumberFormat.h"
 
 #include <QStringList>
 #include <algorithm>

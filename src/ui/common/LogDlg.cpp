@@ -1,4 +1,4 @@
-#include "ui/frame/LogDlg.h"
+#include "ui/common/LogDlg.h"
 
 #include <QClipboard>
 #include <QFileDialog>
@@ -12,7 +12,7 @@
 #include <QSaveFile>
 #include <QVBoxLayout>
 
-#include "ui/frame/LogText.h"
+#include "ui/common/LogText.h"
 
 namespace zendrel::ui {
 

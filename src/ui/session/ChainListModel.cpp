@@ -1,4 +1,4 @@
-#include "ui/browser/ChainListModel.h"
+#include "ui/session/ChainListModel.h"
 
 #include <QFileInfo>
 #include <QHeaderView>

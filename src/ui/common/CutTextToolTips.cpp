@@ -1,4 +1,4 @@
-#include "ui/browser/CutTextToolTips.h"
+#include "ui/common/CutTextToolTips.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>

@@ -1,4 +1,4 @@
-#include "ui/browser/EntryModels.h"
+#include "ui/session/EntryModels.h"
 
 #include <QApplication>
 #include <QBrush>
@@ -8,8 +8,8 @@
 #include <numeric>
 
 #include "platform/FileTime.h"
-#include "ui/browser/EntryColours.h"
-#include "ui/browser/NumberFormat.h"
+#include "ui/common/EntryColours.h"
+#include "ui/common/NumberFormat.h"
 #include "volume/AttributeLetters.h"
 #include "volume/EntryWalk.h"
 

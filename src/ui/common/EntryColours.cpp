@@ -1,4 +1,4 @@
-#include "ui/browser/EntryColours.h"
+#include "ui/common/EntryColours.h"
 
 #include <QGuiApplication>
 #include <QPalette>

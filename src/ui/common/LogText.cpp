@@ -1,4 +1,4 @@
-#include "ui/frame/LogText.h"
+#include "ui/common/LogText.h"
 
 namespace zendrel::ui {
 

@@ -6,7 +6,7 @@
 #include <QAbstractTableModel>
 #include <QTreeView>
 
-#include "ui/browser/EntryModels.h"
+#include "ui/session/EntryModels.h"
 #include "volume/VolumeChain.h"
 
 namespace zendrel::ui {
