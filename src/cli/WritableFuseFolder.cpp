@@ -46,7 +46,9 @@ void ReplyAttributes(fuse_req_t request, MergedFolder::Node node) {
 void Lookup(fuse_req_t request, fuse_ino_t parent, const char* name) {
     const std::optional<MergedFolder::Node> found = Of(request).Child(NodeOf(parent), name);
     if (!found) {
-        const fuse_entry_param absent{};
+        // Kept as absent too, until the kernel itself makes it.
+        fuse_entry_param absent{};
+        absent.entry_timeout = kKeptSeconds;
         return void(fuse_reply_entry(request, &absent));
     }
     ReplyEntry(request, *found);
@@ -144,7 +146,6 @@ void Release(fuse_req_t request, fuse_ino_t inode, fuse_file_info*) {
     fuse_reply_err(request, 0);
 }
 
-void Flush(fuse_req_t request, fuse_ino_t, fuse_file_info*) { fuse_reply_err(request, 0); }
 
 void Sync(fuse_req_t request, fuse_ino_t inode, int, fuse_file_info*) {
     fuse_reply_err(request, Of(request).Sync(NodeOf(inode)));
@@ -238,7 +239,6 @@ void ServeWritableFolder(MergedFolder& folder, const std::string& mountPoint, co
         ops.open = Open;
         ops.read = Read;
         ops.write = Write;
-        ops.flush = Flush;
         ops.release = Release;
         ops.fsync = Sync;
         ops.opendir = OpenDir;
