@@ -122,18 +122,6 @@ struct Outcome {
     std::vector<std::string> Warnings;
 };
 
-std::string ActionName(ExtractAction action) {
-    switch (action) {
-        case ExtractAction::Create: return "create";
-        case ExtractAction::Replace: return "replace";
-        case ExtractAction::Unchanged: return "unchanged";
-        case ExtractAction::Delete: return "delete";
-        case ExtractAction::SkipExisting: return "exists";
-        case ExtractAction::SkipMissing: return "missing";
-        default: return "skip";
-    }
-}
-
 class ExtractionProperty : public ::testing::Test {
 protected:
     VolumeChain& Open(const Trial& trial, const fs::path& folder) {
@@ -156,7 +144,7 @@ protected:
         options.DryRun = dryRun;
         options.Threads = 2;
         options.OnAction = [&run](ExtractAction action, const std::string& name) {
-            run.Actions.push_back(ActionName(action) + " " + name);
+            run.Actions.push_back(test::ActionName(action) + " " + name);
         };
         ExtractFromChain(chain_, std::nullopt, root.string(), codes_, sink, options);
         run.Warnings = sink.Warnings;

@@ -24,18 +24,6 @@ using test::VolumeFile;
 constexpr std::uint32_t kDeleted = AttrVirtual | AttrArchive | AttrDeleted;
 constexpr std::uint32_t kReadOnly = AttrVirtual | AttrArchive | AttrReadOnly;
 
-std::string ActionName(ExtractAction action) {
-    switch (action) {
-        case ExtractAction::Create: return "create";
-        case ExtractAction::Replace: return "replace";
-        case ExtractAction::Unchanged: return "unchanged";
-        case ExtractAction::Delete: return "delete";
-        case ExtractAction::SkipExisting: return "exists";
-        case ExtractAction::SkipMissing: return "missing";
-        default: return "skip";
-    }
-}
-
 struct stat Stat(const fs::path& path) {
     struct stat info {};
     EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
@@ -62,7 +50,7 @@ protected:
         options.DryRun = dryRun;
         options.Tally = &tally_;
         options.OnAction = [&actions](ExtractAction action, const std::string& name) {
-            actions.push_back(ActionName(action) + " " + name);
+            actions.push_back(test::ActionName(action) + " " + name);
         };
         ExtractFromChain(chain_, std::nullopt, root.string(), codes_, sink_, options);
         return actions;

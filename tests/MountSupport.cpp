@@ -20,6 +20,13 @@ namespace zendrel::test {
 
 namespace fs = std::filesystem;
 
+std::string GameText(std::size_t size) {
+    std::string text;
+    for (int line = 0; text.size() < size; ++line) text += "line " + std::to_string(line) + " of the guard's script\n";
+    text.resize(size);
+    return text;
+}
+
 bool IsMountPoint(const fs::path& path) {
     struct stat self {};
     struct stat parent {};

@@ -12,6 +12,9 @@ namespace zendrel::test {
 
 bool IsMountPoint(const std::filesystem::path& path);
 
+// Content that compresses, different at every offset.
+std::string GameText(std::size_t size);
+
 // Why mount tests cannot run here ("" when they can): /dev/fuse unusable or
 // a trial mount failing.
 std::string FuseSkipReason();

@@ -23,14 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Content that compresses, different at every offset.
-std::string GameText(std::size_t size) {
-    std::string text;
-    for (int line = 0; text.size() < size; ++line) text += "line " + std::to_string(line) + " of the guard's script\n";
-    text.resize(size);
-    return text;
-}
-
 class MountTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { skipReason_ = test::FuseSkipReason(); }
@@ -47,19 +39,19 @@ protected:
 
     // Builds a base from "src" and a patch from "src" edited.
     std::vector<std::string> ChainOfEdits() {
-        const std::string big = GameText(3 << 20);
-        test::WriteFile(dir_ / "src/scripts/ai/boss.lua", GameText(5000));
+        const std::string big = test::GameText(3 << 20);
+        test::WriteFile(dir_ / "src/scripts/ai/boss.lua", test::GameText(5000));
         test::WriteFile(dir_ / "src/scripts/big.txt", big);
         test::WriteFile(dir_ / "src/textures/wall.dds", std::string(3000, 'd'));
         test::WriteFile(dir_ / "src/small.txt", "tiny");
         test::WriteFile(dir_ / "src/empty.txt", "");
-        test::WriteFile(dir_ / "src/gone.txt", GameText(2000));
-        test::WriteFile(dir_ / "src/locked.txt", GameText(1500));
+        test::WriteFile(dir_ / "src/gone.txt", test::GameText(2000));
+        test::WriteFile(dir_ / "src/locked.txt", test::GameText(1500));
         fs::permissions(dir_ / "src/locked.txt", fs::perms::owner_write, fs::perm_options::remove);
         EXPECT_EQ(R3pak({"create", "-q", "src", "-o", "g.pak"}).Status, 0);
         fs::remove(dir_ / "src/gone.txt");
-        test::WriteFile(dir_ / "src/scripts/ai/boss.lua", GameText(7000));
-        test::WriteFile(dir_ / "src/new/added.txt", GameText(4000));
+        test::WriteFile(dir_ / "src/scripts/ai/boss.lua", test::GameText(7000));
+        test::WriteFile(dir_ / "src/new/added.txt", test::GameText(4000));
         EXPECT_EQ(R3pak({"create", "-q", "src", "--patch-of", "g.pak"}).Status, 0);
         return {(dir_ / "g.pak").string(), (dir_ / "g.p00").string()};
     }
@@ -135,7 +127,7 @@ TEST_F(MountTest, EachNameStandsWhereExtractionPutsItOrIsNamedAsLeftOut) {
 }
 
 TEST_F(MountTest, ReadsAtAnyOffsetByTwoReadersAtOnce) {
-    const std::string big = GameText(3 << 20);
+    const std::string big = test::GameText(3 << 20);
     test::WriteFile(dir_ / "src/big.txt", big);
     ASSERT_EQ(R3pak({"create", "-q", "src", "-o", "g.pak"}).Status, 0);
     // Kept whole in the cache, or larger than the cache and inflated as read.
@@ -177,7 +169,7 @@ TEST_F(MountTest, AFolderOfManyFilesIsListedAndReadWhole) {
     constexpr int kFiles = 1500;
     for (int i = 0; i < kFiles; ++i) {
         const std::string name = "guard_patrol_route_of_the_eastern_gate_" + std::to_string(100000 + i) + ".lua";
-        test::WriteFile(dir_ / "src/scripts" / name, GameText(50 + 7 * i));
+        test::WriteFile(dir_ / "src/scripts" / name, test::GameText(50 + 7 * i));
     }
     ASSERT_EQ(R3pak({"create", "-q", "src", "-o", "g.pak"}).Status, 0);
     test::MountProcess mount({(dir_ / "g.pak").string()}, dir_ / "mnt", dir_ / "err");
@@ -253,7 +245,7 @@ TEST_F(MountTest, AMountLeftByAKilledProcessIsNamedWithTheWayToEndIt) {
 }
 
 TEST_F(MountTest, InTheBackgroundItDetachesOnceMounted) {
-    const std::string text = GameText(20000);
+    const std::string text = test::GameText(20000);
     test::WriteFile(dir_ / "src/a.txt", text);
     ASSERT_EQ(R3pak({"create", "-q", "src", "-o", "g.pak"}).Status, 0);
     const test::RunResult detached = R3pak({"mount", "--background", "g.pak", "mnt"});

@@ -124,6 +124,18 @@ std::string BuildVolume(const std::string& data, const std::string& table, const
     return header.Bytes() + data + table + comment.Bytes();
 }
 
+std::string ActionName(ExtractAction action) {
+    switch (action) {
+        case ExtractAction::Create: return "create";
+        case ExtractAction::Replace: return "replace";
+        case ExtractAction::Unchanged: return "unchanged";
+        case ExtractAction::Delete: return "delete";
+        case ExtractAction::SkipExisting: return "exists";
+        case ExtractAction::SkipMissing: return "missing";
+        default: return "skip";
+    }
+}
+
 std::string EmptyVolume() {
     ByteWriter table;
     table.Directory("", 0).U32(0);

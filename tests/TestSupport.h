@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "extract/EntryExtractor.h"
 #include "volume/Operation.h"
 #include "volume/R3PakCls.h"
 #include "volume/R3PakDef.h"
@@ -55,6 +56,10 @@ std::string VolumeOfFiles(const std::vector<VolumeFile>& files);
 std::string BuildVolume(const std::string& data, const std::string& table, const std::string& volumeComment = "");
 // The 100-byte volume of an empty folder.
 std::string EmptyVolume();
+
+// An extraction's action as the tests' lines name it: "create", "exists",
+// "missing", "skip" for the other skips.
+std::string ActionName(ExtractAction action);
 
 void PatchU32(std::string& bytes, std::size_t offset, std::uint32_t value);
 void PatchU64(std::string& bytes, std::size_t offset, std::uint64_t value);

@@ -26,14 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Content that compresses, different at every offset.
-std::string GameText(std::size_t size) {
-    std::string text;
-    for (int line = 0; text.size() < size; ++line) text += "line " + std::to_string(line) + " of the guard's script\n";
-    text.resize(size);
-    return text;
-}
-
 // Every regular file's content, read-only bit and (but for an empty file,
 // which takes no times) modification time to the 100 ns a volume keeps.
 struct Tree {
@@ -109,20 +101,20 @@ protected:
     void SetUp() override {
         if (!skipReason_.empty()) GTEST_SKIP() << skipReason_;
         fs::create_directory(dir_ / "mnt");
-        test::WriteFile(dir_ / "src/scripts/ai/boss.lua", GameText(5000));
-        test::WriteFile(dir_ / "src/scripts/big.txt", GameText(300000));
+        test::WriteFile(dir_ / "src/scripts/ai/boss.lua", test::GameText(5000));
+        test::WriteFile(dir_ / "src/scripts/big.txt", test::GameText(300000));
         test::WriteFile(dir_ / "src/textures/wall.dds", std::string(3000, 'd'));
         test::WriteFile(dir_ / "src/small.txt", "tiny");
         test::WriteFile(dir_ / "src/empty.txt", "");
-        test::WriteFile(dir_ / "src/gone.txt", GameText(2000));
-        test::WriteFile(dir_ / "src/locked.txt", GameText(1500));
-        test::WriteFile(dir_ / "src/docs/readme.txt", GameText(700));
-        test::WriteFile(dir_ / "src/docs/old/notes.txt", GameText(900));
+        test::WriteFile(dir_ / "src/gone.txt", test::GameText(2000));
+        test::WriteFile(dir_ / "src/locked.txt", test::GameText(1500));
+        test::WriteFile(dir_ / "src/docs/readme.txt", test::GameText(700));
+        test::WriteFile(dir_ / "src/docs/old/notes.txt", test::GameText(900));
         fs::permissions(dir_ / "src/locked.txt", fs::perms::owner_write, fs::perm_options::remove);
         ASSERT_EQ(R3pak({"create", "-q", "src", "-o", "g.pak"}).Status, 0);
         fs::remove(dir_ / "src/gone.txt");
-        test::WriteFile(dir_ / "src/scripts/ai/boss.lua", GameText(7000));
-        test::WriteFile(dir_ / "src/new/added.txt", GameText(4000));
+        test::WriteFile(dir_ / "src/scripts/ai/boss.lua", test::GameText(7000));
+        test::WriteFile(dir_ / "src/new/added.txt", test::GameText(4000));
         ASSERT_EQ(R3pak({"create", "-q", "src", "--patch-of", "g.pak"}).Status, 0);
         volumes_ = test::ReadFile(dir_ / "g.pak") + test::ReadFile(dir_ / "g.p00");
     }
@@ -191,8 +183,8 @@ TEST_F(WritableMountTest, ProgramsChangeItAndTheUnmountWritesWhatCreateWritesOfI
     ASSERT_EQ(edited.Status, 0) << edited.Err;
     const Tree shown = TreeBelow(Mnt());
     EXPECT_EQ(shown.Files.count("docs/readme.txt"), 0u);
-    EXPECT_EQ(shown.Files.at("manual/readme.txt").first, GameText(700));
-    EXPECT_EQ(shown.Files.at("scripts/big.txt").first, GameText(100));
+    EXPECT_EQ(shown.Files.at("manual/readme.txt").first, test::GameText(700));
+    EXPECT_EQ(shown.Files.at("scripts/big.txt").first, test::GameText(100));
     EXPECT_TRUE(shown.Files.at("copy.txt").second);
     EXPECT_FALSE(shown.Files.at("locked.txt").second);
     // 2001-02-03 04:05:06 in any time zone.
@@ -309,7 +301,7 @@ TEST_F(WritableMountTest, AFileBeingWrittenReadsAsWrittenForEveryReader) {
     }
     for (const int fd : {before, writer, after}) ::close(fd);
     EXPECT_EQ(test::ReadFile(path).substr(3995, 15),
-              GameText(4000).substr(3995, 5) + "AGAIN" + GameText(7000).substr(4005, 5));
+              test::GameText(4000).substr(3995, 5) + "AGAIN" + test::GameText(7000).substr(4005, 5));
     EXPECT_EQ(mount.Stop(SIGTERM), 0) << mount.Errors();
 }
 
@@ -459,7 +451,7 @@ Step RandomStep(std::mt19937& random, const std::map<std::string, std::string>& 
     };
     Step step{static_cast<Step::Kind>(random() % 9), somePath(), "", 0};
     if (step.What == Step::Rename) step.To = somePath();
-    if (step.What == Step::Write || step.What == Step::Append) step.To = GameText(random() % 3000);
+    if (step.What == Step::Write || step.What == Step::Append) step.To = test::GameText(random() % 3000);
     step.Size = static_cast<off_t>(random() % 4000);
     return step;
 }

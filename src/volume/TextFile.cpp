@@ -8,10 +8,6 @@ namespace zendrel {
 
 namespace {
 
-bool HasByteOrderMark(std::string_view bytes) {
-    return bytes.starts_with("\xEF\xBB\xBF") || bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
-}
-
 // The length of the UTF-8 sequence a lead byte opens, 0 for no lead byte.
 std::size_t SequenceLength(unsigned char lead) {
     if (lead < 0x80) return 1;
@@ -30,7 +26,14 @@ bool ValidSecondByte(unsigned char lead, unsigned char second) {
     return second >= 0x80 && second <= 0xBF;
 }
 
-bool IsUtf8(std::string_view bytes, bool cut) {
+}  // namespace
+
+bool HasByteOrderMark(std::string_view bytes) {
+    return bytes.starts_with("\xEF\xBB\xBF") || bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
+}
+
+bool IsUtf8(std::string_view bytes, bool cut, bool* beyondAscii) {
+    if (beyondAscii != nullptr) *beyondAscii = false;
     std::size_t at = 0;
     while (at < bytes.size()) {
         const auto lead = static_cast<unsigned char>(bytes[at]);
@@ -41,6 +44,7 @@ bool IsUtf8(std::string_view bytes, bool cut) {
             const auto next = static_cast<unsigned char>(bytes[at + i]);
             if (i == 1 ? !ValidSecondByte(lead, next) : (next & 0xC0) != 0x80) return false;
         }
+        if (length > 1 && beyondAscii != nullptr) *beyondAscii = true;
         at += length;
     }
     return true;
@@ -55,8 +59,6 @@ bool HasFewControls(std::string_view bytes) {
     }
     return control * 100 <= bytes.size();
 }
-
-}  // namespace
 
 bool ReadsAsText(std::string_view sample, bool cut, const CodePage& codes) {
     if (HasByteOrderMark(sample)) return true;

@@ -10,6 +10,16 @@
 
 namespace zendrel {
 
+// A UTF-8 or UTF-16 byte order mark begins Bytes.
+bool HasByteOrderMark(std::string_view bytes);
+// No NUL byte, and hardly any other control character besides tab, line and
+// page breaks and escape: what text has and data lacks.
+bool HasFewControls(std::string_view bytes);
+// Valid UTF-8 throughout; with Cut a character cut by the end counts for
+// what is there of it. BeyondAscii, when given, tells whether a whole
+// character beyond ASCII was met.
+bool IsUtf8(std::string_view bytes, bool cut, bool* beyondAscii = nullptr);
+
 // The first bytes read of a file; Cut when the file goes on after them.
 // Text: a byte order mark (UTF-8 or UTF-16), or no NUL byte, hardly any
 // other control character besides tab, line and page breaks and escape, and
