@@ -83,7 +83,9 @@ std::unique_ptr<VolumeChain> OpenChain(const std::vector<std::string>& volumes, 
     chain->OnMessage = std::move(how.Messages);
     chain->OnOpening = opening;
     chain->Open(paths);
+    // Both refer to what this call was given: only opening tells anything.
     chain->OnOpening = nullptr;
+    chain->OnMessage = nullptr;
     if (chain->Unopened() != nullptr) {
         context.CheckOpened(*chain->Unopened(), volumes[chain->Count()]);
         return nullptr;
