@@ -114,6 +114,7 @@ EntryExtractor::EntryExtractor(const std::string& volumePath, std::string rootPa
     // Opened now, so that a volume that cannot be read fails here; the
     // reader waits for the first entry.
     readers_.Take(volumePath_);
+    if (!options_.RelativeTo.empty()) relativeTo_ = DecodedTargetName(options_.RelativeTo, codes_).Path;
 }
 
 EntryExtractor::~EntryExtractor() = default;
@@ -162,11 +163,11 @@ std::shared_ptr<EntryExtractor::Job> EntryExtractor::MakeJob(const TR3PakEntry& 
     auto job = std::make_shared<Job>();
     job->Entry = &entry;
     job->Text = codes_.ToUtf8Lossy(entry.Name);
-    std::string_view name = entry.Name;
-    if (!options_.RelativeTo.empty() && name.starts_with(options_.RelativeTo)) {
-        name.remove_prefix(options_.RelativeTo.size());
+    TargetName target = DecodedTargetName(entry.Name, codes_, rootPath_.empty());
+    // Whole parts, as the name lands: "Data\a.tga" and "/Data//a.tga" are below "Data/" too.
+    if (!relativeTo_.empty() && target.Fate == NameFate::Lands && target.Path.starts_with(relativeTo_ + "/")) {
+        target.Path.erase(0, relativeTo_.size() + 1);
     }
-    const TargetName target = DecodedTargetName(name, codes_, rootPath_.empty());
     if (target.Fate != NameFate::Lands) {
         job->What = Job::Kind::Skip;
         job->Skip = SkipOf(target.Fate);

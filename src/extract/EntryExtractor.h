@@ -138,6 +138,7 @@ private:
 
     std::string volumePath_;
     std::string rootPath_;
+    std::string relativeTo_;  // RelativeTo as its names land, UTF-8
     std::shared_ptr<RootFolder> root_;
     const CodePage& codes_;
     OperationSink& sink_;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "platform/IoError.h"
 #include "platform/ReplacingFile.h"
 
 namespace zendrel {
@@ -120,12 +121,13 @@ std::string MergedFolder::PathOf(Node node) const {
 
 int MergedFolder::Describe(Node node, struct stat& info) const {
     const Item& item = items_[node];
+    // A removed file of the chain is listed no more once nobody holds it
+    // open; of the overlay's, another may stand at its path by now.
+    if (item.Gone && (item.Upper ? !item.File.IsValid() : item.Opens == 0)) return ENOENT;
     if (!item.Upper) {
         info = chainItem_(view_.At(*item.Chain));
         return 0;
     }
-    // Another file may stand at a removed one's path by now.
-    if (item.Gone && !item.File.IsValid()) return ENOENT;
     const int got = item.File.IsValid() ? ::fstat(item.File.Get(), &info)
                                         : ::lstat(overlay_.UpperPath(PathOf(node)).c_str(), &info);
     if (got != 0) return errno;
@@ -168,16 +170,22 @@ int MergedFolder::CopyInto(Node file, const std::string& target, FileHandle& cop
     };
     std::vector<unsigned char> buffer(1 << 20);
     std::uint64_t offset = 0;
-    try {
-        for (;;) {
-            const std::size_t got = readers_.Read(chainNode, offset, buffer.data(), buffer.size());
-            if (got == 0) break;
-            WriteAt(made.Get(), buffer.data(), got, offset, work);
-            offset += got;
+    for (;;) {
+        std::size_t got = 0;
+        try {
+            got = readers_.Read(chainNode, offset, buffer.data(), buffer.size());
+        } catch (const std::exception& error) {
+            telling_.Unreadable(chainNode, error);
+            return fail(EIO);
         }
-    } catch (const std::exception& error) {
-        telling_.Unreadable(chainNode, error);
-        return fail(EIO);
+        if (got == 0) break;
+        // The overlay's own failure, a full disk say, is its errno, not a fault of the chain.
+        try {
+            WriteAt(made.Get(), buffer.data(), got, offset, work);
+        } catch (const IoError& error) {
+            return fail(error.Error() != 0 ? error.Error() : EIO);
+        }
+        offset += got;
     }
     const struct timespec times[2] = {shown.st_atim, shown.st_mtim};
     if (::fchmod(made.Get(), shown.st_mode & 0777) != 0 || ::futimens(made.Get(), times) != 0 ||
