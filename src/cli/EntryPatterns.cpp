@@ -77,8 +77,13 @@ void EntryPatterns::NoteName(std::string_view name) {
 }
 
 void EntryPatterns::NoteNameFor(std::vector<Pattern>& patterns, std::string_view name) const {
+    const std::string path = Normalized(name);
     for (Pattern& pattern : patterns) {
-        if (!pattern.Literal && Matches(LiteralPattern(pattern.Text), name, true)) pattern.Literal = true;
+        if (pattern.Literal) continue;
+        const std::string wanted = Normalized(pattern.Text);
+        // The name itself, or a folder above it.
+        pattern.Literal = path == wanted || (path.size() > wanted.size() && path.starts_with(wanted) &&
+                                             path[wanted.size()] == '/');
     }
 }
 
