@@ -16,13 +16,16 @@ libfuse3-dev fuse3"
 bench_packages="zip unzip libarchive-tools 7zip hyperfine time"
 screenshot_packages="xvfb xauth imagemagick x11-utils openbox xdotool"
 fuzz_packages="clang libclang-rt-14-dev"
+windows_packages="cmake ninja-build make dpkg-dev zip libgtest-dev libfmt-dev libcli11-dev nlohmann-json3-dev
+mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64"
 
 case "$group" in
     build) wanted="$build_packages" ;;
     bench) wanted="$build_packages $bench_packages" ;;
     screenshot) wanted="$build_packages $screenshot_packages" ;;
     fuzz) wanted="$build_packages $fuzz_packages" ;;
-    *) echo "usage: $0 [build|bench|screenshot|fuzz]" >&2; exit 3 ;;
+    windows) wanted="$windows_packages" ;;
+    *) echo "usage: $0 [build|bench|screenshot|fuzz|windows]" >&2; exit 3 ;;
 esac
 
 missing=""

@@ -1,0 +1,76 @@
+#!/bin/sh
+# Makes what the Windows build needs, once: Debian's cross toolchain and Wine,
+# and, into a cache outside the checkout, the libraries Debian has no Windows
+# build of, built from Debian's own source packages. Prints the prefix they
+# are in. Quiet and quick when everything is already there.
+set -eu
+
+here=$(cd "$(dirname "$0")" && pwd)
+"$here/install-deps.sh" windows >&2
+
+cache="${ZENDREL_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zendrel/windows-deps}"
+prefix="$cache/prefix"
+sources="$cache/sources"
+toolchain="$here/../cmake/mingw-w64-x86_64.cmake"
+jobs="${ZENDREL_JOBS:-$(nproc)}"
+mkdir -p "$prefix" "$sources"
+
+if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
+
+# apt-get source needs deb-src entries: the same archives as the binary ones.
+ensure_source_entries() {
+    if apt-get source --print-uris libdeflate >/dev/null 2>&1; then return; fi
+    list=/etc/apt/sources.list.d/zendrel-deb-src.sources
+    sed -n 's/^Types: deb$/Types: deb-src/p; /^Types:/!p' /etc/apt/sources.list.d/debian.sources |
+        $sudo tee "$list" >/dev/null
+    $sudo apt-get update -qq
+}
+
+# Unpacks Debian's source of Package into the cache; prints its folder.
+debian_source() {
+    package=$1
+    found=$(find "$sources" -maxdepth 1 -type d -name "$package-*" | head -n 1)
+    if [ -z "$found" ]; then
+        ensure_source_entries
+        (cd "$sources" && apt-get source -qq "$package" >/dev/null 2>&1)
+        found=$(find "$sources" -maxdepth 1 -type d -name "$package-*" | head -n 1)
+    fi
+    [ -n "$found" ] || { echo "cannot unpack the source of $package" >&2; exit 1; }
+    echo "$found"
+}
+
+# Builds and installs a CMake project for Windows into the prefix.
+cross_cmake() {
+    source_dir=$1; shift
+    build_dir="$cache/build/$(basename "$source_dir")"
+    cmake -S "$source_dir" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$prefix" \
+        -DZENDREL_WINDOWS_PREFIX="$prefix" "$@" >/dev/null
+    cmake --build "$build_dir" -j "$jobs" >/dev/null
+    cmake --install "$build_dir" >/dev/null
+}
+
+if [ ! -f "$prefix/lib/libdeflate.a" ]; then
+    echo "Building libdeflate for Windows from Debian's source" >&2
+    # Debian's version builds with its own Makefile, which knows MinGW.
+    (cd "$(debian_source libdeflate)" &&
+        make -s -j "$jobs" CC=x86_64-w64-mingw32-gcc-posix AR=x86_64-w64-mingw32-ar libdeflatestatic.lib >/dev/null &&
+        mkdir -p "$prefix/lib" "$prefix/include" &&
+        cp libdeflatestatic.lib "$prefix/lib/libdeflate.a" && cp libdeflate.h "$prefix/include/")
+fi
+
+# GoogleTest's source comes with Debian's libgtest-dev.
+if [ ! -f "$prefix/lib/libgtest.a" ]; then
+    echo "Building GoogleTest for Windows from Debian's source" >&2
+    cross_cmake /usr/src/googletest -DBUILD_GMOCK=ON -Dgtest_disable_pthreads=OFF
+fi
+
+# The header-only libraries, copied so that the cross build never looks into
+# the host's /usr/include.
+for header in fmt CLI nlohmann; do
+    if [ ! -d "$prefix/include/$header" ]; then
+        cp -r "/usr/include/$header" "$prefix/include/"
+    fi
+done
+
+echo "$prefix"
