@@ -39,8 +39,8 @@ TEST(TemporaryNameTest, NamesAreReadBackAndOnlyThoseNames) {
 }
 
 TEST(TemporaryNameTest, AWriterIsGoneOnceItsProcessHasEnded) {
-    EXPECT_TRUE(WriterIsGone({"a.pak", test::EndedProcessId()}));
-    EXPECT_FALSE(WriterIsGone({"a.pak", ::getpid()}));
+    EXPECT_TRUE(WriterIsGone({"a.pak", static_cast<ProcessId>(test::EndedProcessId())}));
+    EXPECT_FALSE(WriterIsGone({"a.pak", CurrentProcessId()}));
     EXPECT_FALSE(WriterIsGone({"a.pak", 1}));  // alive, though perhaps another user's
 }
 

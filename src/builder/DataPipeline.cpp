@@ -1,6 +1,5 @@
 #include "builder/DataPipeline.h"
 
-#include <sys/stat.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include <optional>
 
 #include "platform/FileHandle.h"
+#include "platform/FileSystem.h"
 #include "platform/FileTime.h"
 #include "platform/IoError.h"
 
@@ -31,10 +31,9 @@ using ChunkSink = std::function<void(const unsigned char* data, std::size_t leng
 // A file written to while it was read would be packed torn: its size and
 // modification time after reading must still be those of the listing.
 void RequireUnchanged(const FileHandle& source, const TR3PakDirEntry& entry) {
-    struct stat info {};
-    if (::fstat(source.Get(), &info) != 0) throw IoError(entry.FileName, "cannot read", errno);
-    if (static_cast<std::uint64_t>(info.st_size) != entry.Size ||
-        FileTimeFromTimespec(info.st_mtim) != entry.LastWriteTime) {
+    const FileStatus status = StatusOf(source.Get());
+    if (status.Kind == FileKind::Missing) throw IoError(entry.FileName, "cannot read", status.Error);
+    if (status.Size != entry.Size || status.LastWriteTime != entry.LastWriteTime) {
         throw IoError(entry.FileName, "cannot be packed", "it changed while it was read");
     }
 }

@@ -4,11 +4,10 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/FileSystem.h"
 #include "volume/R3PakDef.h"
 
 namespace zendrel {
-
-enum class FileKind { Missing, Directory, Regular, Other };
 
 struct FileInfo {
     FileKind Kind = FileKind::Missing;

@@ -1,9 +1,5 @@
 #include "builder/R3PakDirEntry.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -12,23 +8,14 @@
 #include <fmt/format.h>
 
 #include "platform/Collation.h"
+#include "platform/FileSystem.h"
 #include "builder/FileInfo.h"
 #include "platform/IoError.h"
 #include "platform/TemporaryName.h"
 
 namespace zendrel {
 
-// A folder's names as listed, with their kinds where the listing tells them.
-struct ListedName {
-    std::string Name;
-    unsigned char Type;
-};
-
 namespace {
-
-struct DirCloser {
-    void operator()(DIR* dir) const { ::closedir(dir); }
-};
 
 // A child with its path on disk and the times of the listing.
 std::unique_ptr<TR3PakDirEntry> NewChild(TR3PakDirEntry* parent, const std::string& fileName, const FileInfo& info) {
@@ -44,11 +31,6 @@ void Warn(const ScanContext& context, const std::string& text) {
     context.Sink.Message(TR3PakMessageKind::mkWarning, text);
 }
 
-std::string RealPath(const std::string& path) {
-    std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
-    return real ? std::string(real.get()) : std::string();
-}
-
 // Component by component: "/src2" is not inside "/src".
 bool Contains(const std::string& folder, const std::string& path) {
     if (path.compare(0, folder.size(), folder) != 0) return false;
@@ -56,9 +38,8 @@ bool Contains(const std::string& folder, const std::string& path) {
 }
 
 bool IsLink(const ListedName& item, const std::string& fileName) {
-    if (item.Type != DT_UNKNOWN) return item.Type == DT_LNK;
-    struct stat status {};
-    return ::lstat(fileName.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+    if (item.Kind != FileKind::Missing) return item.Kind == FileKind::Link;
+    return StatusOfPath(fileName, Links::DoNotFollow).Kind == FileKind::Link;
 }
 
 // Why a file is not packed, or nothing: the volume being written and the
@@ -70,7 +51,7 @@ std::optional<std::string> NotPacked(const std::string& name, const FileInfo& in
     if (isTarget) return "file is the volume being written; not packed";
     const std::optional<TemporaryName> temporary = ParseTemporaryName(name);
     if (!temporary) return std::nullopt;
-    if (temporary->Pid == ::getpid()) return "file is the volume being written; not packed";
+    if (temporary->Pid == CurrentProcessId()) return "file is the volume being written; not packed";
     if (WriterIsGone(*temporary)) {
         return fmt::format("not packed: a temporary file left by an interrupted run (process {} is gone)",
                            temporary->Pid);
@@ -128,22 +109,6 @@ void TR3PakDirEntry::Scan(const std::string& rootPath, const std::string& subPat
                                   walk.UnstorableNames == 1 ? "name has" : "names have", context.Codes.Name()));
     }
 }
-
-namespace {
-
-// Read whole and closed at once, so that a deep tree holds no folder open.
-std::optional<std::vector<ListedName>> ListFolder(const std::string& dir) {
-    std::unique_ptr<DIR, DirCloser> listing(::opendir(dir.c_str()));
-    if (!listing) return std::nullopt;
-    std::vector<ListedName> names;
-    while (const dirent* item = ::readdir(listing.get())) {
-        const std::string name = item->d_name;
-        if (name != "." && name != "..") names.push_back({name, item->d_type});
-    }
-    return names;
-}
-
-}  // namespace
 
 // Depth-first, as the folders are met in their listings, with a stack of
 // its own rather than the program's: a tree may be thousands of folders

@@ -1,9 +1,5 @@
 #include "builder/VolumeBuild.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +9,7 @@
 #include "builder/FileInfo.h"
 #include "builder/NameClashes.h"
 #include "platform/FileHandle.h"
+#include "platform/FileSystem.h"
 #include "platform/IoError.h"
 #include "platform/ReplacingFile.h"
 
@@ -28,19 +25,20 @@ constexpr int kMaxLinkHops = 40;
 // with an empty one.
 void RequireSourceFolder(const std::string& source) {
     if (source.empty()) throw std::invalid_argument("No folder to build the volume from was chosen");
-    struct stat info {};
-    if (::stat(source.c_str(), &info) != 0) throw IoError(source, "cannot read the folder", errno);
-    if (!S_ISDIR(info.st_mode)) throw IoError(source, "cannot read the folder", ENOTDIR);
+    const FileStatus status = StatusOfPath(source);
+    if (status.Kind == FileKind::Missing) throw IoError(source, "cannot read the folder", status.Error);
+    if (status.Kind != FileKind::Directory) throw IoError(source, "cannot read the folder", ENOTDIR);
 }
 
 std::string ResolveVolumeTarget(const std::string& target) {
     std::filesystem::path current(target);
     for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-        struct stat info {};
-        if (::lstat(current.c_str(), &info) != 0) return current.string();
-        if (!S_ISLNK(info.st_mode)) {
-            if (!S_ISREG(info.st_mode)) {
-                throw IoError(target, "cannot create", S_ISDIR(info.st_mode) ? "Is a directory" : "not a regular file");
+        const FileStatus status = StatusOfPath(current.string(), Links::DoNotFollow);
+        if (status.Kind == FileKind::Missing) return current.string();
+        if (status.Kind != FileKind::Link) {
+            if (status.Kind != FileKind::Regular) {
+                throw IoError(target, "cannot create",
+                              status.Kind == FileKind::Directory ? "Is a directory" : "not a regular file");
             }
             return current.string();
         }
@@ -64,11 +62,16 @@ BuildTarget DescribeTarget(const std::string& volumePath) {
 }
 
 bool TargetIsNoVolume(const std::string& target) {
-    const FileHandle file(::open(ResolveVolumeTarget(target).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (!file.IsValid()) return errno != ENOENT;
+    const std::string resolved = ResolveVolumeTarget(target);
+    const FileHandle file = OpenExisting(resolved);
+    if (!file.IsValid()) return StatusOfPath(resolved).Kind != FileKind::Missing;
     // A file that ends inside the header only begins like a volume.
     TR3PakFileHeader header{};
-    if (::pread(file.Get(), &header, sizeof header, 0) != static_cast<ssize_t>(sizeof header)) return true;
+    try {
+        if (ReadAt(file.Get(), &header, sizeof header, 0, resolved) != sizeof header) return true;
+    } catch (const IoError&) {
+        return true;
+    }
     return header.Version != 0 || std::memcmp(header.Signature, kVolumeSignature, sizeof header.Signature) != 0;
 }
 

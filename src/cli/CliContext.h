@@ -22,7 +22,7 @@ public:
 enum ExitStatus : int { kExitClean = 0, kExitWarnings = 1, kExitError = 2, kExitUsage = 3, kExitStopped = 130 };
 
 struct CommonOptions {
-    std::string CodePageName = kDefaultCodePage;
+    std::string CodePageName = DefaultCodePage();
     bool Quiet = false;
     unsigned Threads = 0;  // 0: one a CPU the process may use
 };

@@ -43,7 +43,7 @@ std::unique_ptr<CommandLine> MakeCommandLine() {
     app.require_subcommand(1, 1);
     app.fallthrough();
     app.add_option("--codepage", common.CodePageName,
-                   std::string("Code page of names and comments; ") + kDefaultCodePage + " unless given")
+                   std::string("Code page of names and comments; ") + DefaultCodePage() + " unless given")
         ->type_name("CODEPAGE");
     app.add_flag("-q,--quiet", common.Quiet, "No progress and no entry names");
     app.add_option("--threads", common.Threads,

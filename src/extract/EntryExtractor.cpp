@@ -1,17 +1,12 @@
 #include "extract/EntryExtractor.h"
 
-#include <dirent.h>
-#include <sys/resource.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
 
 #include "volume/TargetPath.h"
 #include "extract/UnchangedTarget.h"
+#include "platform/FileSystem.h"
 #include "platform/FileTime.h"
 #include "platform/IoError.h"
 #include "platform/ReplacingFile.h"
@@ -27,17 +22,9 @@ namespace {
 constexpr std::size_t kMaxPending = 256;
 
 std::size_t PendingLimit() {
-    struct rlimit limit {};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kMaxPending;
-    return std::clamp<std::size_t>(limit.rlim_cur / 4, 1, kMaxPending);
-}
-
-// A time of 0 is no time: the file keeps the one it has.
-struct timespec TargetTime(FILETIME time) {
-    if (time != 0) return TimespecFromFileTime(time);
-    struct timespec omit {};
-    omit.tv_nsec = UTIME_OMIT;
-    return omit;
+    const std::optional<std::uint64_t> limit = OpenFileLimit();
+    if (!limit) return kMaxPending;
+    return static_cast<std::size_t>(std::clamp<std::uint64_t>(*limit / 4, 1, kMaxPending));
 }
 
 ExtractAction SkipOf(NameFate fate) {
@@ -52,19 +39,20 @@ std::string MissingWarning(const std::string& name) {
     return "Entry is marked for deletion, but target file does not exist. (" + name + ")";
 }
 
-bool IsFileOrLink(int folder, const std::string& name) {
-    struct stat info {};
-    return ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-           (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode));
+bool IsFileOrLink(NativeFile folder, const std::string& name) {
+    const FileKind kind = StatusAt(folder, name).Kind;
+    return kind == FileKind::Regular || kind == FileKind::Link;
 }
 
 // A target as a dry run knows it: by the identity of its folder, so that
 // ways through links inside the root meet; below a folder not made yet, by
 // its way from the root, the only one that reaches it then.
 std::string PlannedKey(const RootFolder::Folder& folder, const std::string& relativeFolder, const std::string& name) {
-    struct stat info {};
-    if (folder.What == RootFolder::Status::Found && ::fstat(folder.Handle->Get(), &info) == 0) {
-        return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino) + "/" + name;
+    if (folder.What == RootFolder::Status::Found) {
+        const FileStatus status = StatusOf(folder.Handle->Get());
+        if (status.Kind != FileKind::Missing) {
+            return std::to_string(status.Device) + ":" + std::to_string(status.Inode) + "/" + name;
+        }
     }
     return "/" + relativeFolder + "/" + name;
 }
@@ -214,10 +202,13 @@ void EntryExtractor::WriteNew(Job& job, bool checkTargetAhead) {
         job.File->Complete();
         return;
     }
-    const int fd = job.File->Fd();
-    readers_.Take(volumePath_)->WriteContent(entry, fd, job.Target);
-    const struct timespec times[2] = {TargetTime(entry.LastAccessTime), TargetTime(entry.LastWriteTime)};
-    ::futimens(fd, times);
+    const NativeFile file = job.File->Fd();
+    readers_.Take(volumePath_)->WriteContent(entry, file, job.Target);
+    // A file system that cannot hold the entry's times leaves the file its own.
+    try {
+        SetFileTimes(file, NewTime::AtOrKeep(entry.LastAccessTime), NewTime::AtOrKeep(entry.LastWriteTime), job.Target);
+    } catch (const IoError&) {
+    }
     job.File->Complete((entry.Attributes & AttrReadOnly) != 0 ? 0222 : 0);
 }
 
@@ -331,9 +322,8 @@ void EntryExtractor::PlanWrite(const Job& job) {
     }
     const std::string key = PlannedKey(folder, job.Folder, job.Name);
     const std::optional<bool> planned = options_.DryRun->Present(key);
-    struct stat info {};
     const bool onDisk = !planned && folder.What == RootFolder::Status::Found &&
-                        ::fstatat(folder.Handle->Get(), job.Name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+                        StatusAt(folder.Handle->Get(), job.Name).Kind != FileKind::Missing;
     const bool present = planned.value_or(onDisk);
     if (present && options_.KeepExisting) {
         Report(job, ExtractAction::SkipExisting);
@@ -415,7 +405,7 @@ void EntryExtractor::Delete(const Job& job) {
     const std::optional<ExtractAction> action = DeletionAction(job, present, written_.count(job.Target) != 0);
     if (!action) return;
     if (*action == ExtractAction::SkipMissing) return Report(job, *action, MissingWarning(job.Text));
-    if (*action != ExtractAction::Delete || ::unlinkat(folder.Handle->Get(), job.Name.c_str(), 0) == 0) {
+    if (*action != ExtractAction::Delete || RemoveFileAt(folder.Handle->Get(), job.Name)) {
         Report(job, *action);
     }
 }
@@ -436,7 +426,7 @@ void EntryExtractor::RemoveLeftovers(const Job& job) {
     auto [folder, unseen] = leftovers_.try_emplace(job.Folder);
     if (unseen) folder->second = LeftoversIn(job.FolderHandle->Get());
     const auto [first, last] = folder->second.equal_range(job.Name);
-    for (auto each = first; each != last; ++each) ::unlinkat(job.FolderHandle->Get(), each->second.c_str(), 0);
+    for (auto each = first; each != last; ++each) RemoveFileAt(job.FolderHandle->Get(), each->second);
     folder->second.erase(first, last);
 }
 

@@ -131,7 +131,7 @@ private:
     void ReportOutside(const Job& job);
     void Fail(const Job& job, const std::exception& error);
     bool EndsTheWalk(const std::exception& error) const;
-    bool IsUnchanged(const Job& job, int folder);
+    bool IsUnchanged(const Job& job, NativeFile folder);
     void Step(std::uint64_t bytes);
     void RemoveReplaced();
     void RemoveLeftovers(const Job& job);

@@ -8,13 +8,12 @@
 // any empty file, or any file of its content, is then such a file.
 #pragma once
 
-#include <sys/stat.h>
-
 #include <optional>
 #include <string>
 
 #include "volume/VolumeData.h"
 #include "platform/FileHandle.h"
+#include "platform/FileSystem.h"
 #include "volume/R3PakCls.h"
 
 namespace zendrel {
@@ -24,20 +23,20 @@ public:
     // The entry Name of Folder when it is such a file; nothing otherwise,
     // also when it is in use elsewhere or cannot be read. Reads the entry's
     // content from Data, whose DataError and IoError pass through.
-    static std::optional<UnchangedTarget> Find(int folder, const std::string& name, const TR3PakEntry& entry,
+    static std::optional<UnchangedTarget> Find(NativeFile folder, const std::string& name, const TR3PakEntry& entry,
                                                VolumeData& data);
 
     // Whether the entry Name of Folder is still this file.
-    bool StillAt(int folder, const std::string& name) const;
+    bool StillAt(NativeFile folder, const std::string& name) const;
     // Gives it the times and permissions of a new file of the entry.
     // Throws IoError naming Target.
     void Settle(const TR3PakEntry& entry, const std::string& target) const;
 
 private:
-    UnchangedTarget(FileHandle file, const struct stat& info) : file_(std::move(file)), info_(info) {}
+    UnchangedTarget(FileHandle file, const FileStatus& status) : file_(std::move(file)), status_(status) {}
 
     FileHandle file_;
-    struct stat info_;
+    FileStatus status_;
 };
 
 }  // namespace zendrel

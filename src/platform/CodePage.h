@@ -1,22 +1,24 @@
 // Conversion between the 8-bit code page of names and comments in a volume
-// and the UTF-8 of Linux file names and terminals.
+// and the UTF-8 of file names and terminals (Windows' wide names are UTF-8
+// inside the program).
 #pragma once
 
-#include <iconv.h>
-
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace zendrel {
 
-inline constexpr const char* kDefaultCodePage = "windows-1252";
+// The code page of the volumes the game ships where the system has none to
+// say: windows-1252 on Linux; on Windows, the system's ANSI code page.
+const char* DefaultCodePage();
 
-// Not safe for concurrent use: each conversion reuses one iconv descriptor.
+// Not safe for concurrent use: each conversion reuses one descriptor of the system.
 class CodePage {
 public:
     // Throws std::invalid_argument for a code page iconv does not know.
-    explicit CodePage(std::string name = kDefaultCodePage);
+    explicit CodePage(std::string name = DefaultCodePage());
     ~CodePage();
     CodePage(const CodePage&) = delete;
     CodePage& operator=(const CodePage&) = delete;
@@ -32,8 +34,9 @@ public:
 
 private:
     std::string name_;
-    iconv_t toUtf8_;
-    iconv_t fromUtf8_;
+    // The system's converters, or what names them.
+    std::uintptr_t toUtf8_ = 0;
+    std::uintptr_t fromUtf8_ = 0;
     bool asciiCompatible_ = false;
 };
 

@@ -1,29 +1,32 @@
-// An owned POSIX file descriptor and the few calls on it that the core needs.
+// An owned file of the system (a descriptor on POSIX, a HANDLE on Windows)
+// and the few calls on it that the core needs.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "platform/NativeFile.h"
+
 namespace zendrel {
 
 class FileHandle {
 public:
     FileHandle() = default;
-    explicit FileHandle(int fd) : fd_(fd) {}
+    explicit FileHandle(NativeFile file) : file_(file) {}
     ~FileHandle() { Reset(); }
-    FileHandle(FileHandle&& other) noexcept : fd_(other.Release()) {}
+    FileHandle(FileHandle&& other) noexcept : file_(other.Release()) {}
     FileHandle& operator=(FileHandle&& other) noexcept;
     FileHandle(const FileHandle&) = delete;
     FileHandle& operator=(const FileHandle&) = delete;
 
-    int Get() const { return fd_; }
-    bool IsValid() const { return fd_ >= 0; }
-    int Release();
+    NativeFile Get() const { return file_; }
+    bool IsValid() const { return IsValidFile(file_); }
+    NativeFile Release();
     void Reset();
 
 private:
-    int fd_ = -1;
+    NativeFile file_ = kNoFile;
 };
 
 // Every call below that can fail throws IoError naming the file, with the
@@ -44,16 +47,16 @@ FileHandle OpenListedFile(const std::string& path);
 
 // Whether another open file description holds a lock on the file, so that
 // it must not be replaced now ("file is in use").
-bool IsLockedElsewhere(int fd);
+bool IsLockedElsewhere(NativeFile file);
 
 // Reads up to Count bytes at Offset, retrying short reads; returns the bytes
 // delivered, fewer only where the file ends.
-std::size_t ReadAt(int fd, void* buffer, std::size_t count, std::uint64_t offset, const std::string& fileName);
+std::size_t ReadAt(NativeFile file, void* buffer, std::size_t count, std::uint64_t offset, const std::string& fileName);
 
 // Writes all Length bytes at Offset, retrying short writes.
-void WriteAt(int fd, const void* data, std::size_t length, std::uint64_t offset, const std::string& fileName);
+void WriteAt(NativeFile file, const void* data, std::size_t length, std::uint64_t offset, const std::string& fileName);
 
 // The size of an open file.
-std::uint64_t FileSizeOf(int fd, const std::string& fileName);
+std::uint64_t FileSizeOf(NativeFile file, const std::string& fileName);
 
 }  // namespace zendrel

@@ -48,7 +48,7 @@ public:
     ReplacingFile(const ReplacingFile&) = delete;
     ReplacingFile& operator=(const ReplacingFile&) = delete;
 
-    int Fd() const { return temporary_.Get(); }
+    NativeFile Fd() const { return temporary_.Get(); }
     const std::string& Target() const { return target_; }
 
     // Gives the file the permissions a newly created file gets (less
@@ -90,7 +90,7 @@ private:
 // another open file description holds a lock on, so that work which would
 // end in replacing it can be refused before it starts. Target names it.
 // Answers whether anything stands there.
-bool RefuseUnreplaceableTarget(int folder, const std::string& name, const std::string& target);
+bool RefuseUnreplaceableTarget(NativeFile folder, const std::string& name, const std::string& target);
 void RefuseUnreplaceableTarget(const std::string& target);
 
 // The umask of the process, read once before any thread could create files.

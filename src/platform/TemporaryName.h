@@ -3,22 +3,22 @@
 // such files behind; the PID tells whether their writer still runs.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/FileSystem.h"
+
 namespace zendrel {
 
 //   "a.pak", 4711, 3 -> ".a.pak.zendrel-4711-3"
-std::string TemporaryNameFor(std::string_view target, pid_t pid, std::uint64_t number);
+std::string TemporaryNameFor(std::string_view target, ProcessId pid, std::uint64_t number);
 
 struct TemporaryName {
     std::string Target;  // the name it was to replace
-    pid_t Pid = 0;       // the process that wrote it
+    ProcessId Pid = 0;       // the process that wrote it
 };
 
 // The parts of a name that TemporaryNameFor gives; none for any other name.
@@ -31,7 +31,7 @@ bool WriterIsGone(const TemporaryName& name);
 
 // The temporary files in the open Folder whose writer has ended, by the
 // name of their target.
-std::unordered_multimap<std::string, std::string> LeftoversIn(int folder);
+std::unordered_multimap<std::string, std::string> LeftoversIn(NativeFile folder);
 
 // Removes the leftovers beside the file at Path, once it is in place.
 void RemoveLeftoversBeside(const std::string& path);

@@ -1,12 +1,11 @@
 #include "volume/ChainOrder.h"
 
-#include <sys/stat.h>
-
 #include <filesystem>
 
 #include <fmt/format.h>
 
 #include "platform/ControlEscape.h"
+#include "platform/FileSystem.h"
 #include "volume/PatchNames.h"
 
 namespace zendrel {
@@ -16,15 +15,15 @@ namespace {
 // The same file by its identity where it exists, else by its path.
 struct VolumeIdentity {
     bool Exists = false;
-    dev_t Device = 0;
-    ino_t Inode = 0;
+    std::uint64_t Device = 0;
+    std::uint64_t Inode = 0;
     std::string Path;
 
     explicit VolumeIdentity(const std::string& path) {
-        struct stat info {};
-        Exists = ::stat(path.c_str(), &info) == 0;
-        Device = info.st_dev;
-        Inode = info.st_ino;
+        const FileStatus status = StatusOfPath(path);
+        Exists = status.Kind != FileKind::Missing;
+        Device = status.Device;
+        Inode = status.Inode;
         Path = std::filesystem::path(path).lexically_normal().string();
     }
     bool operator==(const VolumeIdentity& other) const {

@@ -18,7 +18,7 @@ constexpr std::size_t kSkipSize = 1 << 16;
 
 }  // namespace
 
-std::size_t ReadVolumeChunk(int fd, unsigned char* buffer, std::size_t count, std::uint64_t offset,
+std::size_t ReadVolumeChunk(NativeFile fd, unsigned char* buffer, std::size_t count, std::uint64_t offset,
                             const std::string& volumePath) {
     if (offset > static_cast<std::uint64_t>(INT64_MAX) - count) return 0;
     return ReadAt(fd, buffer, count, offset, volumePath);
@@ -30,7 +30,7 @@ std::string ShortVolumeMessage(std::uint64_t size) {
 
 void ThrowShortVolume(std::uint64_t size) { throw DataError(ShortVolumeMessage(size)); }
 
-ContentCursor::ContentCursor(int fd, std::string volumePath, const TR3PakEntry& entry)
+ContentCursor::ContentCursor(NativeFile fd, std::string volumePath, const TR3PakEntry& entry)
     : fd_(fd),
       volumePath_(std::move(volumePath)),
       offset_(entry.Offset),

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/NativeFile.h"
 #include "volume/R3PakCls.h"
 
 namespace zendrel {
@@ -20,7 +21,7 @@ class ContentCursor {
 public:
     // Reads from the open volume Fd, named VolumePath in errors; the entry's
     // fields are copied, the descriptor is borrowed.
-    ContentCursor(int fd, std::string volumePath, const TR3PakEntry& entry);
+    ContentCursor(NativeFile fd, std::string volumePath, const TR3PakEntry& entry);
     ~ContentCursor();
     ContentCursor(ContentCursor&&) noexcept;
     ContentCursor(const ContentCursor&) = delete;
@@ -41,7 +42,7 @@ private:
     void Refill();
     void Restart();
 
-    int fd_;
+    NativeFile fd_;
     std::string volumePath_;
     std::uint64_t offset_;
     std::uint64_t size_;
@@ -57,7 +58,7 @@ private:
 
 // Up to Count bytes of the volume Fd at Offset; an offset past what a file
 // can hold reads as its end.
-std::size_t ReadVolumeChunk(int fd, unsigned char* buffer, std::size_t count, std::uint64_t offset,
+std::size_t ReadVolumeChunk(NativeFile fd, unsigned char* buffer, std::size_t count, std::uint64_t offset,
                             const std::string& volumePath);
 
 std::string ShortVolumeMessage(std::uint64_t size);

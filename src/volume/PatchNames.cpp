@@ -1,10 +1,10 @@
 #include "volume/PatchNames.h"
 
-#include <sys/stat.h>
-
 #include <cctype>
 
 #include <fmt/format.h>
+
+#include "platform/FileSystem.h"
 
 namespace zendrel {
 
@@ -28,8 +28,7 @@ constexpr int kPatchNumbers = 100;
 std::string PatchPath(const std::string& stem, int number) { return fmt::format("{}.p{:02}", stem, number); }
 
 bool IsFile(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    return StatusOfPath(path).Kind == FileKind::Regular;
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ namespace {
 constexpr std::size_t kBufferSize = 1 << 20;
 }
 
-TableSource::TableSource(int fd, std::string fileName, std::uint64_t position, std::uint64_t fileSize)
+TableSource::TableSource(NativeFile fd, std::string fileName, std::uint64_t position, std::uint64_t fileSize)
     : fd_(fd), fileName_(std::move(fileName)), position_(position), fileSize_(fileSize) {}
 
 // A failed read is reported by its errno, as a fault of the file.

@@ -5,13 +5,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "platform/NativeFile.h"
 #include <vector>
 
 namespace zendrel {
 
 class TableSource {
 public:
-    TableSource(int fd, std::string fileName, std::uint64_t position, std::uint64_t fileSize);
+    TableSource(NativeFile fd, std::string fileName, std::uint64_t position, std::uint64_t fileSize);
 
     // Delivers up to Count bytes from the current position and advances past
     // them. Error is the errno of a failed read, 0 when the file ended first.
@@ -24,7 +26,7 @@ private:
     bool Refill(int& error);
     std::size_t ReadFile(void* buffer, std::size_t count, int& error);
 
-    int fd_;
+    NativeFile fd_;
     std::string fileName_;
     std::uint64_t position_;
     std::uint64_t fileSize_;

@@ -1,8 +1,5 @@
 #include "volume/VolumeData.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -10,6 +7,7 @@
 #include <fmt/format.h>
 #include <libdeflate.h>
 #include "volume/ContentCursor.h"
+#include "platform/FileSystem.h"
 #include "platform/IoError.h"
 
 namespace zendrel {
@@ -43,26 +41,12 @@ void VolumeData::ReadContent(const TR3PakEntry& entry, const Sink& sink, std::ui
     InflateStreaming(entry, wanted, sink);
 }
 
-void VolumeData::WriteContent(const TR3PakEntry& entry, int fd, const std::string& targetName) {
+void VolumeData::WriteContent(const TR3PakEntry& entry, NativeFile fd, const std::string& targetName) {
     if (entry.Size > 0 && !entry.IsCompressed()) {
-        std::uint64_t done = 0;
-        while (done < entry.Size) {
-            loff_t from = static_cast<loff_t>(entry.Offset + done);
-            if (entry.Offset + done > static_cast<std::uint64_t>(INT64_MAX)) break;
-            const ssize_t copied =
-                ::copy_file_range(handle_.Get(), &from, fd, nullptr, static_cast<std::size_t>(entry.Size - done), 0);
-            if (copied > 0) {
-                done += static_cast<std::uint64_t>(copied);
-                continue;
-            }
-            if (copied == 0) ThrowShortVolume(entry.Size);
-            if (errno == EINTR) continue;
-            // Not possible between these files here: the copy goes through memory.
-            if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) break;
-            throw IoError(targetName, "cannot write", errno);
-        }
-        if (done == entry.Size) return;
-        if (done > 0) ThrowShortVolume(entry.Size);
+        const std::optional<std::uint64_t> copied =
+            CopyInsideSystem(handle_.Get(), entry.Offset, fd, entry.Size, targetName);
+        if (copied == entry.Size) return;
+        if (copied) ThrowShortVolume(entry.Size);
     }
     std::uint64_t written = 0;
     ReadContent(entry, [fd, &targetName, &written](const unsigned char* data, std::size_t length) {

@@ -35,7 +35,7 @@ public:
     // The same into an empty open file, written from its start; stored
     // blocks are copied inside the kernel where the file system allows it.
     // Write failures throw IoError naming TargetName.
-    void WriteContent(const TR3PakEntry& entry, int fd, const std::string& targetName);
+    void WriteContent(const TR3PakEntry& entry, NativeFile fd, const std::string& targetName);
 
     // A reader of the entry's content at any offset, on this volume's
     // descriptor; it must not outlive this object.

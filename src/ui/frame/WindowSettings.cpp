@@ -23,7 +23,7 @@ QString StoredLanguage() {
 void StoreLanguage(const QString& code) { OwnSettings().setValue("Language", code); }
 
 std::unique_ptr<CodePage> StoredCodePage() {
-    const QString name = OwnSettings().value("CodePage", QString(kDefaultCodePage)).toString();
+    const QString name = OwnSettings().value("CodePage", QString(DefaultCodePage())).toString();
     try {
         return std::make_unique<CodePage>(name.toStdString());
     } catch (const std::invalid_argument&) {

@@ -12,21 +12,21 @@ namespace zendrel {
 FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
     if (this != &other) {
         Reset();
-        fd_ = other.Release();
+        file_ = other.Release();
     }
     return *this;
 }
 
 int FileHandle::Release() {
-    const int fd = fd_;
-    fd_ = -1;
+    const int fd = file_;
+    file_ = kNoFile;
     return fd;
 }
 
 void FileHandle::Reset() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
+    if (file_ >= 0) {
+        ::close(file_);
+        file_ = kNoFile;
     }
 }
 

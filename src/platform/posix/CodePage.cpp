@@ -1,5 +1,7 @@
 #include "platform/CodePage.h"
 
+#include <iconv.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <stdexcept>
@@ -34,36 +36,42 @@ std::optional<std::string> Convert(iconv_t descriptor, std::string_view input) {
     return output;
 }
 
+iconv_t Descriptor(std::uintptr_t converter) { return reinterpret_cast<iconv_t>(converter); }
+
 }  // namespace
 
+const char* DefaultCodePage() { return "windows-1252"; }
+
 CodePage::CodePage(std::string name) : name_(std::move(name)) {
-    toUtf8_ = iconv_open("UTF-8", name_.c_str());
-    fromUtf8_ = iconv_open(name_.c_str(), "UTF-8");
-    if (toUtf8_ == kNoDescriptor || fromUtf8_ == kNoDescriptor) {
-        if (toUtf8_ != kNoDescriptor) iconv_close(toUtf8_);
-        if (fromUtf8_ != kNoDescriptor) iconv_close(fromUtf8_);
+    const iconv_t toUtf8 = iconv_open("UTF-8", name_.c_str());
+    const iconv_t fromUtf8 = iconv_open(name_.c_str(), "UTF-8");
+    if (toUtf8 == kNoDescriptor || fromUtf8 == kNoDescriptor) {
+        if (toUtf8 != kNoDescriptor) iconv_close(toUtf8);
+        if (fromUtf8 != kNoDescriptor) iconv_close(fromUtf8);
         throw std::invalid_argument("unknown code page: " + name_);
     }
+    toUtf8_ = reinterpret_cast<std::uintptr_t>(toUtf8);
+    fromUtf8_ = reinterpret_cast<std::uintptr_t>(fromUtf8);
     std::string ascii;
     for (int c = 1; c < 0x80; ++c) ascii += static_cast<char>(c);
-    asciiCompatible_ = Convert(toUtf8_, ascii) == ascii;
+    asciiCompatible_ = Convert(toUtf8, ascii) == ascii;
 }
 
 CodePage::~CodePage() {
-    iconv_close(toUtf8_);
-    iconv_close(fromUtf8_);
+    iconv_close(Descriptor(toUtf8_));
+    iconv_close(Descriptor(fromUtf8_));
 }
 
 std::optional<std::string> CodePage::ToUtf8(std::string_view bytes) const {
     if (asciiCompatible_ && IsAscii(bytes)) return std::string(bytes);
-    return Convert(toUtf8_, bytes);
+    return Convert(Descriptor(toUtf8_), bytes);
 }
 
 std::string CodePage::ToUtf8Lossy(std::string_view bytes) const {
     if (auto whole = ToUtf8(bytes)) return std::move(*whole);
     std::string result;
     for (char byte : bytes) {
-        auto one = Convert(toUtf8_, std::string_view(&byte, 1));
+        auto one = Convert(Descriptor(toUtf8_), std::string_view(&byte, 1));
         result += one ? *one : "\xEF\xBF\xBD";
     }
     return result;
@@ -71,7 +79,7 @@ std::string CodePage::ToUtf8Lossy(std::string_view bytes) const {
 
 std::optional<std::string> CodePage::FromUtf8(std::string_view text) const {
     if (asciiCompatible_ && IsAscii(text)) return std::string(text);
-    return Convert(fromUtf8_, text);
+    return Convert(Descriptor(fromUtf8_), text);
 }
 
 }  // namespace zendrel
