@@ -60,6 +60,17 @@ bool RenameInto(HANDLE file, HANDLE folder, const std::string& name, bool replac
     return false;
 }
 
+// Sets the read-only bit of the file at Name as asked; whether it had it.
+bool ChangeReadOnly(HANDLE folder, const std::string& name, bool readOnly, const std::string& target) {
+    const FileHandle file(
+        OpenAt(folder, name, FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES, kShareAll, FILE_OPEN).Handle);
+    if (!file.IsValid()) return false;
+    const FileStatus status = StatusOf(file.Get());
+    if (status.Kind != FileKind::Regular || (status.Permissions == 0444) == readOnly) return false;
+    SetPermissions(file.Get(), readOnly ? 0444 : 0666, target);
+    return true;
+}
+
 [[noreturn]] void ThrowInUse(const std::string& target) {
     throw IoError(target, "cannot create", EAGAIN, "file is in use");
 }
@@ -175,19 +186,15 @@ ReplacingFile::Outcome ReplacingFile::PlaceNamedUnlessExists() {
 
 // A read-only target is replaced as on Linux, where the bit guards only the
 // content: it is cleared for the rename, and given back should that fail.
+// No handle of it stays open meanwhile, since that would refuse the rename.
 ReplacingFile::Outcome ReplacingFile::ReplaceTarget() {
-    const OpenedAt opened = OpenAt(folder_->Get(), name_, FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES, kShareAll,
-                                   FILE_OPEN);
-    const FileHandle earlier(opened.Handle);
-    const bool existed = earlier.IsValid() || (opened.Error != ENOENT && opened.Error != ENOTDIR);
-    const bool readOnly = earlier.IsValid() && StatusOf(earlier.Get()).Kind == FileKind::Regular &&
-                          StatusOf(earlier.Get()).Permissions == 0444;
-    if (readOnly) SetPermissions(earlier.Get(), 0666, target_);
+    const bool existed = StatusAt(folder_->Get(), name_).Kind != FileKind::Missing;
+    const bool wasReadOnly = existed && ChangeReadOnly(folder_->Get(), name_, false, target_);
     if (RenameInto(temporary_.Get(), folder_->Get(), name_, true)) return existed ? Outcome::Replaced : Outcome::Created;
     const int error = errno;
-    if (readOnly) {
+    if (wasReadOnly) {
         try {
-            SetPermissions(earlier.Get(), 0444, target_);
+            ChangeReadOnly(folder_->Get(), name_, true, target_);
         } catch (const IoError&) {
         }
     }
