@@ -3,7 +3,10 @@
 # make run    ... and opens the demo volume
 # make package  builds build/r3pak_VERSION-1_ARCH.deb and build/zendrel_VERSION-1_ARCH.deb
 # make fuzz   runs each fuzz target (FUZZ_SECONDS, default 60)
-.PHONY: all deps build test test-asan run package bench fuzz clean
+# make windows       builds r3pak.exe and its tests with mingw-w64 (build-windows/)
+# make test-windows  ... and runs the tests under Wine
+# make windows-zip   ... and packs build-windows/zendrel-VERSION-windows-x86_64.zip
+.PHONY: all deps build test test-asan run package bench fuzz clean windows test-windows windows-zip
 
 FUZZ_SECONDS ?= 60
 
@@ -38,5 +41,15 @@ fuzz: build
 	@scripts/install-deps.sh fuzz
 	@scripts/run-fuzz.sh $(FUZZ_SECONDS)
 
+windows:
+	@ZENDREL_WINDOWS_PREFIX=$$(scripts/windows-deps.sh) && export ZENDREL_WINDOWS_PREFIX && \
+	cmake --preset windows >/dev/null && cmake --build --preset windows
+
+test-windows: windows
+	@scripts/wine-prefix.sh ctest --preset windows -j2
+
+windows-zip: windows
+	@cmake --build --preset windows --target windows_zip
+
 clean:
-	rm -rf build build-asan build-fuzz
+	rm -rf build build-asan build-fuzz build-windows

@@ -266,7 +266,7 @@ TEST_F(BuilderTest, AVolumeInsideItsSourceIsLeftOut) {
 
 // Whatever process wrote them, they are halves of some other file.
 TEST_F(BuilderTest, TemporaryFilesOfRunsAreNotPacked) {
-    const pid_t ended = test::EndedProcessId();
+    const ProcessId ended = test::EndedProcessId();
     const std::string leftover = fmt::format(".a.pak.zendrel-{}-0", ended);
     const std::string deeper = fmt::format("d/.b.txt.zendrel-{}-17", ended);
     const std::string running = ".c.txt.zendrel-1-2";  // init never ends

@@ -1124,7 +1124,7 @@ TEST_F(CliTest, CreateLeavesOutItsOwnVolumeAndTheTemporariesOfKilledRuns) {
     test::WriteFile(dir_ / "src" / "a.txt", "a");
     ASSERT_EQ(R3pak({"create", "-q", "src", "-o", "game.pak"}).Status, 0);
     ASSERT_EQ(R3pak({"extract", "-q", "game.pak", "-C", "work"}).Status, 0);
-    const pid_t ended = test::EndedProcessId();
+    const ProcessId ended = test::EndedProcessId();
     const std::vector<std::string> leftovers = {fmt::format(".mod.pak.zendrel-{}-0", ended),
                                                 fmt::format("d/.b.txt.zendrel-{}-3", ended)};
     for (const std::string& name : leftovers) test::WriteFile(dir_ / "work" / name, "half");

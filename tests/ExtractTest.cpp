@@ -492,7 +492,7 @@ TEST_F(ExtractTest, AnEarlierFileThatIsAlreadyTheEntryIsKeptAsIfReplaced) {
 // place; a temporary file of a running process, or beside a name the
 // volume does not write, stays.
 TEST_F(ExtractTest, LeftoversOfKilledRunsBesideAPlacedFileAreRemoved) {
-    const pid_t ended = test::EndedProcessId();
+    const ProcessId ended = test::EndedProcessId();
     const std::vector<std::string> leftovers = {fmt::format("d/.a.txt.zendrel-{}-0", ended),
                                                 fmt::format("d/.a.txt.zendrel-{}-7", ended)};
     const std::vector<std::string> kept = {fmt::format("d/.other.txt.zendrel-{}-0", ended),

@@ -13,7 +13,7 @@ TEST(TemporaryNameTest, NamesAreReadBackAndOnlyThoseNames) {
     const struct {
         const char* Name;
         const char* Target;  // none when null
-        pid_t Pid;
+        ProcessId Pid;
     } cases[] = {
         {".a.pak.zendrel-4711-3", "a.pak", 4711},
         {".x.zendrel-1-0", "x", 1},
@@ -39,7 +39,7 @@ TEST(TemporaryNameTest, NamesAreReadBackAndOnlyThoseNames) {
 }
 
 TEST(TemporaryNameTest, AWriterIsGoneOnceItsProcessHasEnded) {
-    EXPECT_TRUE(WriterIsGone({"a.pak", static_cast<ProcessId>(test::EndedProcessId())}));
+    EXPECT_TRUE(WriterIsGone({"a.pak", test::EndedProcessId()}));
     EXPECT_FALSE(WriterIsGone({"a.pak", CurrentProcessId()}));
     EXPECT_FALSE(WriterIsGone({"a.pak", 1}));  // alive, though perhaps another user's
 }

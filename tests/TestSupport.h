@@ -2,8 +2,6 @@
 // running the r3pak binary.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "extract/EntryExtractor.h"
+#include "platform/FileSystem.h"
 #include "volume/Operation.h"
 #include "volume/R3PakCls.h"
 #include "volume/R3PakDef.h"
@@ -96,7 +95,7 @@ private:
 
 // Takes a write lock on an open file as another program would; false when
 // some other open file description holds a lock on it.
-bool LockForWriting(int fd);
+bool LockForWriting(NativeFile file);
 
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
 std::string ReadFile(const std::filesystem::path& path);
@@ -141,17 +140,18 @@ public:
 
 // The id of a process that has ended and been reaped, as one that was
 // killed leaves it.
-pid_t EndedProcessId();
+ProcessId EndedProcessId();
 
 struct RunResult {
     int Status = -1;
     std::string Out;
     std::string Err;
 };
-// Runs a program with arguments, standard input closed.
+// Runs a program with arguments, standard input closed; on Windows, a
+// program named without ".exe" gets it.
 RunResult Run(const std::vector<std::string>& arguments, const std::filesystem::path& workingDir = {});
 // The same, sending Signal DelayMs after the program set out to catch it,
-// unless it has ended by then.
+// unless it has ended by then; on Windows, any signal is Ctrl+Break.
 RunResult RunAndSignal(const std::vector<std::string>& arguments, const std::filesystem::path& workingDir, int signal,
                        int delayMs);
 

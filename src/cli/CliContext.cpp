@@ -1,11 +1,10 @@
 #include "cli/CliContext.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 
 #include <fmt/format.h>
 
+#include "cli/TerminalWidth.h"
 #include "platform/ControlEscape.h"
 #include "platform/IoError.h"
 #include "platform/WorkerPool.h"
@@ -29,7 +28,7 @@ CliContext::CliContext(const CommonOptions& options)
       threads_(options.Threads == 0 ? WorkerPool::DefaultThreads() : options.Threads) {}
 
 bool CliContext::ShowProgress() const {
-    return !quiet_ && ::isatty(STDOUT_FILENO) == 1 && ::isatty(STDERR_FILENO) == 1;
+    return !quiet_ && IsTerminal(kStandardOutput) && IsTerminal(kStandardError);
 }
 
 void CliContext::Report(TR3PakMessageKind kind, const std::string& volumeText, std::FILE* stream) {

@@ -1,9 +1,8 @@
 #include "cli/EntryPatterns.h"
 
-#include <fnmatch.h>
-#include <locale.h>
-
 #include <algorithm>
+
+#include "cli/GlobMatch.h"
 
 namespace zendrel::cli {
 
@@ -16,24 +15,6 @@ std::string Normalized(std::string_view text) {
     while (!result.empty() && result.back() == '/') result.pop_back();
     return result;
 }
-
-// Case folding must know more than ASCII (names are often Cyrillic) whatever
-// locale the user runs under, so fnmatch runs in UTF-8 for the call.
-class Utf8Matching {
-public:
-    Utf8Matching() {
-        static const locale_t utf8 = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
-        if (utf8 != nullptr) previous_ = ::uselocale(utf8);
-    }
-    ~Utf8Matching() {
-        if (previous_ != nullptr) ::uselocale(previous_);
-    }
-    Utf8Matching(const Utf8Matching&) = delete;
-    Utf8Matching& operator=(const Utf8Matching&) = delete;
-
-private:
-    locale_t previous_ = nullptr;
-};
 
 // The pattern that matches Text and nothing else: each wildcard in brackets.
 //   "a[1].txt" -> "a[[]1].txt"
@@ -60,13 +41,11 @@ EntryPatterns::EntryPatterns(std::vector<std::string> includes, std::vector<std:
 }
 
 bool EntryPatterns::Matches(std::string_view pattern, std::string_view name, bool caseSensitive) {
-    const Utf8Matching utf8;
     const std::string wanted = Normalized(pattern);
     const std::string path = Normalized(name);
-    const int flags = FNM_NOESCAPE | (caseSensitive ? 0 : FNM_CASEFOLD);
-    if (::fnmatch(wanted.c_str(), path.c_str(), flags) == 0) return true;
+    if (GlobMatches(wanted, path, caseSensitive)) return true;
     for (std::size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1)) {
-        if (::fnmatch(wanted.c_str(), path.substr(0, slash).c_str(), flags) == 0) return true;
+        if (GlobMatches(wanted, path.substr(0, slash), caseSensitive)) return true;
     }
     return false;
 }

@@ -1,7 +1,5 @@
 #include "cli/HelpFormatter.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <vector>
 
@@ -101,7 +99,7 @@ std::string Footer(const CLI::App& app, std::size_t width) {
 }  // namespace
 
 std::string HelpFormatter::make_help(const CLI::App* app, std::string name, CLI::AppFormatMode) const {
-    const std::size_t width = width_ != 0 ? width_ : TerminalWidth(STDOUT_FILENO);
+    const std::size_t width = width_ != 0 ? width_ : TerminalWidth(kStandardOutput);
     const std::vector<OptionFacts> options = OptionsOf(*app);
     const CLI::App* parent = app->get_parent();
     std::string text = WrapLines(app->get_description(), width) + "\n";

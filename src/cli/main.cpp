@@ -10,10 +10,15 @@
 #include "cli/LiteralWords.h"
 #include "platform/ControlEscape.h"
 #include "platform/HugePageHeap.h"
+#ifdef _WIN32
+#include "platform/windows/ProgramArguments.h"
+#endif
 
 using namespace zendrel::cli;
 
-int main(int argc, char** argv) {
+namespace {
+
+int Run(int argc, char** argv) {
     zendrel::AdviseHugePagesForHeap();
     const std::unique_ptr<CommandLine> line = MakeCommandLine();
     CLI::App& app = line->App;
@@ -64,3 +69,15 @@ int main(int argc, char** argv) {
     }
     return kExitUsage;
 }
+
+}  // namespace
+
+#ifdef _WIN32
+int wmain(int argc, wchar_t** argv) {
+    zendrel::UseUtf8Console();
+    zendrel::ProgramArguments arguments(argc, argv);
+    return Run(arguments.Count(), arguments.Values());
+}
+#else
+int main(int argc, char** argv) { return Run(argc, argv); }
+#endif

@@ -1,0 +1,32 @@
+#include "platform/windows/ProgramArguments.h"
+
+#include <windows.h>
+
+namespace zendrel {
+
+namespace {
+
+std::string Utf8(const wchar_t* wide) {
+    const int length = ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+    if (length <= 1) return {};
+    std::string text(static_cast<std::size_t>(length), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, text.data(), length, nullptr, nullptr);
+    text.pop_back();
+    return text;
+}
+
+}  // namespace
+
+ProgramArguments::ProgramArguments(int argc, wchar_t** argv) {
+    words_.reserve(static_cast<std::size_t>(argc));
+    for (int i = 0; i < argc; ++i) words_.push_back(Utf8(argv[i]));
+    for (std::string& word : words_) pointers_.push_back(word.data());
+    pointers_.push_back(nullptr);
+}
+
+void UseUtf8Console() {
+    ::SetConsoleOutputCP(CP_UTF8);
+    ::SetConsoleCP(CP_UTF8);
+}
+
+}  // namespace zendrel
