@@ -83,7 +83,9 @@ public:
         } else if (verbose_ && !context.Quiet()) {
             lines_.emplace(ActionLines::Show::Changes, stdout);
         }
+#ifdef SIGPIPE  // Windows has no such signal: a closed pipe fails the write
         if (lines_) std::signal(SIGPIPE, SIG_IGN);
+#endif
         CliSink sink(context, stderr);
         bool finished = false;
         try {

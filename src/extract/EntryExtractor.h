@@ -41,7 +41,7 @@ enum class ExtractAction {
     SkipExisting,     // kept, as asked
     SkipOutside,      // the name or a link on its way leads outside the root
     SkipUndecodable,  // the code page does not define the name
-    SkipNoFileName,   // the name is the root itself, or has a part too long for a file name
+    SkipNoFileName,   // the name is the root itself, or has a part too long for a file name or not one on Windows
     SkipMissing,      // marked as deleted, with no file to delete
 };
 
