@@ -58,7 +58,7 @@ TEST(WindowsNamesTest, EachPartIsJudgedAsWindowsWouldOpenIt) {
          Fault::None},
         // Beyond the basic plane, one character is two units.
         {[] {
-             std::string name(253, 'x');
+             std::string name(254, 'x');
              return name + "\xF0\x9F\x98\x80";
          }(),
          Fault::TooLong},
