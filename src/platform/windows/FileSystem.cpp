@@ -235,7 +235,11 @@ std::optional<std::vector<ListedName>> ListFolderAt(NativeFile folder) {
 FileHandle OpenFolder(const std::string& path) {
     FileHandle folder(OpenPath(path.empty() ? "." : path,
                                FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | SYNCHRONIZE, 0));
-    if (folder.IsValid() && StatusOfHandle(folder.Get()).Kind != FileKind::Directory) {
+    if (!folder.IsValid()) {
+        LastErrno();
+        return folder;
+    }
+    if (StatusOfHandle(folder.Get()).Kind != FileKind::Directory) {
         errno = ENOTDIR;
         return FileHandle();
     }

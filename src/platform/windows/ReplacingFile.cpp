@@ -1,6 +1,7 @@
 #include "platform/ReplacingFile.h"
 
 #include <windows.h>
+#include <winternl.h>
 
 #include <atomic>
 #include <cerrno>
@@ -19,6 +20,9 @@ namespace zendrel {
 namespace {
 
 std::atomic<std::uint64_t> nextTemporary{0};
+
+// FileRenameInformation, which winternl.h does not name; its record is FILE_RENAME_INFO's.
+constexpr auto kFileRenameInformation = static_cast<FILE_INFORMATION_CLASS>(10);
 
 std::size_t LastSeparator(const std::string& target) { return target.find_last_of("/\\"); }
 
@@ -41,7 +45,8 @@ std::shared_ptr<const FileHandle> OpenFolderOf(const std::string& target) {
     return std::make_shared<const FileHandle>(std::move(handle));
 }
 
-// Gives File the name Name in Folder, over what stands there or not.
+// Gives File the name Name in Folder, over what stands there or not: the
+// folder as it is open, whatever has become of its path.
 bool RenameInto(HANDLE file, HANDLE folder, const std::string& name, bool replace) {
     const std::optional<std::wstring> wide = WideOf(name);
     if (!wide) {
@@ -55,8 +60,12 @@ bool RenameInto(HANDLE file, HANDLE folder, const std::string& name, bool replac
     rename->RootDirectory = folder;
     rename->FileNameLength = static_cast<DWORD>(bytes);
     std::copy(wide->begin(), wide->end(), rename->FileName);
-    if (::SetFileInformationByHandle(file, FileRenameInfo, rename, static_cast<DWORD>(buffer.size()))) return true;
-    LastErrno();
+    // Natively: the Win32 call refuses a folder to rename into on Wine.
+    IO_STATUS_BLOCK io{};
+    const NTSTATUS status = NtSetInformationFile(file, &io, rename, static_cast<ULONG>(buffer.size()),
+                                                 kFileRenameInformation);
+    if (status >= 0) return true;
+    errno = ErrnoOfStatus(status);
     return false;
 }
 
