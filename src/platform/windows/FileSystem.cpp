@@ -133,7 +133,11 @@ FileStatus StatusAt(NativeFile folder, const std::string& name) {
         return status;
     }
     const FileHandle file(opened.Handle);
-    return StatusOfHandle(file.Get());
+    FileStatus status = StatusOfHandle(file.Get());
+    if (status.Kind != FileKind::Missing && status.Kind != FileKind::Link && IsReparsePointAt(folder, name)) {
+        status.Kind = FileKind::Link;
+    }
+    return status;
 }
 
 FileStatus StatusOf(NativeFile file) { return StatusOfHandle(file); }

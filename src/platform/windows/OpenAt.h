@@ -21,6 +21,11 @@ struct OpenedAt {
 OpenedAt OpenAt(HANDLE folder, const std::string& name, ACCESS_MASK access, ULONG share, ULONG disposition,
                 ULONG options = 0, ULONG attributes = FILE_ATTRIBUTE_NORMAL);
 
+// Whether the name Name of Folder is a reparse point, as the folder lists
+// it: Wine opens a symbolic link's target even when asked for the link, so
+// that the handle alone cannot tell.
+bool IsReparsePointAt(HANDLE folder, const std::string& name);
+
 // Everyone may go on reading, writing, renaming and deleting it.
 inline constexpr ULONG kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 

@@ -144,7 +144,7 @@ RootFolder::Folder RootFolder::OpenBelow(const std::string& relative, bool creat
             if ((opened.Error == ENOENT || opened.Error == ENOTDIR) && !create) return {Status::Missing, nullptr};
             throw IoError(FolderPath(way), "cannot create the folder", opened.Error);
         }
-        if (IsReparsePoint(handle.Get())) return {Status::Outside, nullptr};
+        if (IsReparsePoint(handle.Get()) || IsReparsePointAt(parent->Get(), part)) return {Status::Outside, nullptr};
         parent = Found(way, std::move(handle)).Handle;
         done = end + 1;
     }
