@@ -1,4 +1,3 @@
-#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -71,7 +70,7 @@ public:
         CatchStopSignals();
         CliSink sink(context, stderr);
         if (!context.Quiet()) {
-            std::signal(SIGPIPE, SIG_IGN);
+            IgnoreBrokenPipes();
             sink.OnEntry = [&context](const std::string& name) {
                 if (std::ferror(stdout) != 0) return;
                 const std::string line = EscapeControls(context.Codes().ToUtf8Lossy(name)) + '\n';

@@ -1,4 +1,3 @@
-#include <csignal>
 #include <memory>
 #include <optional>
 #include <string>
@@ -83,7 +82,7 @@ public:
         } else if (verbose_ && !context.Quiet()) {
             lines_.emplace(ActionLines::Show::Changes, stdout);
         }
-        if (lines_) std::signal(SIGPIPE, SIG_IGN);
+        if (lines_) IgnoreBrokenPipes();
         CliSink sink(context, stderr);
         bool finished = false;
         try {

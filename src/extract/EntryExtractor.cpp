@@ -298,7 +298,9 @@ bool EntryExtractor::EndsTheWalk(const std::exception& error) const {
     if (io == nullptr || io->FileName() == volumePath_) return true;
     switch (io->Error()) {
         case ENOSPC:
+#ifdef EDQUOT  // no quotas on Windows
         case EDQUOT:
+#endif
         case EROFS:
         case EIO:
         case EMFILE:
@@ -344,7 +346,7 @@ void EntryExtractor::PlanWrite(const Job& job) {
 }
 
 // The test the real run makes before it writes a file found at the target.
-bool EntryExtractor::IsUnchanged(const Job& job, int folder) {
+bool EntryExtractor::IsUnchanged(const Job& job, NativeFile folder) {
     return UnchangedTarget::Find(folder, job.Name, *job.Entry, *readers_.Take(volumePath_)).has_value();
 }
 

@@ -8,7 +8,7 @@ namespace {
 constexpr std::size_t kBufferSize = 1 << 20;
 }
 
-BufferedOutput::BufferedOutput(int fd, std::string fileName) : fd_(fd), fileName_(std::move(fileName)) {
+BufferedOutput::BufferedOutput(NativeFile fd, std::string fileName) : fd_(fd), fileName_(std::move(fileName)) {
     buffer_.reserve(kBufferSize);
 }
 

@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/NativeFile.h"
+
 namespace zendrel {
 
 class BufferedOutput {
 public:
-    BufferedOutput(int fd, std::string fileName);
+    BufferedOutput(NativeFile fd, std::string fileName);
 
     void Write(const void* data, std::size_t length);
     // The position the next Write lands on.
@@ -21,7 +23,7 @@ public:
     void WriteAt(std::uint64_t offset, const void* data, std::size_t length);
 
 private:
-    int fd_;
+    NativeFile fd_;
     std::string fileName_;
     std::vector<unsigned char> buffer_;
     std::uint64_t flushed_ = 0;
