@@ -1,4 +1,3 @@
-#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -71,9 +70,7 @@ public:
         CatchStopSignals();
         CliSink sink(context, stderr);
         if (!context.Quiet()) {
-#ifdef SIGPIPE  // Windows has no such signal: a closed pipe fails the write
-            std::signal(SIGPIPE, SIG_IGN);
-#endif
+            IgnoreBrokenPipes();
             sink.OnEntry = [&context](const std::string& name) {
                 if (std::ferror(stdout) != 0) return;
                 const std::string line = EscapeControls(context.Codes().ToUtf8Lossy(name)) + '\n';

@@ -1,4 +1,3 @@
-#include <csignal>
 #include <memory>
 #include <optional>
 #include <string>
@@ -83,9 +82,7 @@ public:
         } else if (verbose_ && !context.Quiet()) {
             lines_.emplace(ActionLines::Show::Changes, stdout);
         }
-#ifdef SIGPIPE  // Windows has no such signal: a closed pipe fails the write
-        if (lines_) std::signal(SIGPIPE, SIG_IGN);
-#endif
+        if (lines_) IgnoreBrokenPipes();
         CliSink sink(context, stderr);
         bool finished = false;
         try {

@@ -7,4 +7,8 @@ namespace zendrel::cli {
 void CatchStopSignals();
 bool StopSignalled();
 
+// A reader of the output that goes away makes writes fail rather than end
+// the program, so that it can still report and clean up.
+void IgnoreBrokenPipes();
+
 }  // namespace zendrel::cli

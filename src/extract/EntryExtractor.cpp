@@ -323,7 +323,7 @@ bool EntryExtractor::EndsTheWalk(const std::exception& error) const {
     if (io == nullptr || io->FileName() == volumePath_) return true;
     switch (io->Error()) {
         case ENOSPC:
-#ifdef EDQUOT  // Windows has no quotas of that name
+#ifdef EDQUOT  // no quotas on Windows
         case EDQUOT:
 #endif
         case EROFS:

@@ -26,4 +26,6 @@ void CatchStopSignals() {
 
 bool StopSignalled() { return stopSignalled != 0; }
 
+void IgnoreBrokenPipes() { std::signal(SIGPIPE, SIG_IGN); }
+
 }  // namespace zendrel::cli

@@ -29,4 +29,7 @@ void CatchStopSignals() { ::SetConsoleCtrlHandler(OnConsoleControl, TRUE); }
 
 bool StopSignalled() { return stopSignalled.load(); }
 
+// Windows has no signal for it: the write fails on its own.
+void IgnoreBrokenPipes() {}
+
 }  // namespace zendrel::cli
