@@ -117,9 +117,15 @@ bool IsAscii(std::string_view text) {
 
 }  // namespace
 
-// The system's ANSI code page, named as iconv names it.
+// The system's ANSI code page, named as iconv names it: "windows-1251", but
+// "cp932" and "UTF-8" where the system's is of those.
 const char* DefaultCodePage() {
-    static const std::string name = "windows-" + std::to_string(::GetACP());
+    static const std::string name = [] {
+        const unsigned number = ::GetACP();
+        if (number == CP_UTF8) return std::string("UTF-8");
+        if (LeavesC1Undefined(number)) return "windows-" + std::to_string(number);
+        return "cp" + std::to_string(number);
+    }();
     return name.c_str();
 }
 
