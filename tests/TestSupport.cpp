@@ -269,7 +269,7 @@ FileTree FilesBelow(const std::filesystem::path& root) {
         if (!item.is_regular_file()) continue;
         const bool readOnly =
             (item.status().permissions() & std::filesystem::perms::owner_write) == std::filesystem::perms::none;
-        files[std::filesystem::relative(item.path(), root).string()] = {ReadFile(item.path()), readOnly};
+        files[std::filesystem::relative(item.path(), root).generic_string()] = {ReadFile(item.path()), readOnly};
     }
     return files;
 }
