@@ -14,6 +14,7 @@
 #include "ui/preview/PreviewDialog.h"
 #include "ui/browser/PropertiesDialog.h"
 #include "ui/session/Session.h"
+#include "ui/staging/StagingCommands.h"
 
 namespace zendrel::ui {
 
@@ -139,6 +140,10 @@ void BrowserActions::ShowListMenu(const QPoint& position) {
     menu.addActions({listCopyName_});
     menu.addSeparator();
     menu.addActions({listProperties_});
+    if (ExtendListMenu) {
+        menu.addSeparator();
+        ExtendListMenu(menu, onRow);
+    }
     menu.exec(list_.viewport()->mapToGlobal(position));
 }
 
@@ -152,6 +157,10 @@ void BrowserActions::ShowTreeMenu(const QPoint& position) {
     menu.addActions({treePreview_, treeCopyName_});
     menu.addSeparator();
     menu.addActions({treeProperties_});
+    if (ExtendTreeMenu) {
+        menu.addSeparator();
+        ExtendTreeMenu(menu);
+    }
     menu.exec(tree_.viewport()->mapToGlobal(position));
 }
 
@@ -205,6 +214,8 @@ void BrowserActions::EnterListDirectory() {
 void BrowserActions::PreviewCurrent() {
     const TR3PakEntry* entry = ListCurrent();
     if (entry == nullptr || entry->IsDirectory() || !Preview->isEnabled()) return;
+    // The preview reads an entry from its volume, which a staged one is not in.
+    if (session_.Staged()) return ShowNote(window_, StagingCommands::SaveOrDiscardFirst());
     if (preview_ == nullptr) {
         preview_ = new PreviewDialog(&window_);
     }
@@ -282,8 +293,10 @@ void BrowserActions::CopyTreeName() {
 }
 
 void BrowserActions::ChooseCodePage(const QString& name) {
-    // An extraction or a build names its files in the code page it began with.
-    if (!session_.IsBusy()) {
+    if (session_.Staged()) {
+        ShowNote(window_, StagingCommands::SaveOrDiscardFirst());
+    } else if (!session_.IsBusy()) {
+        // An extraction or a build names its files in the code page it began with.
         if (session_.SetCodePage(name)) {
             emit CodePageMadeDefault(name);
         } else {
@@ -299,6 +312,7 @@ QString BrowserActions::UnknownCodePageText(const QString& name) {
 
 void BrowserActions::DetectCodePage() {
     if (session_.IsBusy()) return;
+    if (session_.Staged()) return ShowNote(window_, StagingCommands::SaveOrDiscardFirst());
     const CodePageGuess guess = GuessNamesCodePage(session_.Root());
     const QString current = QString::fromStdString(session_.Codes().Name());
     QString text;
