@@ -2,9 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <vector>
 
+#include "platform/Collation.h"
 #include "platform/FileTime.h"
 
 namespace zendrel::ui {
@@ -25,10 +29,32 @@ bool Within(const std::string& path, const std::string& top) {
 // The entries in the order of a walk, root first, with what is staged of
 // each: the tree's children move as it grows, so pointers come last.
 struct StagedTree::Built {
+    struct Child {
+        std::string Name;
+        std::function<void()> Add;
+    };
+
     const StagedChanges& Changes;
     const VolumeChain& Chain;
     const CodePage& Codes;
     std::vector<Staged> Order;
+    // The files the chain marks as deleted, by the path of their folder.
+    std::map<std::string, std::vector<std::pair<std::string, const TR3PakEntry*>>> ChainDeleted;
+
+    void FindChainDeleted() {
+        std::vector<const TR3PakEntry*> open{&Chain.Root()};
+        while (!open.empty()) {
+            const TR3PakEntry& entry = *open.back();
+            open.pop_back();
+            for (std::int32_t i = 0; i < entry.Count(); ++i) open.push_back(&entry.Items(i));
+            const std::optional<std::string> path = ChainPath(entry.Name);
+            if (!entry.IsDeleted() || entry.IsDirectory() || !path) continue;
+            const std::string decoded = Codes.ToUtf8Lossy(*path);
+            const std::size_t slash = decoded.rfind('/');
+            ChainDeleted[slash == std::string::npos ? std::string() : decoded.substr(0, slash)].emplace_back(decoded,
+                                                                                                             &entry);
+        }
+    }
 
     bool RenamedAway(const std::string& path) const {
         for (const StagedChanges::Change& change : Changes.Changes()) {
@@ -55,9 +81,9 @@ struct StagedTree::Built {
     }
 
     // A copy of the chain's entry, or a bare folder where the chain has none.
-    TR3PakEntry FromChain(const FolderView::Item& item, const std::string& path) const {
+    TR3PakEntry FromChain(const TR3PakEntry* given, bool directory, const std::string& path) const {
         TR3PakEntry entry;
-        if (const TR3PakEntry* given = item.Entry) {
+        if (given != nullptr) {
             entry.CreationTime = given->CreationTime;
             entry.LastWriteTime = given->LastWriteTime;
             entry.LastAccessTime = given->LastAccessTime;
@@ -70,7 +96,7 @@ struct StagedTree::Built {
         } else {
             entry.Attributes = AttrDirectory;
         }
-        entry.Name = Encoded(path, item.Directory);
+        entry.Name = Encoded(path, directory);
         return entry;
     }
 
@@ -102,34 +128,52 @@ struct StagedTree::Built {
         const MergedFolder& tree = Changes.Tree();
         const MergedFolder::Item& item = tree.At(node);
         const StagedMark mark = MarkOf(item, path);
-        FolderView::Item bareFolder;
-        bareFolder.Directory = true;
+        const TR3PakEntry* given = item.Chain ? Changes.ChainView().At(*item.Chain).Entry : nullptr;
         TR3PakEntry entry = item.Upper && (!item.Directory || mark != StagedMark::None)
                                 ? FromDisk(path, item.Directory)
-                                : FromChain(item.Chain ? Changes.ChainView().At(*item.Chain) : bareFolder, path);
+                                : FromChain(given, item.Directory, path);
         Order.push_back({mark, path, mark == StagedMark::None ? std::string() : PatchGiving(path)});
         if (!item.Directory) return entry;
-        // Folders before files, as a build lists them.
+        // Folders before files, each in the order of a build.
         for (const bool folders : {true, false}) {
+            std::vector<Child> children;
             for (const auto& [name, child] : item.Children) {
-                if (tree.At(child).Directory == folders) entry.Add(Make(child, Join(path, name)));
+                if (tree.At(child).Directory != folders) continue;
+                children.push_back({name, [this, &entry, child, childPath = Join(path, name)] {
+                                        entry.Add(Make(child, childPath));
+                                    }});
             }
-            if (!folders) AddDeleted(entry, path);
+            if (!folders) AddDeleted(children, entry, path);
+            std::sort(children.begin(), children.end(),
+                      [](const Child& a, const Child& b) { return CompareNames(a.Name, b.Name) < 0; });
+            for (const Child& child : children) child.Add();
         }
         return entry;
     }
 
-    // The chain's entries the changes removed from Folder, as they were.
-    void AddDeleted(TR3PakEntry& folder, const std::string& path) {
+    // The chain's entries the changes removed from Folder, as they were,
+    // and those the chain itself deletes there, as the chain shows them.
+    void AddDeleted(std::vector<Child>& children, TR3PakEntry& folder, const std::string& path) {
+        const MergedFolder::Node here = *Find(path);
+        for (const auto& [childPath, deleted] : ChainDeleted[path]) {
+            const std::string name = childPath.substr(childPath.rfind('/') + 1);
+            if (Changes.Tree().Child(here, name)) continue;
+            children.push_back({name, [this, &folder, childPath, deleted] {
+                                    folder.Add(FromChain(deleted, false, childPath));
+                                    Order.push_back({StagedMark::None, childPath, {}});
+                                }});
+        }
         const FolderView& view = Changes.ChainView();
         const std::optional<FolderView::Node> chainFolder = view.Find(path);
         if (!chainFolder || !view.At(*chainFolder).Directory) return;
-        const std::optional<MergedFolder::Node> merged = Find(path);
         for (const auto& [name, child] : view.At(*chainFolder).Children) {
             const std::string childPath = Join(path, name);
-            if (Changes.Tree().Child(*merged, name) || RenamedAway(childPath)) continue;
-            folder.Add(FromChain(view.At(child), childPath));
-            Order.push_back({StagedMark::Deleted, childPath, PatchGiving(childPath)});
+            if (Changes.Tree().Child(here, name) || RenamedAway(childPath)) continue;
+            const FolderView::Item& item = view.At(child);
+            children.push_back({name, [this, &folder, &item, childPath] {
+                                    folder.Add(FromChain(item.Entry, item.Directory, childPath));
+                                    Order.push_back({StagedMark::Deleted, childPath, PatchGiving(childPath)});
+                                }});
         }
     }
 
@@ -147,7 +191,8 @@ struct StagedTree::Built {
 };
 
 StagedTree::StagedTree(const StagedChanges& changes, const VolumeChain& chain, const CodePage& codes) {
-    Built built{changes, chain, codes, {}};
+    Built built{changes, chain, codes, {}, {}};
+    built.FindChainDeleted();
     root_ = built.Make(MergedFolder::kRoot, "");
     root_.Name = chain.Root().Name;
     std::size_t next = 0;

@@ -294,7 +294,8 @@ void StagingCommands::OpenCurrentWithApplication() {
         ShowError(frame_.Window, tr("No application opens %1.").arg(file));
         return;
     }
-    openedFiles_[file] = {frame_.Shown.Volumes(), path, QFileInfo(file).lastModified()};
+    const QFileInfo info(file);
+    openedFiles_[file] = {frame_.Shown.Volumes(), path, info.lastModified(), info.size()};
     watcher_.addPath(file);
     watcher_.addPath(folder);
     frame_.ShowDone(tr("Opened %1; what is saved there is staged as its replacement").arg(QString::fromStdString(path)));
@@ -304,11 +305,13 @@ void StagingCommands::OpenedFileChanged(const QString& file) {
     const auto found = openedFiles_.find(file);
     const QFileInfo info(file);
     // Saved again as it was, or while another chain is shown.
-    if (found == openedFiles_.end() || !info.isFile() || info.lastModified() == found->second.Saved ||
+    if (found == openedFiles_.end() || !info.isFile() ||
+        (info.lastModified() == found->second.Saved && info.size() == found->second.Size) ||
         found->second.Volumes != frame_.Shown.Volumes() || frame_.Shown.IsBusy()) {
         return;
     }
     found->second.Saved = info.lastModified();
+    found->second.Size = info.size();
     const std::string path = found->second.Path;
     Change([&](StagedChanges& changes) { changes.Add(LocalPath(file), ParentOf(path), NameOf(path)); });
     frame_.ShowDone(tr("Staged %1 as saved in its application").arg(QString::fromStdString(path)));

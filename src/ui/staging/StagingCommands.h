@@ -121,7 +121,10 @@ private:
     struct Opened {
         std::vector<std::string> Volumes;
         std::string Path;
-        QDateTime Saved;  // when last staged, or extracted
+        // The file as last staged, or extracted: a save that leaves both
+        // is none.
+        QDateTime Saved;
+        qint64 Size;
     };
     std::map<QString, Opened> openedFiles_;
 };
