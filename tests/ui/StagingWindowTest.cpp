@@ -2,6 +2,7 @@
 // as its next patch.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QMimeData>
 #include <QTreeView>
 #include <QUrl>
@@ -260,6 +261,8 @@ TEST_F(StagingWindowTest, SaveAsPatchWritesWhatCreatePatchOfTheEditedTreeWrites)
     ASSERT_TRUE(fs::exists(dir_ / "g.p01"));
     EXPECT_EQ(window->Shown().Chain().Count(), 3u);
     EXPECT_FALSE(window->Shown().Staged());
+    EXPECT_TRUE(fs::is_empty(dir_ / "cache/zendrel/staged"));
+    EXPECT_EQ(Find<QLineEdit>(*window, "edtRootPath")->text(), Path("root"));
     EXPECT_EQ(Rows(*window),
               (QStringList{"maps", "textures", "b.txt", "gone.txt", "keep.txt", "new.txt", "renamed.txt"}));
     // The reference is built against the chain as it was.

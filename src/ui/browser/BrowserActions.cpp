@@ -214,8 +214,8 @@ void BrowserActions::EnterListDirectory() {
 void BrowserActions::PreviewCurrent() {
     const TR3PakEntry* entry = ListCurrent();
     if (entry == nullptr || entry->IsDirectory() || !Preview->isEnabled()) return;
-    // The preview reads an entry from its volume, which a staged one is not in.
-    if (session_.Staged()) return ShowNote(window_, StagingCommands::SaveOrDiscardFirst());
+    // The preview reads an entry from its volume, which an added or replaced one is not in.
+    if (session_.VolumePathOf(*entry).isEmpty()) return ShowNote(window_, StagingCommands::SaveOrDiscardFirst());
     if (preview_ == nullptr) {
         preview_ = new PreviewDialog(&window_);
     }

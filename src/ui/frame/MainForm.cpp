@@ -141,8 +141,11 @@ void TfrmMain::BuildStaging() {
     staging_ = new StagingCommands(StagingCommands::Frame{
         *this, *session_, *ViewPanel, *view_, *browser_, jobs_, log_, [this](const QString& text) { done_->Show(text); },
         [this](const QString& volumes, bool beside) {
+            // The same chain grown by a patch extracts where it did.
+            const QString root = ViewPanel->RootPath();
             open_->Open([&volumes] { return volumes; },
                         beside ? OpenCommands::Patches::Beside : OpenCommands::Patches::None);
+            ViewPanel->SetRootPath(root);
         }});
     browser_->ExtendListMenu = [this](QMenu& menu, bool onRow) { staging_->AddListItems(menu, onRow); };
     browser_->ExtendTreeMenu = [this](QMenu& menu) { staging_->AddTreeItems(menu); };

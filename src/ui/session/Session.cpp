@@ -22,8 +22,14 @@ Session::~Session() {
 }
 
 QString Session::VolumePathOf(const TR3PakEntry& entry) const {
-    if (staged_) return {};
-    return WindowPath(chain_.PathOf(chain_.VolumeOf(entry)));
+    const std::optional<std::size_t> volume = VolumeOf(entry);
+    return volume ? WindowPath(chain_.PathOf(*volume)) : QString();
+}
+
+std::optional<std::size_t> Session::VolumeOf(const TR3PakEntry& entry) const {
+    if (!staged_) return chain_.VolumeOf(entry);
+    const StagedTree::Staged* staged = staged_->Of(entry);
+    return staged != nullptr ? staged->Volume : std::nullopt;
 }
 
 std::string Session::PathOf(const TR3PakEntry& entry) const {
@@ -72,7 +78,6 @@ void Session::ShowStaged() {
     if (changes_ && !changes_->Empty()) staged_ = std::make_unique<StagedTree>(*changes_, chain_, *codes_);
     treeModel_->SetStaged(staged_.get());
     listModel_->SetStaged(staged_.get());
-    chainModel_->SetChain(Patched() && !staged_ ? &chain_ : nullptr);
 }
 
 void Session::OpenStagedChanges() {
@@ -125,7 +130,7 @@ void Session::Open(const std::vector<std::string>& volumes) {
         return;
     }
     for (const std::string& warning : ChainWarnings(volumes)) emit Message(TR3PakMessageKind::mkWarning, warning);
-    chainModel_->SetChain(&chain_);
+    chainModel_->SetChain(&chain_, [this](const TR3PakEntry& entry) { return VolumeOf(entry); });
     OpenStagedChanges();
 }
 

@@ -32,9 +32,10 @@ public:
     bool Patched() const { return chain_.Count() > 1; }
     // The chain's tree, or while changes are staged the tree they leave.
     const TR3PakEntry& Root() const { return staged_ ? staged_->Root() : chain_.Root(); }
-    // The volume whose data an entry of the chain's tree lies in; none for
-    // the tree of staged changes.
+    // The volume whose data an entry of the tree shown lies in; none for an
+    // entry that staged changes added or replaced.
     QString VolumePathOf(const TR3PakEntry& entry) const;
+    std::optional<std::size_t> VolumeOf(const TR3PakEntry& entry) const;
     // The paths of the volumes shown, a base first.
     const std::vector<std::string>& Volumes() const { return volumes_; }
 

@@ -62,7 +62,13 @@ StagedChanges::StagedChanges(const VolumeChain& chain, const CodePage& codes, st
     OpenTree();
 }
 
-StagedChanges::~StagedChanges() = default;
+// Nothing staged, the folder keeps nothing worth a place in the cache.
+StagedChanges::~StagedChanges() {
+    if (!changes_.empty()) return;
+    CloseTree();
+    std::error_code error;
+    fs::remove_all(folder_, error);
+}
 
 std::string StagedChanges::FolderOf(const std::vector<std::string>& volumes) {
     // Beside the writable mount's overlays, one for each chain of the base.

@@ -33,6 +33,7 @@ public:
     // making the folder where missing, and takes back a change a crash cut
     // short. Throws IoError.
     StagedChanges(const VolumeChain& chain, const CodePage& codes, std::string folder);
+    // Removes the folder when nothing is staged.
     ~StagedChanges();
 
     // The folder of the chain of Volumes under the user's cache folder.

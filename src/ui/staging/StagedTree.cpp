@@ -132,7 +132,9 @@ struct StagedTree::Built {
         TR3PakEntry entry = item.Upper && (!item.Directory || mark != StagedMark::None)
                                 ? FromDisk(path, item.Directory)
                                 : FromChain(given, item.Directory, path);
-        Order.push_back({mark, path, mark == StagedMark::None ? std::string() : PatchGiving(path)});
+        std::optional<std::size_t> volume;
+        if (item.Chain && (!item.Upper || item.Directory)) volume = Changes.ChainView().At(*item.Chain).Volume;
+        Order.push_back({mark, path, mark == StagedMark::None ? std::string() : PatchGiving(path), volume});
         if (!item.Directory) return entry;
         // Folders before files, each in the order of a build.
         for (const bool folders : {true, false}) {
@@ -160,7 +162,7 @@ struct StagedTree::Built {
             if (Changes.Tree().Child(here, name)) continue;
             children.push_back({name, [this, &folder, childPath, deleted] {
                                     folder.Add(FromChain(deleted, false, childPath));
-                                    Order.push_back({StagedMark::None, childPath, {}});
+                                    Order.push_back({StagedMark::None, childPath, {}, Chain.VolumeOf(*deleted)});
                                 }});
         }
         const FolderView& view = Changes.ChainView();
@@ -172,7 +174,8 @@ struct StagedTree::Built {
             const FolderView::Item& item = view.At(child);
             children.push_back({name, [this, &folder, &item, childPath] {
                                     folder.Add(FromChain(item.Entry, item.Directory, childPath));
-                                    Order.push_back({StagedMark::Deleted, childPath, PatchGiving(childPath)});
+                                    Order.push_back(
+                                        {StagedMark::Deleted, childPath, PatchGiving(childPath), item.Volume});
                                 }});
         }
     }

@@ -3,6 +3,7 @@
 // delete, each with the mark of its change.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -22,6 +23,8 @@ public:
         // The file name of the patch of the chain whose entry the change
         // meets, "g.p00"; empty for the base or none.
         std::string MeetsPatch;
+        // The volume whose entry it is, unless the changes made it.
+        std::optional<std::size_t> Volume;
     };
 
     // Names are in Codes' bytes, as the chain's own entries.

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QTreeView>
@@ -82,11 +83,11 @@ StagingCommands::StagingCommands(Frame frame)
     }
 
     ChoosePatchFile = [this](const QString& proposed) {
-        return QFileDialog::getSaveFileName(&frame_.Window, QString(), proposed);
+        const QString patches = QCoreApplication::translate("zendrel::ui::TfrmMain", "Ravnor 3 Patches");
+        return QFileDialog::getSaveFileName(&frame_.Window, SaveAsPatch->text().remove('&').remove(QChar(0x2026)),
+                                            proposed, patches + " (*.p[0-9][0-9])");
     };
-    AskName = [this](const QString& title, const QString& name) {
-        return QInputDialog::getText(&frame_.Window, title, tr("Name:"), QLineEdit::Normal, name);
-    };
+    AskName = [this](const QString& title, const QString& name) { return AskForName(title, name); };
     OpenInApplication = [](const QString& file) { return QDesktopServices::openUrl(QUrl::fromLocalFile(file)); };
     connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &StagingCommands::OpenedFileChanged);
     // An application that saves by replacing the file ends the watch of it.
@@ -111,6 +112,23 @@ QAction* StagingCommands::AddAction(QWidget& view, const QKeySequence& shortcut,
     view.addAction(action);
     connect(action, &QAction::triggered, this, slot);
     return action;
+}
+
+// Wide enough for its title and a long name, the name without its extension
+// selected, as file managers ask.
+QString StagingCommands::AskForName(const QString& title, const QString& name) {
+    QInputDialog dialog(&frame_.Window);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(tr("Name:"));
+    dialog.setTextValue(name);
+    dialog.setMinimumWidth(360);
+    if (auto* edit = dialog.findChild<QLineEdit*>()) {
+        const qsizetype dot = name.lastIndexOf('.');
+        QMetaObject::invokeMethod(
+            edit, [edit, dot, length = name.size()] { edit->setSelection(0, dot > 0 ? dot : length); },
+            Qt::QueuedConnection);
+    }
+    return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
 }
 
 void StagingCommands::Retranslate() {
@@ -169,12 +187,12 @@ const TR3PakEntry* StagingCommands::ListCurrent() const {
 
 const TR3PakEntry* StagingCommands::TreeCurrent() const { return frame_.Shown.TreeModel().EntryAt(tree_.currentIndex()); }
 
-void StagingCommands::Change(const std::function<void(StagedChanges& changes)>& change) {
+void StagingCommands::Change(const std::function<void(StagedChanges& changes)>& change, const std::string& select) {
     if (frame_.Shown.IsBusy()) return;
     const TR3PakEntry* folder = TreeCurrent();
     const TR3PakEntry* row = ListCurrent();
     std::string folderPath = folder != nullptr ? frame_.Shown.PathOf(*folder) : std::string();
-    const std::string rowPath = row != nullptr ? frame_.Shown.PathOf(*row) : std::string();
+    const std::string rowPath = !select.empty() ? select : row != nullptr ? frame_.Shown.PathOf(*row) : std::string();
     QString failure;
     try {
         frame_.Shown.ChangeStaged(change);
@@ -234,7 +252,8 @@ void StagingCommands::RenameCurrent() {
         ShowError(frame_.Window, tr("%1 cannot be a name: it may not hold / or \\ nor be . or ..").arg(name));
         return;
     }
-    Change([&](StagedChanges& changes) { changes.Rename(path, name.toStdString()); });
+    const std::string renamed = ParentOf(path).empty() ? name.toStdString() : ParentOf(path) + "/" + name.toStdString();
+    Change([&](StagedChanges& changes) { changes.Rename(path, name.toStdString()); }, renamed);
 }
 
 void StagingCommands::MakeFolder() {

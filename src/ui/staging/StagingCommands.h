@@ -95,7 +95,8 @@ private:
     QAction* AddAction(QWidget& view, const QKeySequence& shortcut, void (StagingCommands::*slot)());
     // Runs Change over the session and shows what it left, the same folder
     // and row selected where they still are; a failure is an error box.
-    void Change(const std::function<void(StagedChanges& changes)>& change);
+    // Select names the row to select after it, when not the one selected now.
+    void Change(const std::function<void(StagedChanges& changes)>& change, const std::string& select = {});
     void UpdateCommands();
     const TR3PakEntry* ListCurrent() const;
     const TR3PakEntry* TreeCurrent() const;
@@ -103,6 +104,7 @@ private:
     const TR3PakEntry* DropFolder(QObject* watched, const QPoint& position) const;
     bool Accepts(const QMimeData* data) const;
     void OpenedFileChanged(const QString& file);
+    QString AskForName(const QString& title, const QString& name);
 
     Frame frame_;
     QTreeView& tree_;
