@@ -172,9 +172,48 @@ TEST_F(StagingWindowTest, EachChangeIsMarkedCountedAndUndone) {
     }
 }
 
+// A change no patch could hold, or a name that is none, is told and stages nothing.
+TEST_F(StagingWindowTest, RefusedChangesSayWhyAndStageNothing) {
+    struct Case {
+        const char* Name;  // asked for, or the case
+        std::function<void(TfrmMain& window)> Make;
+        const char* Told;
+    };
+    const Case cases[] = {
+        {"keep.txt",
+         [](TfrmMain& window) {
+             SelectRow(window, "b.txt");
+             Key(window, Qt::Key_F2);
+         },
+         "keep.txt: cannot be changed: File exists"},
+        {"a/b.txt",
+         [](TfrmMain& window) {
+             SelectRow(window, "b.txt");
+             Key(window, Qt::Key_F2);
+         },
+         "a/b.txt cannot be a name: it may not hold / or \\ nor be . or .."},
+        {"a folder b.txt",
+         [this](TfrmMain& window) {
+             WriteFile(dir_ / "disk/folder/b.txt/x.txt", "x");
+             Drop(window, {Path("disk/folder/b.txt")});
+         },
+         "b.txt: cannot be replaced by a folder: Not a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto window = StartChain();
+        nextName_ = c.Name;
+        MessageBox::SetNextAnswer(QMessageBox::Ok);
+        c.Make(*window);
+        EXPECT_EQ(MessageBox::TakeAnswered().value(0).section('|', 1), c.Told);
+        EXPECT_FALSE(window->Shown().Staged());
+        EXPECT_EQ(Rows(*window), (QStringList{"textures", "b.txt", "gone.txt", "keep.txt", "new.txt"}));
+    }
+}
+
 // Leaving a chain with changes asks: Cancel stays, Yes keeps them for the
 // next time, No discards them.
-TEST_F(StagingWindowTest, LeavingAskswhetherToKeepTheChanges) {
+TEST_F(StagingWindowTest, LeavingAsksWhetherToKeepTheChanges) {
     auto window = StartChain();
     Drop(*window, {Path("disk/added.txt")});
     MessageBox::SetNextAnswer(QMessageBox::Cancel);

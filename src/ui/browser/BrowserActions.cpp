@@ -10,6 +10,7 @@
 #include "ui/codepages/CodePageGuess.h"
 #include "ui/codepages/CodePageMenu.h"
 #include "ui/common/MessageBox.h"
+#include "ui/common/ViewAction.h"
 #include "ui/find/FindDialog.h"
 #include "ui/preview/PreviewDialog.h"
 #include "ui/browser/PropertiesDialog.h"
@@ -91,10 +92,7 @@ void BrowserActions::UpdateVolumeCommands() {
 }
 
 QAction* BrowserActions::AddAction(QWidget& view, const QKeySequence& shortcut, void (BrowserActions::*slot)()) {
-    auto* action = new QAction(this);
-    action->setShortcut(shortcut);
-    action->setShortcutContext(Qt::WidgetShortcut);
-    view.addAction(action);
+    QAction* action = AddViewAction(*this, view, shortcut);
     if (slot != nullptr) connect(action, &QAction::triggered, this, slot);
     return action;
 }

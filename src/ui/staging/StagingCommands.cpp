@@ -22,6 +22,7 @@
 #include "ui/common/LocalPath.h"
 #include "ui/common/MessageBox.h"
 #include "ui/common/NumberFormat.h"
+#include "ui/common/ViewAction.h"
 #include "ui/common/RunTimeStrings.h"
 #include "ui/jobs/JobRunner.h"
 #include "ui/jobs/MessageLog.h"
@@ -106,10 +107,7 @@ StagingCommands::StagingCommands(Frame frame)
 }
 
 QAction* StagingCommands::AddAction(QWidget& view, const QKeySequence& shortcut, void (StagingCommands::*slot)()) {
-    auto* action = new QAction(this);
-    action->setShortcut(shortcut);
-    action->setShortcutContext(Qt::WidgetShortcut);
-    view.addAction(action);
+    QAction* action = AddViewAction(*this, view, shortcut);
     connect(action, &QAction::triggered, this, slot);
     return action;
 }
@@ -247,24 +245,22 @@ void StagingCommands::RenameCurrent() {
     if (entry == nullptr || (inTree && !tree_.currentIndex().parent().isValid())) return;
     const std::string path = frame_.Shown.PathOf(*entry);
     const QString name = AskName(tr("Rename"), QString::fromStdString(NameOf(path)));
-    if (name.isEmpty() || name.toStdString() == NameOf(path)) return;
-    if (name.contains('/') || name.contains('\\') || name == "." || name == "..") {
-        ShowError(frame_.Window, tr("%1 cannot be a name: it may not hold / or \\ nor be . or ..").arg(name));
-        return;
-    }
+    if (name.isEmpty() || name.toStdString() == NameOf(path) || !IsName(name)) return;
     const std::string renamed = ParentOf(path).empty() ? name.toStdString() : ParentOf(path) + "/" + name.toStdString();
     Change([&](StagedChanges& changes) { changes.Rename(path, name.toStdString()); }, renamed);
+}
+
+bool StagingCommands::IsName(const QString& name) {
+    if (!name.contains('/') && !name.contains('\\') && name != "." && name != "..") return true;
+    ShowError(frame_.Window, tr("%1 cannot be a name: it may not hold / or \\ nor be . or ..").arg(name));
+    return false;
 }
 
 void StagingCommands::MakeFolder() {
     const TR3PakEntry* folder = TreeCurrent();
     if (folder == nullptr) return;
     const QString name = AskName(tr("New Folder"), tr("New Folder"));
-    if (name.isEmpty()) return;
-    if (name.contains('/') || name.contains('\\') || name == "." || name == "..") {
-        ShowError(frame_.Window, tr("%1 cannot be a name: it may not hold / or \\ nor be . or ..").arg(name));
-        return;
-    }
+    if (name.isEmpty() || !IsName(name)) return;
     const std::string into = frame_.Shown.PathOf(*folder);
     Change([&](StagedChanges& changes) { changes.MakeFolder(into, name.toStdString()); });
 }

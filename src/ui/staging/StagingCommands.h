@@ -105,6 +105,8 @@ private:
     bool Accepts(const QMimeData* data) const;
     void OpenedFileChanged(const QString& file);
     QString AskForName(const QString& title, const QString& name);
+    // Whether Name names one entry in its folder; a name that does not is told.
+    bool IsName(const QString& name);
 
     Frame frame_;
     QTreeView& tree_;
