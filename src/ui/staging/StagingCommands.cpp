@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTreeView>
 #include <QUrl>
 #include <filesystem>
@@ -284,10 +285,12 @@ bool StagingCommands::MayLeave() {
     if (!frame_.Shown.Staged()) return true;
     const QMessageBox::StandardButton answer = MessageBox::Show(
         &frame_.Window, QMessageBox::Question, kApplicationTitle,
-        tr("Changes are staged (%1) and not saved as a patch. Keep them for the next time this volume is opened? "
-           "No discards them.")
+        tr("Changes are staged (%1) and not saved as a patch. Keep them for the next time this volume is opened?")
             .arg(frame_.Shown.Changes()->Changes().size()),
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, [](QMessageBox& box) {
+            box.button(QMessageBox::Yes)->setText(tr("&Keep"));
+            box.button(QMessageBox::No)->setText(tr("&Discard"));
+        });
     if (answer == QMessageBox::No) Change([](StagedChanges& changes) { changes.Discard(); });
     return answer == QMessageBox::Yes || answer == QMessageBox::No;
 }

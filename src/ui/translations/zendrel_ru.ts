@@ -544,10 +544,6 @@
         <translation>Отбросить все подготовленные изменения (%1)?</translation>
     </message>
     <message>
-        <source>Changes are staged (%1) and not saved as a patch. Keep them for the next time this volume is opened? No discards them.</source>
-        <translation>Подготовленные изменения (%1) не сохранены как патч. Оставить их до следующего открытия этого архива? «Нет» отбрасывает их.</translation>
-    </message>
-    <message>
         <source>No application opens %1.</source>
         <translation>Нет приложения, открывающего %1.</translation>
     </message>
@@ -574,6 +570,18 @@
     <message>
         <source>Saved %1: %2 added or changed, %3 deleted</source>
         <translation>Сохранён %1: %2 добавлено или изменено, %3 удалено</translation>
+    </message>
+    <message>
+        <source>Changes are staged (%1) and not saved as a patch. Keep them for the next time this volume is opened?</source>
+        <translation>Подготовленные изменения (%1) не сохранены как патч. Оставить их до следующего открытия этого архива?</translation>
+    </message>
+    <message>
+        <source>&amp;Keep</source>
+        <translation>&amp;Оставить</translation>
+    </message>
+    <message>
+        <source>&amp;Discard</source>
+        <translation>От&amp;бросить</translation>
     </message>
 </context>
 <context>
