@@ -120,8 +120,9 @@ QString StagingCommands::AskForName(const QString& title, const QString& name) {
     dialog.setWindowTitle(title);
     dialog.setLabelText(tr("Name:"));
     dialog.setTextValue(name);
-    dialog.setMinimumWidth(360);
     if (auto* edit = dialog.findChild<QLineEdit*>()) {
+        // The dialog takes the width of its line.
+        edit->setMinimumWidth(edit->fontMetrics().averageCharWidth() * 40);
         const qsizetype dot = name.lastIndexOf('.');
         QMetaObject::invokeMethod(
             edit, [edit, dot, length = name.size()] { edit->setSelection(0, dot > 0 ? dot : length); },
