@@ -172,6 +172,23 @@ TEST_F(StagingWindowTest, EachChangeIsMarkedCountedAndUndone) {
     }
 }
 
+// One volume dropped onto the list is opened, as onto the rest of the window.
+TEST_F(StagingWindowTest, AVolumeDroppedOntoTheListIsOpened) {
+    auto window = StartChain();
+    WriteFile(dir_ / "other.pak", zendrel::test::VolumeOfFiles({{"o.txt", "o"}}));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(Path("other.pak"))});
+    QWidget* viewport = List(*window).viewport();
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &drop);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->Shown().Volumes(), std::vector<std::string>{Path("other.pak").toStdString()});
+    EXPECT_FALSE(window->Shown().Staged());
+}
+
 // A change no patch could hold, or a name that is none, is told and stages nothing.
 TEST_F(StagingWindowTest, RefusedChangesSayWhyAndStageNothing) {
     struct Case {

@@ -159,21 +159,25 @@ QString StagingCommands::SaveOrDiscardFirst() {
     return tr("Changes are staged: save them as a patch (File > Save as Patch…) or discard them first.");
 }
 
+// Items off for the menu's row only: their keys reach them again once it has gone.
 void StagingCommands::AddListItems(QMenu& menu, bool onRow) {
+    UpdateCommands();
+    connect(&menu, &QMenu::aboutToHide, this, &StagingCommands::UpdateCommands);
     const TR3PakEntry* current = ListCurrent();
-    listDelete_->setEnabled(onRow && listDelete_->isEnabled());
-    listRename_->setEnabled(onRow && listRename_->isEnabled());
-    listOpenWith_->setEnabled(onRow && current != nullptr && !current->IsDirectory() && listOpenWith_->isEnabled());
+    const bool file = onRow && current != nullptr && !current->IsDirectory();
+    for (QAction* item : {listDelete_, listRename_}) item->setEnabled(onRow && current != nullptr && item->isEnabled());
+    listOpenWith_->setEnabled(file && listOpenWith_->isEnabled());
     menu.addActions({listOpenWith_});
     menu.addSeparator();
     menu.addActions({listNewFolder_, listRename_, listDelete_});
 }
 
 void StagingCommands::AddTreeItems(QMenu& menu) {
+    UpdateCommands();
+    connect(&menu, &QMenu::aboutToHide, this, &StagingCommands::UpdateCommands);
     // The root has no name to change and no folder to leave.
     const bool root = !tree_.currentIndex().parent().isValid();
-    treeDelete_->setEnabled(!root && treeDelete_->isEnabled());
-    treeRename_->setEnabled(!root && treeRename_->isEnabled());
+    for (QAction* item : {treeDelete_, treeRename_}) item->setEnabled(!root && item->isEnabled());
     menu.addActions({treeNewFolder_, treeRename_, treeDelete_});
 }
 
