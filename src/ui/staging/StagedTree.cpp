@@ -56,11 +56,15 @@ struct StagedTree::Built {
         }
     }
 
+    // Whether the chain's Path went, by renames one after another, where the tree still has it.
     bool RenamedAway(const std::string& path) const {
+        std::string now = path;
         for (const StagedChanges::Change& change : Changes.Changes()) {
-            if (change.What == StagedChanges::Change::Kind::Rename && Within(path, change.Path)) return true;
+            if (change.What == StagedChanges::Change::Kind::Rename && Within(now, change.Path)) {
+                now = change.To + now.substr(change.Path.size());
+            }
         }
-        return false;
+        return now != path && Find(now).has_value();
     }
     bool RenamedHere(const std::string& path) const {
         for (const StagedChanges::Change& change : Changes.Changes()) {
