@@ -172,6 +172,20 @@ TEST_F(StagingWindowTest, EachChangeIsMarkedCountedAndUndone) {
     }
 }
 
+// A file renamed twice is shown only where it went, until it is deleted there.
+TEST_F(StagingWindowTest, RenamesAreFollowedToTheirEnd) {
+    auto window = StartChain();
+    for (const char* name : {"k2.txt", "k3.txt"}) {
+        nextName_ = name;
+        SelectRow(*window, nextName_ == "k2.txt" ? "keep.txt" : "k2.txt");
+        Key(*window, Qt::Key_F2);
+    }
+    EXPECT_EQ(Rows(*window), (QStringList{"textures", "b.txt", "gone.txt", "→ k3.txt", "new.txt"}));
+    SelectRow(*window, "k3.txt");
+    Key(*window, Qt::Key_Delete);
+    EXPECT_EQ(Rows(*window), (QStringList{"textures", "b.txt", "gone.txt", "× keep.txt", "new.txt"}));
+}
+
 // One volume dropped onto the list is opened, as onto the rest of the window.
 TEST_F(StagingWindowTest, AVolumeDroppedOntoTheListIsOpened) {
     auto window = StartChain();
