@@ -321,6 +321,7 @@ TEST_F(StagingWindowTest, OpenWithApplicationStagesWhatItSaves) {
 TEST_F(StagingWindowTest, SaveAsPatchWritesWhatCreatePatchOfTheEditedTreeWrites) {
     auto window = StartChain();
     Drop(*window, {Path("disk/b.txt"), Path("disk/maps")});
+    EXPECT_TRUE(window->StatusText().endsWith("Staged: 1 (Ctrl+Z undoes the last)"));  // a drop is one change
     SelectRow(*window, "keep.txt");
     Key(*window, Qt::Key_Delete);
     nextName_ = "renamed.txt";

@@ -247,8 +247,12 @@ void StagedChanges::AddTree(const std::string& source, MergedFolder::Node folder
     for (const auto& item : fs::directory_iterator(source)) AddTree(item.path().string(), made, item.path().filename());
 }
 
-void StagedChanges::Add(const std::string& source, const std::string& folder, const std::string& name) {
-    Stage({Change::Kind::Add, Join(folder, name), ""}, [&] { AddTree(source, Existing(folder), name); });
+void StagedChanges::Add(const std::vector<Source>& sources, const std::string& folder) {
+    if (sources.empty()) return;
+    const std::string path = sources.size() == 1 ? Join(folder, sources.front().Name) : folder;
+    Stage({Change::Kind::Add, path, ""}, [&] {
+        for (const Source& source : sources) AddTree(source.Path, Existing(folder), source.Name);
+    });
 }
 
 void StagedChanges::DeleteTree(MergedFolder::Node node) {

@@ -47,9 +47,14 @@ public:
 
     // Each change throws std::runtime_error (IoError) with the reason, and
     // then nothing is staged of it.
-    // The file or folder Source on disk into Folder, as Name; a file the
-    // tree has there is replaced, a folder's content merged with it.
-    void Add(const std::string& source, const std::string& folder, const std::string& name);
+    // Files and folders on disk into Folder, each as its name there, all
+    // one change; a file the tree has there is replaced, a folder's content
+    // merged with it. Each source is a path and the name it goes in under.
+    struct Source {
+        std::string Path;
+        std::string Name;
+    };
+    void Add(const std::vector<Source>& sources, const std::string& folder);
     // A file or folder, with everything below it.
     void Delete(const std::string& path);
     void Rename(const std::string& path, const std::string& name);

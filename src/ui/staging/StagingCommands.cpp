@@ -217,10 +217,9 @@ void StagingCommands::Change(const std::function<void(StagedChanges& changes)>& 
 
 void StagingCommands::AddPaths(const QStringList& paths, const TR3PakEntry& folder) {
     const std::string into = frame_.Shown.PathOf(folder);
-    for (const QString& path : paths) {
-        const QString name = QFileInfo(path).fileName();
-        Change([&](StagedChanges& changes) { changes.Add(LocalPath(path), into, name.toStdString()); });
-    }
+    std::vector<StagedChanges::Source> sources;
+    for (const QString& path : paths) sources.push_back({LocalPath(path), QFileInfo(path).fileName().toStdString()});
+    Change([&](StagedChanges& changes) { changes.Add(sources, into); });
 }
 
 void StagingCommands::DeleteSelection() {
@@ -336,7 +335,7 @@ void StagingCommands::OpenedFileChanged(const QString& file) {
     found->second.Saved = info.lastModified();
     found->second.Size = info.size();
     const std::string path = found->second.Path;
-    Change([&](StagedChanges& changes) { changes.Add(LocalPath(file), ParentOf(path), NameOf(path)); });
+    Change([&](StagedChanges& changes) { changes.Add({{LocalPath(file), NameOf(path)}}, ParentOf(path)); });
     frame_.ShowDone(tr("Staged %1 as saved in its application").arg(QString::fromStdString(path)));
 }
 
