@@ -77,7 +77,9 @@ if [ ! -f "$qt/lib/cmake/Qt6Widgets/Qt6WidgetsConfig.cmake" ]; then
     # Only the modules and plugins the window uses; all of Qt's copies of
     # libraries so that no DLL beyond Qt's own is needed. Debian leaves out
     # the tablet header, hence no tablet events; OpenGL cannot be left out of
-    # this version's Windows build. Test is for the window's tests.
+    # this version's Windows build. Test is for the window's tests. The
+    # DirectWrite font database (opt-in there, GDI's is the default) is built
+    # only along with Direct2D, yet the plugin refers to it all the same.
     # shellcheck disable=SC2086
     cross_cmake qt6-base "$(debian_source qt6-base)" "$qt" $host_qt \
         -DQT_QMAKE_TARGET_MKSPEC=win32-g++ -DBUILD_SHARED_LIBS=ON \
@@ -85,7 +87,7 @@ if [ ! -f "$qt/lib/cmake/Qt6Widgets/Qt6WidgetsConfig.cmake" ]; then
         -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF \
         -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF \
         -DFEATURE_testlib=ON -DFEATURE_widgets=ON \
-        -DFEATURE_tabletevent=OFF -DFEATURE_direct2d=OFF -DFEATURE_freetype=OFF \
+        -DFEATURE_tabletevent=OFF -DFEATURE_direct2d=OFF -DFEATURE_directwrite3=OFF -DFEATURE_freetype=OFF \
         -DFEATURE_vulkan=OFF -DFEATURE_pdf=OFF -DFEATURE_textodfwriter=OFF \
         -DFEATURE_icu=OFF -DFEATURE_glib=OFF -DFEATURE_zstd=OFF \
         -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF \
