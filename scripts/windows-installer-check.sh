@@ -44,6 +44,7 @@ check() {
 absent() { ! "$@"; }
 windows_folder() { winepath -u "$(wine cmd /c echo "%$1%" 2>/dev/null | tr -d '\r')" 2>/dev/null; }
 reg_value() { wine reg query "$1" /ve 2>/dev/null | tr -d '\r' | grep -F -q "$2"; }
+reg_has() { wine reg query "$1" 2>/dev/null | tr -d '\r' | grep -F -q "$2"; }
 reg_key() { wine reg query "$1" >/dev/null 2>&1; }
 
 programs="$(windows_folder LOCALAPPDATA)/Programs/Zendrel"
@@ -51,7 +52,12 @@ start_menu="$(windows_folder APPDATA)/Microsoft/Windows/Start Menu/Programs/Zend
 classes='HKCU\Software\Classes'
 uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Zendrel'
 
-wine "$setup" /S
+check "the installer asks for no administrator" grep -a -q 'level="asInvoker"' "$setup"
+
+# Another program's claim on one of the extensions is kept.
+wine reg add "$classes\\.p01" /ve /d Other.Volume /f >/dev/null 2>&1
+
+check "the installer runs silently" wine "$setup" /S
 wineserver -w
 
 check "the programs are in the user's programs folder" test -f "$programs/zendrel.exe"
@@ -63,6 +69,8 @@ check "the Start menu has Zendrel" test -f "$start_menu"
 for ext in .pak .p00 .p42 .p99; do
     check "$ext opens as a Zendrel volume" reg_value "$classes\\$ext" Zendrel.Volume
 done
+check ".p01 stays another program's" reg_value "$classes\\.p01" Other.Volume
+check ".p01 offers Zendrel beside it" reg_has "$classes\\.p01\\OpenWithProgids" Zendrel.Volume
 check "the volume type has the icon" reg_value "$classes\\Zendrel.Volume\\DefaultIcon" 'zendrel.ico'
 check "a volume opens with zendrel.exe" reg_value "$classes\\Zendrel.Volume\\shell\\open\\command" 'zendrel.exe" "%1"'
 check "the Uninstall entry is there" reg_key "$uninstall_key"
@@ -71,6 +79,8 @@ wine "$programs/uninstall.exe" /S
 # The uninstaller runs on from a copy of itself; wait for that one too.
 wineserver -w
 
+check ".p01 is still another program's" reg_value "$classes\\.p01" Other.Volume
+check ".p01 no longer offers Zendrel" absent reg_has "$classes\\.p01\\OpenWithProgids" Zendrel.Volume
 check "the folder is gone" absent test -e "$programs"
 check "the Start menu entry is gone" absent test -e "$start_menu"
 for ext in .pak .p00 .p42 .p99; do
