@@ -55,6 +55,9 @@ place() {
     mkdir -p "$(dirname "$folder/$target")"
     if [ "$(cd "$(dirname "$source")" && pwd)/$(basename "$source")" != "$(cd "$(dirname "$folder/$target")" && pwd)/$(basename "$target")" ]; then
         cp "$source" "$folder/$target"
+        # Debian's MinGW runtime comes with its symbols (libstdc++ is 23 MB
+        # with them, 2 without); the copies shipped need none.
+        case "$target" in *.dll) $triplet-strip --strip-unneeded "$folder/$target" ;; esac
     fi
     placed="$placed $target"
 }
