@@ -44,8 +44,9 @@ debian_source() {
     echo "$found"
 }
 
-# Configures, builds and installs a CMake project for Windows; the output
-# goes to a log in the cache, shown only when a step fails.
+# Configures, builds and installs a CMake project for Windows, then drops
+# the build tree; the output goes to a log in the cache, shown only when a
+# step fails.
 cross_cmake() {
     name=$1 source_dir=$2 install_prefix=$3; shift 3
     build_dir="$cache/build/$name"
@@ -55,6 +56,8 @@ cross_cmake() {
         -DZENDREL_WINDOWS_PREFIX="$prefix" "$@"
     run "$name" cmake --build "$build_dir" -j "$jobs"
     run "$name" cmake --install "$build_dir"
+    # Qt's tree is 1.5 GB and nothing installed refers to it.
+    rm -rf "$build_dir"
 }
 
 run() {
