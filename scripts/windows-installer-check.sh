@@ -18,7 +18,10 @@ version=${2:-$(sed -n 's/^project(Zendrel VERSION \([0-9.]*\).*/\1/p' "$here/../
 "$here/install-deps.sh" windows-qt >&2
 
 work=$(mktemp -d)
-trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
+# A fresh Wine prefix of its own, without the offers to install Mono and
+# Gecko; at the end only its own Wine is stopped.
+export WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+trap 'if [ -d "$WINEPREFIX" ]; then wineserver -k >/dev/null 2>&1 || true; fi; rm -rf "$work"' EXIT
 out="${ZENDREL_INSTALLER_DIR:-$work}"
 mkdir -p "$out"
 
@@ -27,8 +30,6 @@ setup="$out/Zendrel-$version-setup.exe"
 makensis -V2 -DSTAGE="$stage" -DVERSION="$version" -DICON="$work/zendrel.ico" \
     -DOUTFILE="$setup" "$here/../packaging/windows/zendrel.nsi" >&2
 
-# A fresh Wine prefix, without the offers to install Mono and Gecko.
-export WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wineboot -i >/dev/null 2>&1
 wineserver -w
 
