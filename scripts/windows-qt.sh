@@ -83,8 +83,9 @@ if [ ! -f "$qt/lib/cmake/Qt6Widgets/Qt6WidgetsConfig.cmake" ]; then
     # this version's Windows build. Test is for the window's tests. The
     # DirectWrite font database (opt-in there, GDI's is the default) is built
     # only along with Direct2D, yet the plugin refers to it all the same.
+    qtbase_source=$(debian_source qt6-base)
     # shellcheck disable=SC2086
-    cross_cmake qt6-base "$(debian_source qt6-base)" "$qt" $host_qt \
+    cross_cmake qt6-base "$qtbase_source" "$qt" $host_qt \
         -DQT_QMAKE_TARGET_MKSPEC=win32-g++ -DBUILD_SHARED_LIBS=ON \
         -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
         -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF \
@@ -103,8 +104,9 @@ fi
 if [ ! -f "$qt/plugins/imageformats/qtga.dll" ]; then
     echo "Building Qt's image format plugins for Windows from Debian's source" >&2
     rm -f "$log/qt6-imageformats.log"
+    imageformats_source=$(debian_source qt6-imageformats)
     # shellcheck disable=SC2086
-    cross_cmake qt6-imageformats "$(debian_source qt6-imageformats)" "$qt" $host_qt \
+    cross_cmake qt6-imageformats "$imageformats_source" "$qt" $host_qt \
         -DCMAKE_PREFIX_PATH="$qt" -DZENDREL_WINDOWS_QT="$qt" \
         -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
         -DFEATURE_tiff=OFF -DFEATURE_webp=OFF -DFEATURE_jasper=OFF -DFEATURE_mng=OFF
@@ -114,7 +116,8 @@ fi
 if [ ! -f "$prefix/lib/libsquish.a" ]; then
     echo "Building libsquish for Windows from Debian's source" >&2
     rm -f "$log/libsquish.log"
-    cross_cmake libsquish "$(debian_source libsquish)" "$prefix" \
+    squish_source=$(debian_source libsquish)
+    cross_cmake libsquish "$squish_source" "$prefix" \
         -DBUILD_SHARED_LIBS=OFF -DBUILD_SQUISH_WITH_OPENMP=ON
 fi
 
@@ -122,7 +125,8 @@ fi
 if [ ! -f "$prefix/lib/libuchardet.a" ]; then
     echo "Building uchardet for Windows from Debian's source" >&2
     rm -f "$log/uchardet.log"
-    cross_cmake uchardet "$(debian_source uchardet)" "$prefix" \
+    uchardet_source=$(debian_source uchardet)
+    cross_cmake uchardet "$uchardet_source" "$prefix" \
         -DBUILD_SHARED_LIBS=OFF -DBUILD_BINARY=OFF
 fi
 
