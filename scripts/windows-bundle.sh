@@ -67,7 +67,7 @@ imports() {
 }
 
 is_system() {
-    lower=$(echo "$1" | tr 'A-Z' 'a-z')
+    lower=$(echo "$1" | tr '[:upper:]' '[:lower:]')
     case "$lower" in
         msvcp[0-9]*|msvcr[0-9]*|vcruntime*|libstdc++*|libgcc*|libwinpthread*|libgomp*) return 1 ;;
         api-ms-win-*|ext-ms-win-*) return 0 ;;

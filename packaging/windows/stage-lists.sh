@@ -3,12 +3,15 @@
 # the staged folder and those that remove exactly them again, so that the
 # uninstaller leaves whatever else a user put into the folder.
 #   stage-lists.sh STAGE OUTPUT
+# The $INSTDIR in single quotes is NSIS's, for makensis to expand.
+# shellcheck disable=SC2016
 set -eu
 stage=$1 output=$2
 [ -f "$stage/zendrel.exe" ] || { echo "no zendrel.exe in $stage" >&2; exit 1; }
 
 # NSIS wants Windows separators; the names are the project's own, without
 # quotes or dollar signs. printf, as echo of some shells reads backslashes.
+# shellcheck disable=SC1003
 windows() { printf '%s' "$1" | tr '/' '\\'; }
 
 {
