@@ -2,9 +2,10 @@
 ; DLLs, plugins and translations, as scripts/windows-bundle.sh leaves it) into
 ; the user's own programs folder, without administrator rights.
 ;
-;   makensis -DSTAGE=folder -DVERSION=0.1.0 -DICON=zendrel.ico \
-;            [-DOUTFILE=Zendrel-0.1.0-setup.exe] zendrel.nsi
+;   makensis -DSTAGE=/abs/folder -DVERSION=0.1.0 -DICON=/abs/zendrel.ico \
+;            [-DOUTFILE=/abs/Zendrel-0.1.0-setup.exe] packaging/windows/zendrel.nsi
 ;
+; The paths are absolute, as makensis works in this script's folder.
 ; /S installs or uninstalls silently; /D=folder (last) chooses the folder.
 
 !ifndef STAGE
@@ -37,6 +38,7 @@ Icon "${ICON}"
 UninstallIcon "${ICON}"
 ShowInstDetails nevershow
 ShowUninstDetails nevershow
+BrandingText "${APP} ${VERSION}"
 
 !include "LogicLib.nsh"
 !include "MUI2.nsh"
@@ -54,7 +56,8 @@ ShowUninstDetails nevershow
 
 ; The exact files of the stage, for installing and for removing again.
 !tempfile FILE_LISTS
-!system 'sh "${__FILEDIR__}/stage-lists.sh" "${STAGE}" "${FILE_LISTS}"' = 0
+; makensis works in this script's folder (unless /NOCD), where the helper is.
+!system 'sh ./stage-lists.sh "${STAGE}" "${FILE_LISTS}"' = 0
 !include "${FILE_LISTS}"
 !delfile "${FILE_LISTS}"
 
