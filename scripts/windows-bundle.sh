@@ -9,7 +9,8 @@
 #
 #   windows-bundle.sh FOLDER [--qt QT] [--prefix PREFIX] [--languages "ru ..."]
 #
-# QT and PREFIX default to those of scripts/windows-qt.sh and windows-deps.sh.
+# QT and PREFIX default to ZENDREL_WINDOWS_QT and ZENDREL_WINDOWS_PREFIX, or
+# else to the folders scripts/windows-qt.sh and windows-deps.sh make.
 # Fails when a DLL is imported that is neither found nor a Windows system DLL.
 set -eu
 
@@ -18,7 +19,7 @@ usage() { echo "usage: $0 FOLDER [--qt QT] [--prefix PREFIX] [--languages LANGS]
 [ $# -ge 1 ] || usage
 folder=$1; shift
 cache="${ZENDREL_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zendrel/windows-deps}"
-qt="$cache/qt"
+qt="${ZENDREL_WINDOWS_QT:-$cache/qt}"
 prefix="${ZENDREL_WINDOWS_PREFIX:-$cache/prefix}"
 # The languages the window has besides English, from its translation files.
 languages=$(find "$here/../src/ui/translations" -name 'zendrel_*.ts' 2>/dev/null |
