@@ -41,12 +41,14 @@ fuzz: build
 	@scripts/install-deps.sh fuzz
 	@scripts/run-fuzz.sh $(FUZZ_SECONDS)
 
+# The build lists the tests by running them under Wine, hence its prefix.
 windows:
 	@ZENDREL_WINDOWS_PREFIX=$$(scripts/windows-deps.sh) && export ZENDREL_WINDOWS_PREFIX && \
-	cmake --preset windows >/dev/null && cmake --build --preset windows
+	cmake --preset windows >/dev/null && scripts/wine-prefix.sh cmake --build --preset windows
 
-test-windows: windows
+test-windows: windows build windows-zip
 	@scripts/wine-prefix.sh ctest --preset windows -j2
+	@scripts/wine-prefix.sh scripts/windows-checks.sh build/bin/r3pak build-windows
 
 windows-zip: windows
 	@cmake --build --preset windows --target windows_zip

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include "platform/FileHandle.h"
@@ -56,8 +57,10 @@ void ReadSource(const TR3PakDirEntry& entry, const ChunkSink& sink) {
 
 // One zlib stream (window 15, memory level 8, default strategy; level 6 is
 // the default's) fed in pieces; its bytes do not depend on how the input is
-// cut. Kept from one stream to the next: setting zlib and the output buffer
-// up costs more than compressing a small file.
+// cut. Kept from one stream to the next in a pool the workers share: setting
+// zlib and the output buffer up costs more than compressing a small file. A
+// pool rather than one for each thread, since objects of a thread's own are
+// destroyed at its exit, which not every system's C++ runtime does right.
 class Deflater {
 public:
     explicit Deflater(int level) : level_(level), buffer_(kChunkSize) {
@@ -69,16 +72,21 @@ public:
     Deflater(const Deflater&) = delete;
     Deflater& operator=(const Deflater&) = delete;
 
-    // This thread's, ready for a new stream to Out.
-    static Deflater& Start(int level, ChunkSink out) {
-        thread_local std::unique_ptr<Deflater> kept;
-        if (!kept || kept->level_ != level) {
-            kept = std::make_unique<Deflater>(level);
-        } else if (deflateReset(&kept->stream_) != Z_OK) {
+    // One of the pool or a new one, ready for a new stream to Out.
+    static std::unique_ptr<Deflater> Start(int level, ChunkSink out) {
+        std::unique_ptr<Deflater> deflater = Pool().Take(level);
+        if (!deflater) {
+            deflater = std::make_unique<Deflater>(level);
+        } else if (deflateReset(&deflater->stream_) != Z_OK) {
             throw std::runtime_error("zlib: deflate failed");
         }
-        kept->out_ = std::move(out);
-        return *kept;
+        deflater->out_ = std::move(out);
+        return deflater;
+    }
+    // Back into the pool, once its stream is finished.
+    static void Keep(std::unique_ptr<Deflater> deflater) {
+        deflater->out_ = nullptr;
+        Pool().Give(std::move(deflater));
     }
 
     void Write(const unsigned char* data, std::size_t length) { Run(data, length, Z_NO_FLUSH); }
@@ -98,6 +106,32 @@ private:
         } while (stream_.avail_out == 0 || (flush == Z_FINISH && status != Z_STREAM_END));
     }
 
+    class Idle {
+    public:
+        std::unique_ptr<Deflater> Take(int level) {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            const auto found = std::find_if(idle_.begin(), idle_.end(),
+                                            [level](const auto& each) { return each->level_ == level; });
+            if (found == idle_.end()) return nullptr;
+            std::unique_ptr<Deflater> deflater = std::move(*found);
+            idle_.erase(found);
+            return deflater;
+        }
+        void Give(std::unique_ptr<Deflater> deflater) {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            if (idle_.size() < kMaxIdle) idle_.push_back(std::move(deflater));
+        }
+
+    private:
+        static constexpr std::size_t kMaxIdle = 64;
+        std::mutex mutex_;
+        std::vector<std::unique_ptr<Deflater>> idle_;
+    };
+    static Idle& Pool() {
+        static Idle pool;
+        return pool;
+    }
+
     int level_;
     ChunkSink out_;
     z_stream stream_{};
@@ -107,9 +141,10 @@ private:
 // The block of a file as its content, raw or as one zlib stream.
 void ProduceBlock(const TR3PakDirEntry& entry, bool compress, int level, const ChunkSink& out) {
     if (!compress) return ReadSource(entry, out);
-    Deflater& deflater = Deflater::Start(level, out);
-    ReadSource(entry, [&deflater](const unsigned char* data, std::size_t length) { deflater.Write(data, length); });
-    deflater.Finish();
+    std::unique_ptr<Deflater> deflater = Deflater::Start(level, out);
+    ReadSource(entry, [&deflater](const unsigned char* data, std::size_t length) { deflater->Write(data, length); });
+    deflater->Finish();
+    Deflater::Keep(std::move(deflater));
 }
 
 void PatchU64(std::string& table, std::size_t position, std::uint64_t value) {

@@ -29,5 +29,7 @@ std::unique_ptr<Command> MakeExtractCommand();
 std::unique_ptr<Command> MakeDiffCommand();
 std::unique_ptr<Command> MakeConflictsCommand();
 std::unique_ptr<Command> MakeMountCommand();
+// What mount does on this system.
+const char* MountDescription();
 
 }  // namespace zendrel::cli

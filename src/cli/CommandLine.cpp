@@ -31,8 +31,7 @@ std::unique_ptr<CommandLine> MakeCommandLine() {
                         MakeDiffCommand()});
     commands.push_back({"conflicts", "List the files that two or more patches of a chain give or delete",
                         MakeConflictsCommand()});
-    commands.push_back({"mount", "Show a volume, or a base and its patches, as a read-only folder (FUSE)",
-                        MakeMountCommand()});
+    commands.push_back({"mount", MountDescription(), MakeMountCommand()});
     commands.push_back({"info", "Print the header fields of a volume", MakeInfoCommand()});
 
     CLI::App& app = line->App;

@@ -254,4 +254,6 @@ private:
 
 std::unique_ptr<Command> MakeMountCommand() { return std::make_unique<MountCommand>(); }
 
+const char* MountDescription() { return "Show a volume, or a base and its patches, as a read-only folder (FUSE)"; }
+
 }  // namespace zendrel::cli

@@ -74,7 +74,7 @@ int Run(int argc, char** argv) {
 
 #ifdef _WIN32
 int wmain(int argc, wchar_t** argv) {
-    zendrel::UseUtf8Console();
+    zendrel::PrepareConsole();
     zendrel::ProgramArguments arguments(argc, argv);
     return Run(arguments.Count(), arguments.Values());
 }

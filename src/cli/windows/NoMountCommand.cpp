@@ -15,8 +15,9 @@ namespace {
 class NoMountCommand : public Command {
 public:
     void Register(CLI::App& subcommand) override {
-        subcommand.allow_extras();
-        subcommand.footer("Not on Windows, which has no FUSE here: extract the volume instead.");
+        // Whatever follows is taken as it is, to be refused as a whole.
+        subcommand.fallthrough(false);
+        subcommand.prefix_command();
     }
 
     int Run(CliContext&) override {
@@ -29,5 +30,7 @@ public:
 }  // namespace
 
 std::unique_ptr<Command> MakeMountCommand() { return std::make_unique<NoMountCommand>(); }
+
+const char* MountDescription() { return "Not on Windows, which has no FUSE here: extract the volume instead"; }
 
 }  // namespace zendrel::cli

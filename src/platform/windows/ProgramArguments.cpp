@@ -24,9 +24,16 @@ ProgramArguments::ProgramArguments(int argc, wchar_t** argv) {
     pointers_.push_back(nullptr);
 }
 
-void UseUtf8Console() {
+void PrepareConsole() {
     ::SetConsoleOutputCP(CP_UTF8);
     ::SetConsoleCP(CP_UTF8);
+    for (const DWORD stream : {STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
+        const HANDLE console = ::GetStdHandle(stream);
+        DWORD mode = 0;
+        if (::GetConsoleMode(console, &mode) != 0) {
+            ::SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+        }
+    }
 }
 
 }  // namespace zendrel

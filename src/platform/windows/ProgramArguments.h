@@ -18,8 +18,9 @@ private:
     std::vector<char*> pointers_;  // into words_, and a null one as argv has
 };
 
-// What the program writes is UTF-8: the console is told so, files and pipes
-// take the bytes as they are.
-void UseUtf8Console();
+// What the program writes is UTF-8 with the terminal's escapes for the
+// progress line: the console is told so; files and pipes take the bytes as
+// they are.
+void PrepareConsole();
 
 }  // namespace zendrel
