@@ -185,7 +185,7 @@ TEST_F(BuilderTest, ScanNamesSortsAndSkipsDotFolders) {
     EXPECT_EQ(names, (std::vector<std::string>{"", "a/", "a/b/", "a/b/c.txt", ".gitignore", "_x.txt", "10.txt", "a.txt",
                                                "B.txt"}));
     const TR3PakEntry& c = volume.Root().Items(0).Items(0).Items(0);
-    EXPECT_EQ(c.Comment, (source_ / "a" / "b" / "c.txt").string());
+    EXPECT_EQ(c.Comment, test::Below(source_, "a/b/c.txt"));
     EXPECT_EQ(volume.Root().Items(0).Attributes, AttrVirtual | AttrDirectory);
     EXPECT_EQ(volume.Root().Items(1).Attributes, AttrVirtual | AttrArchive | AttrHidden);
     EXPECT_EQ(volume.Root().Items(4).Attributes, AttrVirtual | AttrArchive | AttrReadOnly);
@@ -221,7 +221,7 @@ TEST_F(BuilderTest, RoundTripKeepsEveryScannedValue) {
     EXPECT_EQ(packed.LastAccessTime, info.LastAccessTime);
     EXPECT_EQ(packed.LastWriteTime, info.LastWriteTime);
     EXPECT_EQ(packed.CreationTime, info.CreationTime);
-    EXPECT_EQ(packed.Comment, (source_ / "text.txt").string());
+    EXPECT_EQ(packed.Comment, test::Below(source_, "text.txt"));
 }
 
 TEST_F(BuilderTest, TheBytesDoNotDependOnTheNumberOfThreads) {
@@ -260,7 +260,7 @@ TEST_F(BuilderTest, AVolumeInsideItsSourceIsLeftOut) {
     Build();  // the second scan finds the first volume
     EXPECT_EQ(BuiltNames(), (std::vector<std::string>{"", "a.txt"}));
     EXPECT_EQ(sink_.Warnings,
-              std::vector<std::string>{target_.string() + ": file is the volume being written; not packed"});
+              std::vector<std::string>{test::Below(source_, "self.pak") + ": file is the volume being written; not packed"});
 }
 
 // Whatever process wrote them, they are halves of some other file.
@@ -280,10 +280,10 @@ TEST_F(BuilderTest, TemporaryFilesOfRunsAreNotPacked) {
     const std::string gone = fmt::format("not packed: a temporary file left by an interrupted run (process {} is gone)",
                                          ended);
     EXPECT_EQ(warnings, (std::vector<std::string>{
-                            (source_ / leftover).string() + ": " + gone,
-                            (source_ / running).string() +
+                            test::Below(source_, leftover) + ": " + gone,
+                            test::Below(source_, running) +
                                 fmt::format(": not packed: a temporary file that process {} is still writing", alive),
-                            (source_ / deeper).string() + ": " + gone,
+                            test::Below(source_, deeper) + ": " + gone,
                         }));
 }
 
@@ -358,7 +358,7 @@ TEST_F(BuilderTest, ASourceFileThatVanishedStopsTheBuild) {
     sink_.OnEntry = [this](const std::string& name) {
         if (name.empty()) std::filesystem::remove(source_ / "gone.txt");
     };
-    ExpectFailureKeepsTarget((source_ / "gone.txt").string() + ": cannot open: No such file or directory");
+    ExpectFailureKeepsTarget(test::Below(source_, "gone.txt") + ": cannot open: No such file or directory");
 }
 
 TEST_F(BuilderTest, ASourceFileThatShrankStopsTheBuild) {
@@ -390,7 +390,7 @@ TEST_F(BuilderTest, AFileWrittenToWhileTheBuildReadsItFailsTheBuild) {
             // The clock may not have moved on since the listing.
             std::filesystem::last_write_time(source_ / "grow.txt", listed + std::chrono::seconds(1));
         };
-        ExpectFailureKeepsTarget((source_ / "grow.txt").string() + ": " + c.Reason);
+        ExpectFailureKeepsTarget(test::Below(source_, "grow.txt") + ": " + c.Reason);
     }
 }
 
@@ -403,9 +403,9 @@ TEST_F(BuilderTest, EveryNameTheCodePageCannotHoldIsReportedBeforeTheBuildFails)
     std::sort(errors.begin(), errors.end());
     const std::string reason = ": cannot be stored in the volume: its name has characters that windows-1252 cannot hold";
     EXPECT_EQ(errors, (std::vector<std::string>{
-                          test::Utf8(source_ / "ok" / test::PathFromUtf8("\xE7\x81\xAB.txt")) + reason,
-                          test::Utf8(source_ / test::PathFromUtf8("\xE6\x97\xA5.txt")) + reason,
-                          test::Utf8(source_ / test::PathFromUtf8("\xE6\x9C\x88")) + reason,
+                          test::Below(source_, "ok/\xE7\x81\xAB.txt") + reason,
+                          test::Below(source_, "\xE6\x97\xA5.txt") + reason,
+                          test::Below(source_, "\xE6\x9C\x88") + reason,
                       }));
     std::filesystem::remove_all(source_ / test::PathFromUtf8("\xE6\x9C\x88"));
     std::filesystem::remove_all(source_ / "ok");

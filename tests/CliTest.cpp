@@ -121,7 +121,7 @@ TEST_F(CliTest, DamagedBlocksAreReportedAndCostExtractionOnlyTheirEntry) {
         EXPECT_EQ(test::ReadFile(out / "after.txt"), "fine");
         if (block.ExtractionFails) {
             EXPECT_EQ(result.Status, 2);
-            EXPECT_EQ(result.Err.rfind("Error: Cannot extract \"bad.bin\" to " + (out / "bad.bin").string() + ": ", 0),
+            EXPECT_EQ(result.Err.rfind("Error: Cannot extract \"bad.bin\" to " + test::Below(out, "bad.bin") + ": ", 0),
                       0u)
                 << result.Err;
             EXPECT_TRUE(result.Err.ends_with("\nr3pak: 1 of 3 files not extracted\n")) << result.Err;
@@ -388,8 +388,8 @@ TEST_F(CliTest, CheckAndInfoSpeakJson) {
     EXPECT_EQ(result.Status, 1);
     EXPECT_EQ(result.Err, "");
     EXPECT_EQ(result.Out,
-              "{\n  \"volume\": \"" + (dir_ / "w.pak").string() +
-                  "\",\n  \"messages\": [\n"
+              "{\n  \"volume\": " + nlohmann::json((dir_ / "w.pak").string()).dump() +
+                  ",\n  \"messages\": [\n"
                   "    {\n      \"kind\": \"warning\",\n"
                   "      \"text\": \"Unexpected value in Header.Unknown1 (0x0000000000000001)\"\n    },\n"
                   "    {\n      \"kind\": \"warning\",\n"

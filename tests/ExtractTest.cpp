@@ -213,7 +213,7 @@ TEST_F(ExtractTest, DamagedDataEndsTheWalkAndKeepsWhatWasDone) {
             ADD_FAILURE() << "no error";
         } catch (const ExtractError& error) {
             const std::string expected =
-                "Cannot extract \"bad.txt\" to " + (root_ / "bad.txt").string() + ": " + c.Reason;
+                "Cannot extract \"bad.txt\" to " + test::Below(root_, "bad.txt") + ": " + c.Reason;
             EXPECT_EQ(std::string(error.what()).substr(0, expected.size()), expected);
         }
         EXPECT_EQ(test::ReadFile(root_ / "first.txt"), "ok");
@@ -303,7 +303,7 @@ TEST_F(ExtractTest, WorkersKeepTheOrderOfAWalkOneEntryAtATime) {
         std::filesystem::remove_all(root_);
         RecordingSink sink;
         EXPECT_EQ(ExtractionFailure(volume.Root(), threads, sink),
-                  "Cannot extract \"x/y\" to " + (root_ / "x" / "y").string() + ": " + (root_ / "x").string() +
+                  "Cannot extract \"x/y\" to " + test::Below(root_, "x/y") + ": " + test::Below(root_, "x") +
                       ": cannot create the folder: Not a directory");
         EXPECT_EQ(test::ReadFile(root_ / "a.txt"), "second");
         EXPECT_EQ(test::ReadFile(root_ / "x"), "first");

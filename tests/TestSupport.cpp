@@ -271,6 +271,10 @@ std::string Utf8(const std::filesystem::path& path) {
     return std::string(text.begin(), text.end());
 }
 
+std::string Below(const std::filesystem::path& folder, const std::string& relative) {
+    return Utf8(folder) + "/" + relative;
+}
+
 void WriteFileInPieces(const std::filesystem::path& path,
                        const std::vector<std::pair<std::uint64_t, std::string>>& pieces) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -107,6 +107,10 @@ std::string ReadFile(const std::filesystem::path& path);
 std::filesystem::path PathFromUtf8(const std::string& text);
 std::string Utf8(const std::filesystem::path& path);
 
+// How the program names a file below a folder it was given: the folder as
+// given, then "/" and the relative name, on Windows too.
+std::string Below(const std::filesystem::path& folder, const std::string& relative);
+
 // Writes Pieces at their offsets into a new file, leaving holes between.
 void WriteFileInPieces(const std::filesystem::path& path,
                        const std::vector<std::pair<std::uint64_t, std::string>>& pieces);
