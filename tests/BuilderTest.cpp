@@ -395,9 +395,9 @@ TEST_F(BuilderTest, AFileWrittenToWhileTheBuildReadsItFailsTheBuild) {
 }
 
 TEST_F(BuilderTest, EveryNameTheCodePageCannotHoldIsReportedBeforeTheBuildFails) {
-    test::WriteFile(source_ / test::PathFromUtf8("\xE6\x97\xA5.txt"), "x");
-    test::WriteFile(source_ / test::PathFromUtf8("\xE6\x9C\x88") / "inside.txt", "x");  // the folder's name alone is reported
-    test::WriteFile(source_ / "ok" / test::PathFromUtf8("\xE7\x81\xAB.txt"), "x");
+    test::WriteFile(source_ / PathOfUtf8("\xE6\x97\xA5.txt"), "x");
+    test::WriteFile(source_ / PathOfUtf8("\xE6\x9C\x88") / "inside.txt", "x");  // the folder's name alone is reported
+    test::WriteFile(source_ / "ok" / PathOfUtf8("\xE7\x81\xAB.txt"), "x");
     ExpectFailureKeepsTarget(source_.string() + ": cannot be packed: 3 names have characters that windows-1252 cannot hold");
     std::vector<std::string> errors = sink_.Errors;
     std::sort(errors.begin(), errors.end());
@@ -407,13 +407,13 @@ TEST_F(BuilderTest, EveryNameTheCodePageCannotHoldIsReportedBeforeTheBuildFails)
                           test::Below(source_, "\xE6\x97\xA5.txt") + reason,
                           test::Below(source_, "\xE6\x9C\x88") + reason,
                       }));
-    std::filesystem::remove_all(source_ / test::PathFromUtf8("\xE6\x9C\x88"));
+    std::filesystem::remove_all(source_ / PathOfUtf8("\xE6\x9C\x88"));
     std::filesystem::remove_all(source_ / "ok");
     std::filesystem::remove(target_);
-    test::WriteFile(source_ / test::PathFromUtf8("\xE6\x97\xA5.txt"), "");
-    std::filesystem::remove(source_ / test::PathFromUtf8("\xE6\x97\xA5.txt"));
+    test::WriteFile(source_ / PathOfUtf8("\xE6\x97\xA5.txt"), "");
+    std::filesystem::remove(source_ / PathOfUtf8("\xE6\x97\xA5.txt"));
 
-    test::WriteFile(source_ / test::PathFromUtf8("caf\xC3\xA9.txt"), "x");
+    test::WriteFile(source_ / PathOfUtf8("caf\xC3\xA9.txt"), "x");
     Build();
     TR3PakVolume volume;
     test::OpenAndCollect(volume, target_.string());

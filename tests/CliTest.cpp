@@ -999,6 +999,31 @@ TEST_F(CliTest, CreatePatchOfABaseWritesTheNextNumber) {
     EXPECT_EQ(test::FilesBelow(dir_ / "check"), test::FilesBelow(dir_ / "work"));
 }
 
+// Folders and volumes named in any letters, given whole: the chain is
+// found, patched, extracted and compared under those names.
+TEST_F(CliTest, VolumesAndFoldersMayBeNamedInAnyLetters) {
+    const std::filesystem::path folder = dir_.Path() / PathOfUtf8("caf\xC3\xA9 \xE6\x97\xA5");
+    const auto named = [&folder](const std::string& name) { return Utf8OfPath(folder / PathOfUtf8(name)); };
+    test::WriteFile(folder / "src" / PathOfUtf8("\xC3\xA9t\xC3\xA9.txt"), "summer");
+    test::WriteFile(folder / "src" / "d" / "b.txt", "b");
+    ASSERT_EQ(R3pak({"create", "-q", named("src"), "-o", named("g\xC3\xA4me.pak")}).Status, 0);
+    ASSERT_EQ(R3pak({"extract", "-q", named("g\xC3\xA4me.pak"), "-C", named("work")}).Status, 0);
+    test::WriteFile(folder / "work" / "d" / "b.txt", "changed");
+
+    RunResult result = R3pak({"create", named("work"), "--patch-of", named("g\xC3\xA4me.pak")});
+    EXPECT_EQ(result.Status, 0) << result.Err;
+    EXPECT_EQ(result.Err, named("g\xC3\xA4me.p00") + ": 1 added or changed, 0 deleted\n");
+    EXPECT_EQ(R3pak({"list", named("g\xC3\xA4me.pak"), named("g\xC3\xA4me.p00")}).Out,
+              "\nd/\nd/b.txt\n\xC3\xA9t\xC3\xA9.txt\n");
+    EXPECT_EQ(R3pak({"cat", named("g\xC3\xA4me.pak") + "+" + named("g\xC3\xA4me.p00"), "d/b.txt"}).Out, "changed");
+    result = R3pak({"extract", "-q", named("g\xC3\xA4me.pak"), named("g\xC3\xA4me.p00"), "-C", named("check")});
+    EXPECT_EQ(result.Status, 0) << result.Err;
+    EXPECT_EQ(test::FilesBelow(folder / "check"), test::FilesBelow(folder / "work"));
+    result = R3pak({"diff", named("g\xC3\xA4me.pak"), named("work")});
+    EXPECT_EQ(result.Out, "changed d/b.txt (size 1 -> 7)\n");
+    EXPECT_EQ(R3pak({"cat", named("g\xC3\xA4me.pak"), "\xC3\xA9t\xC3\xA9.txt"}).Out, "summer");
+}
+
 TEST_F(CliTest, CreateUsageErrors) {
     test::WriteFile(dir_ / "src" / "a.txt", "a");
     const struct {

@@ -327,7 +327,7 @@ TEST_F(ExtractTest, RoundTripGivesTheSameTree) {
     const std::filesystem::path source = dir_ / "src";
     test::WriteFile(source / "scripts" / "main.lua", std::string(5000, 'l'));
     test::WriteFile(source / "tex" / "stone.dds", std::string(3000, 'd'));
-    test::WriteFile(source / "tex" / "ui" / test::PathFromUtf8("caf\xC3\xA9.txt"), "small");
+    test::WriteFile(source / "tex" / "ui" / PathOfUtf8("caf\xC3\xA9.txt"), "small");
     test::WriteFile(source / "empty", "");
     SilentSink silent;
     BuildVolumeFromFolder(source.string(), volumePath_.string(), {}, codes_, silent);

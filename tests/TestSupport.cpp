@@ -251,28 +251,19 @@ void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write " + Utf8(path));
+    if (!out) throw std::runtime_error("cannot write " + Utf8OfPath(path));
 }
 
 std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + Utf8(path));
+    if (!in) throw std::runtime_error("cannot read " + Utf8OfPath(path));
     std::ostringstream content;
     content << in.rdbuf();
     return content.str();
 }
 
-std::filesystem::path PathFromUtf8(const std::string& text) {
-    return std::filesystem::path(std::u8string(text.begin(), text.end()));
-}
-
-std::string Utf8(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
 std::string Below(const std::filesystem::path& folder, const std::string& relative) {
-    return Utf8(folder) + "/" + relative;
+    return Utf8OfPath(folder) + "/" + relative;
 }
 
 void WriteFileInPieces(const std::filesystem::path& path,
@@ -282,7 +273,7 @@ void WriteFileInPieces(const std::filesystem::path& path,
         out.seekp(static_cast<std::streamoff>(offset));
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
-    if (!out) throw std::runtime_error("cannot write " + Utf8(path));
+    if (!out) throw std::runtime_error("cannot write " + Utf8OfPath(path));
 }
 
 void MakeReadOnly(const std::filesystem::path& path) {
@@ -298,7 +289,7 @@ FileTree FilesBelow(const std::filesystem::path& root) {
         if (!item.is_regular_file()) continue;
         const bool readOnly =
             (item.status().permissions() & std::filesystem::perms::owner_write) == std::filesystem::perms::none;
-        files[Utf8(std::filesystem::relative(item.path(), root))] = {ReadFile(item.path()), readOnly};
+        files[Utf8OfPath(std::filesystem::relative(item.path(), root))] = {ReadFile(item.path()), readOnly};
     }
     return files;
 }

@@ -14,6 +14,7 @@
 #include "extract/EntryExtractor.h"
 #include "platform/FileHandle.h"
 #include "platform/FileSystem.h"
+#include "platform/Utf8Path.h"
 #include "volume/Operation.h"
 #include "volume/R3PakCls.h"
 #include "volume/R3PakDef.h"
@@ -101,11 +102,6 @@ bool LockForWriting(NativeFile file);
 
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
 std::string ReadFile(const std::filesystem::path& path);
-
-// Paths from the UTF-8 names the program takes and gives, and back: on
-// Windows a narrow path is read in the C runtime's code page, not UTF-8.
-std::filesystem::path PathFromUtf8(const std::string& text);
-std::string Utf8(const std::filesystem::path& path);
 
 // How the program names a file below a folder it was given: the folder as
 // given, then "/" and the relative name, on Windows too.

@@ -22,7 +22,7 @@ FILETIME Join(const ::FILETIME& time) {
 HANDLE OpenForAttributes(const std::filesystem::path& path, DWORD access, DWORD flags) {
     const HANDLE file = ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
-    if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open " + Utf8(path));
+    if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open " + Utf8OfPath(path));
     return file;
 }
 
@@ -31,7 +31,7 @@ HANDLE OpenForAttributes(const std::filesystem::path& path, DWORD access, DWORD 
 FileTimes FileTimesOf(const std::filesystem::path& path) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
-        throw std::runtime_error("cannot read the times of " + Utf8(path));
+        throw std::runtime_error("cannot read the times of " + Utf8OfPath(path));
     }
     return {Join(data.ftLastAccessTime), Join(data.ftLastWriteTime), 0, 0};
 }
@@ -46,7 +46,7 @@ void SetFileTimes(const std::filesystem::path& path, std::optional<FILETIME> acc
     const ::FILETIME writeTime = Split(write.value_or(0));
     const BOOL set = ::SetFileTime(file, nullptr, access ? &accessTime : nullptr, write ? &writeTime : nullptr);
     ::CloseHandle(file);
-    if (!set) throw std::runtime_error("cannot set the times of " + Utf8(path));
+    if (!set) throw std::runtime_error("cannot set the times of " + Utf8OfPath(path));
 }
 
 FileIdentity FileIdentityOf(const std::filesystem::path& path) {
@@ -54,7 +54,7 @@ FileIdentity FileIdentityOf(const std::filesystem::path& path) {
     BY_HANDLE_FILE_INFORMATION info{};
     const BOOL read = ::GetFileInformationByHandle(file, &info);
     ::CloseHandle(file);
-    if (!read) throw std::runtime_error("cannot read what " + Utf8(path) + " is");
+    if (!read) throw std::runtime_error("cannot read what " + Utf8OfPath(path) + " is");
     return {info.dwVolumeSerialNumber, (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
             info.dwFileAttributes};
 }
