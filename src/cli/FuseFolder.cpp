@@ -12,7 +12,7 @@
 
 #include "cli/CheckReport.h"
 #include "cli/FuseSession.h"
-#include "cli/ShownAttributes.h"
+#include "extract/ShownAttributes.h"
 #include "extract/KeptReaders.h"
 #include "extract/ReadAhead.h"
 

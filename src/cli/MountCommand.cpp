@@ -18,7 +18,7 @@
 #include "cli/Command.h"
 #include "cli/DashOperand.h"
 #include "cli/FuseFolder.h"
-#include "cli/ShownAttributes.h"
+#include "extract/ShownAttributes.h"
 #include "cli/WritableFuseFolder.h"
 #include "extract/FolderView.h"
 #include "extract/MergedFolder.h"

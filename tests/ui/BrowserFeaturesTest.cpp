@@ -651,7 +651,8 @@ TEST_F(BrowserFeaturesTest, ContextMenusOfferTheEntryCommands) {
     });
     const QRect row = list->visualRect(list->currentIndex());
     emit list->customContextMenuRequested(row.center());
-    EXPECT_EQ(listMenu, (QStringList{"&Extract", "Extract &to…", "&Preview", "&Copy name", "P&roperties"}));
+    EXPECT_EQ(listMenu, (QStringList{"&Extract", "Extract &to…", "&Preview", "&Copy name", "P&roperties",
+                                     "Open with &Application", "New &Folder…", "Re&name", "&Delete"}));
 
     QStringList treeMenu;
     OnNextPopup([&](QMenu& menu) {
@@ -662,7 +663,8 @@ TEST_F(BrowserFeaturesTest, ContextMenusOfferTheEntryCommands) {
     QTreeView* tree = Tree(*window);
     const QModelIndex textures = window->Shown().TreeModel().index(0, 0, window->Shown().TreeModel().index(0, 0));
     emit tree->customContextMenuRequested(tree->visualRect(textures).center());
-    EXPECT_EQ(treeMenu, (QStringList{"&Extract", "Extract &to…", "&Preview (off)", "&Copy name", "P&roperties"}));
+    EXPECT_EQ(treeMenu, (QStringList{"&Extract", "Extract &to…", "&Preview (off)", "&Copy name", "P&roperties",
+                                     "New &Folder…", "Re&name", "&Delete"}));
     EXPECT_EQ(TreeCaption(*window), "textures");  // the node under the mouse is the one acted on
 
     // Copy name: the full names of the selected rows; the tree's node.

@@ -10,10 +10,12 @@
 #include "ui/codepages/CodePageGuess.h"
 #include "ui/codepages/CodePageMenu.h"
 #include "ui/common/MessageBox.h"
+#include "ui/common/ViewAction.h"
 #include "ui/find/FindDialog.h"
 #include "ui/preview/PreviewDialog.h"
 #include "ui/browser/PropertiesDialog.h"
 #include "ui/session/Session.h"
+#include "ui/staging/StagingCommands.h"
 
 namespace zendrel::ui {
 
@@ -90,10 +92,7 @@ void BrowserActions::UpdateVolumeCommands() {
 }
 
 QAction* BrowserActions::AddAction(QWidget& view, const QKeySequence& shortcut, void (BrowserActions::*slot)()) {
-    auto* action = new QAction(this);
-    action->setShortcut(shortcut);
-    action->setShortcutContext(Qt::WidgetShortcut);
-    view.addAction(action);
+    QAction* action = AddViewAction(*this, view, shortcut);
     if (slot != nullptr) connect(action, &QAction::triggered, this, slot);
     return action;
 }
@@ -139,6 +138,10 @@ void BrowserActions::ShowListMenu(const QPoint& position) {
     menu.addActions({listCopyName_});
     menu.addSeparator();
     menu.addActions({listProperties_});
+    if (ExtendListMenu) {
+        menu.addSeparator();
+        ExtendListMenu(menu, onRow);
+    }
     menu.exec(list_.viewport()->mapToGlobal(position));
 }
 
@@ -152,6 +155,10 @@ void BrowserActions::ShowTreeMenu(const QPoint& position) {
     menu.addActions({treePreview_, treeCopyName_});
     menu.addSeparator();
     menu.addActions({treeProperties_});
+    if (ExtendTreeMenu) {
+        menu.addSeparator();
+        ExtendTreeMenu(menu);
+    }
     menu.exec(tree_.viewport()->mapToGlobal(position));
 }
 
@@ -205,6 +212,8 @@ void BrowserActions::EnterListDirectory() {
 void BrowserActions::PreviewCurrent() {
     const TR3PakEntry* entry = ListCurrent();
     if (entry == nullptr || entry->IsDirectory() || !Preview->isEnabled()) return;
+    // The preview reads an entry from its volume, which an added or replaced one is not in.
+    if (session_.VolumePathOf(*entry).isEmpty()) return ShowNote(window_, StagingCommands::SaveOrDiscardFirst());
     if (preview_ == nullptr) {
         preview_ = new PreviewDialog(&window_);
     }
@@ -282,8 +291,10 @@ void BrowserActions::CopyTreeName() {
 }
 
 void BrowserActions::ChooseCodePage(const QString& name) {
-    // An extraction or a build names its files in the code page it began with.
-    if (!session_.IsBusy()) {
+    if (session_.Staged()) {
+        ShowNote(window_, StagingCommands::SaveOrDiscardFirst());
+    } else if (!session_.IsBusy()) {
+        // An extraction or a build names its files in the code page it began with.
         if (session_.SetCodePage(name)) {
             emit CodePageMadeDefault(name);
         } else {
@@ -299,6 +310,7 @@ QString BrowserActions::UnknownCodePageText(const QString& name) {
 
 void BrowserActions::DetectCodePage() {
     if (session_.IsBusy()) return;
+    if (session_.Staged()) return ShowNote(window_, StagingCommands::SaveOrDiscardFirst());
     const CodePageGuess guess = GuessNamesCodePage(session_.Root());
     const QString current = QString::fromStdString(session_.Codes().Name());
     QString text;

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,10 @@ public:
     // Checked, extraction leaves the files that stand at its targets as they
     // are; the window keeps the choice in the settings.
     QAction* KeepExisting;
+
+    // Further items at the end of the list's and the tree's context menus.
+    std::function<void(QMenu& menu, bool onRow)> ExtendListMenu;
+    std::function<void(QMenu& menu)> ExtendTreeMenu;
 
     // Another command that has nothing to act on while no volume is shown.
     void NeedsVolume(QAction& command);

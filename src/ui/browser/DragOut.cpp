@@ -44,6 +44,8 @@ bool DragOut::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void DragOut::PrepareDrop(const std::function<void(QMimeData* files)>& ready) {
+    // Staged entries are not in the volumes yet: nothing to extract for the drop.
+    if (session_.Staged()) return ready(nullptr);
     std::vector<const TR3PakEntry*> selected;
     QModelIndexList rows = list_.selectionModel()->selectedRows();
     std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });

@@ -1,5 +1,6 @@
 #include "ui/browser/SessionView.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
@@ -44,8 +45,15 @@ void SessionView::ShowDirectory(const QModelIndex& node) {
     totals_.setText(strings_.sDirectories +
                     QString::fromStdString(FormatNumber(static_cast<std::uint64_t>(totals.Directories - 1))) + " | " +
                     strings_.sFiles + QString::fromStdString(FormatNumber(static_cast<std::uint64_t>(totals.Files))) +
-                    " | " + strings_.sBytes + QString::fromStdString(FormatNumber(totals.Bytes)));
+                    " | " + strings_.sBytes + QString::fromStdString(FormatNumber(totals.Bytes)) + StagedCount());
     FillList(*entry);
+}
+
+QString SessionView::StagedCount() const {
+    if (!session_.Staged()) return {};
+    const std::size_t count = session_.Changes()->Changes().size();
+    return " | " + QCoreApplication::translate("zendrel::ui::SessionView", "Staged: %1 (Ctrl+Z undoes the last)")
+                       .arg(QString::fromStdString(FormatNumber(static_cast<std::uint64_t>(count))));
 }
 
 void SessionView::FillList(const TR3PakEntry& directory) {

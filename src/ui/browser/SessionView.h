@@ -30,6 +30,8 @@ public:
 
 private:
     void FillList(const TR3PakEntry& directory);
+    // " | Staged: 3 …" while changes are staged.
+    QString StagedCount() const;
 
     Session& session_;
     ViewModePanel& panel_;

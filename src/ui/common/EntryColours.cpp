@@ -53,5 +53,6 @@ QColor DeletedColour(const QColor& base) { return ToneOn(QColor(255, 0, 0), base
 QColor CompressedColour(const QColor& base) { return ToneOn(QColor(0, 0, 255), base); }
 QColor DeletedColour() { return DeletedColour(ApplicationBase()); }
 QColor CompressedColour() { return CompressedColour(ApplicationBase()); }
+QColor ReadableColour(const QColor& hue) { return ToneOn(hue, ApplicationBase()); }
 
 }  // namespace zendrel::ui

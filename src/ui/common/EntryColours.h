@@ -12,6 +12,8 @@ QColor CompressedColour(const QColor& base);
 // The same, against the base colour of the application's palette.
 QColor DeletedColour();
 QColor CompressedColour();
+// Any other hue for text, as exact or as readable as those.
+QColor ReadableColour(const QColor& hue);
 
 // The contrast ratio of two colours, 1 to 21, as WCAG defines it.
 double ContrastRatio(const QColor& first, const QColor& second);

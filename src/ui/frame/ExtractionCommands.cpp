@@ -15,6 +15,7 @@
 #include "ui/jobs/JobRunner.h"
 #include "ui/jobs/MessageLog.h"
 #include "ui/session/Session.h"
+#include "ui/staging/StagingCommands.h"
 #include "volume/DataCheck.h"
 #include "volume/EntryWalk.h"
 
@@ -31,6 +32,11 @@ void ExtractionCommands::Extract(const std::function<void(const ExtractFn& extra
         if (ended) ended(withoutError);
     };
     if (frame_.Shown.IsBusy()) return end(false);
+    // What is extracted comes from the volumes, which staged entries are not in yet.
+    if (frame_.Shown.Staged()) {
+        ShowNote(frame_.Window, StagingCommands::SaveOrDiscardFirst());
+        return end(false);
+    }
     QProgressBar& bar = frame_.View.Bar();
     frame_.View.EnableControls(false);
     bar.setValue(0);

@@ -30,6 +30,7 @@
 #include "ui/frame/QtTranslations.h"
 #include "ui/frame/WindowSettings.h"
 #include "ui/session/Session.h"
+#include "ui/staging/StagingCommands.h"
 
 namespace zendrel::ui {
 
@@ -72,16 +73,17 @@ TfrmMain::TfrmMain(const QStringList& arguments, QWidget* parent) : QMainWindow(
     new DragOut(*session_, ViewPanel->List(),
                 [this](const std::vector<const TR3PakEntry*>& entries, const QString& rootPath,
                        const ExtractionCommands::Ended& ended) { extraction_->EntriesTo(entries, rootPath, ended); });
-    BuildMenu();
-    panels->addWidget(ViewPanel);
-    panels->addWidget(CreatePanel);
-    setCentralWidget(central);
     statusBar()->setObjectName("stbStatus");
     status_ = new QLabel(this);
     statusBar()->addWidget(status_);
     view_ = std::make_unique<SessionView>(*session_, *ViewPanel, strings_, *status_);
-    open_ = std::make_unique<OpenCommands>(
-        OpenCommands::Frame{*this, *session_, *ViewPanel, *view_, *browser_, log_, *status_});
+    BuildStaging();
+    BuildMenu();
+    panels->addWidget(ViewPanel);
+    panels->addWidget(CreatePanel);
+    setCentralWidget(central);
+    open_ = std::make_unique<OpenCommands>(OpenCommands::Frame{*this, *session_, *ViewPanel, *view_, *browser_, log_,
+                                                               *status_, [this] { return staging_->MayLeave(); }});
     // What a command did takes the room the totals leave, and is cut there
     // rather than cutting them.
     done_ = new DoneNote(this);
@@ -135,6 +137,23 @@ void TfrmMain::BuildCommands() {
     connect(browser_->KeepExisting, &QAction::toggled, this, [](bool keep) { StoreKeepExisting(keep); });
 }
 
+void TfrmMain::BuildStaging() {
+    staging_ = new StagingCommands(StagingCommands::Frame{
+        *this, *session_, *ViewPanel, *view_, *browser_, jobs_, log_, [this](const QString& text) { done_->Show(text); },
+        [this](const QString& volumes, bool beside) {
+            // The same chain grown by a patch extracts where it did.
+            const QString root = ViewPanel->RootPath();
+            open_->Open([&volumes] { return volumes; },
+                        beside ? OpenCommands::Patches::Beside : OpenCommands::Patches::None);
+            ViewPanel->SetRootPath(root);
+        }});
+    browser_->ExtendListMenu = [this](QMenu& menu, bool onRow) { staging_->AddListItems(menu, onRow); };
+    browser_->ExtendTreeMenu = [this](QMenu& menu) { staging_->AddTreeItems(menu); };
+    // The totals count what is staged.
+    connect(session_, &Session::StagingChanged, this,
+            [this] { view_->ShowDirectory(ViewPanel->Tree().currentIndex()); });
+}
+
 void TfrmMain::ExtractTo(const std::vector<const TR3PakEntry*>& entries, const QString& title,
                          const std::string& relativeTo) {
     const QString folder = chooseFolder_(QString(), title);
@@ -168,6 +187,10 @@ void TfrmMain::BuildMenu() {
     mmiVerify = action("mmiVerify", &TfrmMain::mmiVerifyClick);
     browser_->NeedsVolume(*mmiVerify);
     file->addAction(mmiVerify);
+    file->addSeparator();
+    file->addAction(staging_->SaveAsPatch);
+    file->addAction(staging_->Discard);
+    file->addAction(staging_->Undo);
     file->addSeparator();
     file->addAction(mmiCreate);
     file->addAction(mmiCreatePatch);
@@ -289,6 +312,7 @@ void TfrmMain::RetranslateUi() {
     SetFilter(*dlgSaveVolume, tr("Ravnor 3 Volumes") + "|*.pak;");
     strings_ = RunTimeStrings::Current();
     browser_->Retranslate();
+    staging_->Retranslate();
 }
 
 void TfrmMain::ProposeRootFromInstallDir() {
@@ -330,6 +354,7 @@ void TfrmMain::btnRootPathClick() {
 void TfrmMain::mmiCreateModeClick() {
     if (session_->IsBusy()) return;
     browser_->SetViewMode(false);
+    staging_->SetViewMode(false);
     mmiViewMode->setEnabled(true);
     mmiCreateMode->setEnabled(false);
     mmiOpen->setEnabled(false);
@@ -346,6 +371,7 @@ void TfrmMain::mmiCreateModeClick() {
 void TfrmMain::mmiViewModeClick() {
     if (session_->IsBusy()) return;
     browser_->SetViewMode(true);
+    staging_->SetViewMode(true);
     mmiCreateMode->setEnabled(true);
     mmiViewMode->setEnabled(false);
     mmiOpen->setEnabled(true);
@@ -395,6 +421,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
         jobs_.RequestStopAndClose();
         return;
     }
+    if (!staging_->MayLeave()) return event->ignore();
     event->accept();
 }
 

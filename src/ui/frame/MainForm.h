@@ -33,6 +33,7 @@ class ExtractionCommands;
 class OpenCommands;
 class Session;
 class SessionView;
+class StagingCommands;
 class ViewModePanel;
 
 class TfrmMain : public QMainWindow {
@@ -62,6 +63,7 @@ public:
     const RunTimeStrings& Strings() const { return strings_; }
     QString StatusText() const { return status_->text(); }
     BrowserActions& Browser() { return *browser_; }
+    StagingCommands& Staging() { return *staging_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -87,6 +89,7 @@ private:
     void BuildMenu();
     void BuildDialogs();
     void BuildCommands();
+    void BuildStaging();
     // Stores the language and makes the interface speak it.
     void ApplyLanguage(const QString& code);
     void RetranslateUi();
@@ -136,6 +139,7 @@ private:
     QAction* mmiAbout = nullptr;
     QActionGroup* languages_ = nullptr;
     BrowserActions* browser_ = nullptr;
+    StagingCommands* staging_ = nullptr;
 };
 
 }  // namespace zendrel::ui

@@ -40,7 +40,7 @@ void OpenCommands::OpenCommand(OpenFrom from, const std::function<QString()>& ch
         QString path;
         if (from == OpenFrom::Chooser) {
             path = choose();
-            if (path.isEmpty()) return;
+            if (path.isEmpty() || !frame_.MayLeave()) return;
             view.SetRootPath(RootPathAfterOpen(view.RootPath(), view.FileName(), path));
         } else {
             path = options->FileName;
@@ -69,7 +69,7 @@ void OpenCommands::OpenCommand(OpenFrom from, const std::function<QString()>& ch
 }
 
 void OpenCommands::Close() {
-    if (frame_.Shown.IsBusy()) return;
+    if (frame_.Shown.IsBusy() || !frame_.MayLeave()) return;
     ViewModePanel& view = frame_.View;
     view.SetViewsUpdating(false);
     frame_.Shown.TreeModel().Clear();

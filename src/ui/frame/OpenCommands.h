@@ -27,6 +27,8 @@ public:
         BrowserActions& Browser;
         MessageLog& Log;
         QLabel& Totals;
+        // Whether the chain shown may be left, asked before another is opened or it is closed.
+        std::function<bool()> MayLeave;
     };
     explicit OpenCommands(Frame frame) : frame_(std::move(frame)) {}
 

@@ -35,9 +35,10 @@ void ChainListModel::EntriesLayoutChanged() {
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-void ChainListModel::SetChain(const VolumeChain* chain) {
+void ChainListModel::SetChain(const VolumeChain* chain, VolumeOfEntry volumeOf) {
     beginResetModel();
     chain_ = chain;
+    volumeOf_ = std::move(volumeOf);
     endResetModel();
 }
 
@@ -50,7 +51,9 @@ QVariant ChainListModel::data(const QModelIndex& index, int role) const {
     if (index.column() < kVolumeColumn) return entries_.data(entries_.index(index.row(), index.column()), role);
     const TR3PakEntry* entry = entries_.EntryAt(index.row());
     if (entry == nullptr || chain_ == nullptr) return {};
-    const QString path = QString::fromStdString(chain_->PathOf(chain_->VolumeOf(*entry)));
+    const std::optional<std::size_t> volume = volumeOf_ ? volumeOf_(*entry) : chain_->VolumeOf(*entry);
+    if (!volume) return {};
+    const QString path = QString::fromStdString(chain_->PathOf(*volume));
     switch (role) {
         case Qt::DisplayRole: return QFileInfo(path).fileName();
         case Qt::ToolTipRole: return path;

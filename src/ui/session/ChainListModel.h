@@ -5,6 +5,8 @@
 
 #include <QAbstractTableModel>
 #include <QTreeView>
+#include <functional>
+#include <optional>
 
 #include "ui/session/EntryModels.h"
 #include "volume/VolumeChain.h"
@@ -19,8 +21,10 @@ public:
     // Follows Entries: its rows, its resets, its sorting and its headers.
     explicit ChainListModel(EntryListModel& entries, QObject* parent = nullptr);
 
-    // The chain whose volumes the last column names; none leaves it empty.
-    void SetChain(const VolumeChain* chain);
+    // Which volume of a chain gives an entry; none for an entry no volume gives.
+    using VolumeOfEntry = std::function<std::optional<std::size_t>(const TR3PakEntry& entry)>;
+    // The chain whose volumes the last column names, as VolumeOf tells; none leaves it empty.
+    void SetChain(const VolumeChain* chain, VolumeOfEntry volumeOf = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -39,6 +43,7 @@ private:
     QModelIndexList moving_;
     QList<QPersistentModelIndex> movingRows_;
     const VolumeChain* chain_ = nullptr;
+    VolumeOfEntry volumeOf_;
     QString volumeHeader_;
 };
 

@@ -10,6 +10,7 @@
 #include "platform/FileTime.h"
 #include "ui/common/EntryColours.h"
 #include "ui/common/NumberFormat.h"
+#include "ui/staging/StagedLook.h"
 #include "volume/AttributeLetters.h"
 #include "volume/EntryWalk.h"
 
@@ -116,7 +117,12 @@ int DirectoryTreeModel::columnCount(const QModelIndex&) const { return 1; }
 
 QVariant DirectoryTreeModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
-    if (role == Qt::DisplayRole) return nodes_[static_cast<std::size_t>(index.internalId())].Caption;
+    const Node& node = nodes_[static_cast<std::size_t>(index.internalId())];
+    if (const StagedTree::Staged* staged = staged_ != nullptr ? staged_->Of(*node.Entry) : nullptr) {
+        const QVariant look = StagedLook::Data(*staged, role, true, node.Caption);
+        if (look.isValid()) return look;
+    }
+    if (role == Qt::DisplayRole) return node.Caption;
     if (role == Qt::DecorationRole) return folderIcon_;
     return {};
 }
@@ -178,6 +184,10 @@ QVariant EntryListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     const Row& row = rows_[static_cast<std::size_t>(index.row())];
     const TR3PakEntry& entry = *row.Entry;
+    if (const StagedTree::Staged* staged = staged_ != nullptr ? staged_->Of(entry) : nullptr) {
+        const QVariant look = StagedLook::Data(*staged, role, index.column() == 0, row.Caption);
+        if (look.isValid()) return look;
+    }
     switch (role) {
         case Qt::DisplayRole:
             switch (index.column()) {

@@ -14,6 +14,8 @@
 
 namespace zendrel::ui {
 
+class StagedTree;
+
 class DirectoryTreeModel : public QAbstractItemModel {
     Q_OBJECT
 public:
@@ -25,6 +27,8 @@ public:
     void Clear();
 
     const TR3PakEntry* EntryAt(const QModelIndex& index) const;
+    // The entries of Staged, when it is what is filled, show what is staged of them.
+    void SetStaged(const StagedTree* staged) { staged_ = staged; }
     // The first node that carries Entry, or an invalid index.
     QModelIndex IndexOf(const TR3PakEntry* entry) const;
 
@@ -45,6 +49,7 @@ private:
     std::vector<Node> nodes_;
     std::vector<int> topLevel_;
     QIcon folderIcon_;
+    const StagedTree* staged_ = nullptr;
 };
 
 // Columns: name, size, attributes, created, modified, accessed, comment.
@@ -59,6 +64,7 @@ public:
               const std::function<void()>& step);
     void Clear();
     const TR3PakEntry* EntryAt(int row) const;
+    void SetStaged(const StagedTree* staged) { staged_ = staged; }
     // The row that shows Entry, or -1.
     int RowOf(const TR3PakEntry* entry) const;
 
@@ -93,6 +99,7 @@ private:
     QString headers_[kColumns];
     QIcon folderIcon_;
     QIcon fileIcon_;
+    const StagedTree* staged_ = nullptr;
 };
 
 // The caption of an entry below a directory: its name without a final "/"

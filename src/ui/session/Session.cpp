@@ -4,6 +4,7 @@
 
 #include "platform/IoError.h"
 #include "ui/common/LocalPath.h"
+#include "volume/VolumeChain.h"
 #include "volume/ChainOrder.h"
 
 namespace zendrel::ui {
@@ -21,7 +22,76 @@ Session::~Session() {
 }
 
 QString Session::VolumePathOf(const TR3PakEntry& entry) const {
-    return WindowPath(chain_.PathOf(chain_.VolumeOf(entry)));
+    const std::optional<std::size_t> volume = VolumeOf(entry);
+    return volume ? WindowPath(chain_.PathOf(*volume)) : QString();
+}
+
+std::optional<std::size_t> Session::VolumeOf(const TR3PakEntry& entry) const {
+    if (!staged_) return chain_.VolumeOf(entry);
+    const StagedTree::Staged* staged = staged_->Of(entry);
+    return staged != nullptr ? staged->Volume : std::nullopt;
+}
+
+std::string Session::PathOf(const TR3PakEntry& entry) const {
+    if (staged_) {
+        const StagedTree::Staged* staged = staged_->Of(entry);
+        return staged != nullptr ? staged->Path : std::string();
+    }
+    return codes_->ToUtf8Lossy(ChainPath(entry.Name).value_or(entry.Name));
+}
+
+const TR3PakEntry* Session::EntryAt(const std::string& path) const {
+    std::vector<const TR3PakEntry*> open{&Root()};
+    while (!open.empty()) {
+        const TR3PakEntry* entry = open.back();
+        open.pop_back();
+        if (PathOf(*entry) == path) return entry;
+        for (std::int32_t i = 0; i < entry->Count(); ++i) open.push_back(&entry->Items(i));
+    }
+    return nullptr;
+}
+
+void Session::ChangeStaged(const std::function<void(StagedChanges&)>& change) {
+    treeModel_->Clear();
+    listModel_->Clear();
+    try {
+        change(OpenedChanges());
+    } catch (...) {
+        ShowStaged();
+        emit StagingChanged();
+        throw;
+    }
+    ShowStaged();
+    emit StagingChanged();
+}
+
+StagedChanges& Session::OpenedChanges() {
+    if (!changes_) changes_ = std::make_unique<StagedChanges>(chain_, *codes_, StagedChanges::FolderOf(volumes_));
+    return *changes_;
+}
+
+// The tree of the changes in place of the chain's, with no volume to name.
+void Session::ShowStaged() {
+    treeModel_->SetStaged(nullptr);
+    listModel_->SetStaged(nullptr);
+    staged_.reset();
+    if (changes_ && !changes_->Empty()) staged_ = std::make_unique<StagedTree>(*changes_, chain_, *codes_);
+    treeModel_->SetStaged(staged_.get());
+    listModel_->SetStaged(staged_.get());
+}
+
+void Session::OpenStagedChanges() {
+    volumes_.clear();
+    for (std::size_t volume = 0; volume < chain_.Count(); ++volume) volumes_.push_back(chain_.PathOf(volume));
+    const std::string folder = StagedChanges::FolderOf(volumes_);
+    if (!StagedChanges::HasChanges(folder)) return;
+    try {
+        changes_ = std::make_unique<StagedChanges>(chain_, *codes_, folder);
+    } catch (const std::exception& error) {
+        emit Message(TR3PakMessageKind::mkError, error.what());
+        return;
+    }
+    ShowStaged();
 }
 
 void Session::Open(const std::vector<std::string>& volumes) {
@@ -43,7 +113,10 @@ void Session::Open(const std::vector<std::string>& volumes) {
     chain_.Open(volumes);
     chain_.OnOpening = nullptr;
     chain_.OnMessage = nullptr;
-    if (volumes.size() == 1) return;
+    if (volumes.size() == 1) {
+        if (chain_.Count() == 1) OpenStagedChanges();
+        return;
+    }
     if (const TR3PakVolume* unopened = chain_.Unopened()) {
         // Nothing of a chain is shown unless all of it is.
         emit Message(TR3PakMessageKind::mkError,
@@ -57,20 +130,27 @@ void Session::Open(const std::vector<std::string>& volumes) {
         return;
     }
     for (const std::string& warning : ChainWarnings(volumes)) emit Message(TR3PakMessageKind::mkWarning, warning);
-    chainModel_->SetChain(&chain_);
+    chainModel_->SetChain(&chain_, [this](const TR3PakEntry& entry) { return VolumeOf(entry); });
+    OpenStagedChanges();
 }
 
 void Session::Close() {
     treeModel_->Clear();
     listModel_->Clear();
+    treeModel_->SetStaged(nullptr);
+    listModel_->SetStaged(nullptr);
     chainModel_->SetChain(nullptr);
+    staged_.reset();
+    changes_.reset();
+    volumes_.clear();
     chain_.Close();
 }
 
 std::unique_ptr<CodePage> Session::CopyOfCodes() const { return std::make_unique<CodePage>(codes_->Name()); }
 
 bool Session::SetCodePage(const QString& name) {
-    if (busy_) return false;
+    // The changes name their paths in the code page they were made in.
+    if (busy_ || staged_) return false;
     try {
         codes_ = std::make_unique<CodePage>(name.toStdString());
     } catch (const std::invalid_argument&) {

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "platform/CodePage.h"
 #include "ui/session/ChainListModel.h"
 #include "ui/session/EntryModels.h"
+#include "ui/staging/StagedChanges.h"
+#include "ui/staging/StagedTree.h"
 #include "volume/R3PakCls.h"
 #include "volume/VolumeChain.h"
 
@@ -27,9 +30,32 @@ public:
     const VolumeChain& Chain() const { return chain_; }
     // A base open with its patches, its list naming the volume of each entry.
     bool Patched() const { return chain_.Count() > 1; }
-    const TR3PakEntry& Root() const { return chain_.Root(); }
-    // The volume whose data an entry of the tree shown lies in.
+    // The chain's tree, or while changes are staged the tree they leave.
+    const TR3PakEntry& Root() const { return staged_ ? staged_->Root() : chain_.Root(); }
+    // The volume whose data an entry of the tree shown lies in; none for an
+    // entry that staged changes added or replaced.
     QString VolumePathOf(const TR3PakEntry& entry) const;
+    std::optional<std::size_t> VolumeOf(const TR3PakEntry& entry) const;
+    // The paths of the volumes shown, a base first.
+    const std::vector<std::string>& Volumes() const { return volumes_; }
+
+    // Whether changes are staged over the chain; those of an earlier run
+    // of the same chain are shown again as it opens.
+    bool Staged() const { return staged_ != nullptr; }
+    const StagedTree* StagedView() const { return staged_.get(); }
+    // The changes, made in Change (the folder kept for them opened at the
+    // first); the models are emptied first and StagingChanged tells that
+    // they are to be filled again, also after what Change throws.
+    void ChangeStaged(const std::function<void(StagedChanges&)>& change);
+    // Reads what the changes give, opening their folder at the first.
+    void ReadStaged(const std::function<void(StagedChanges&)>& read) { read(OpenedChanges()); }
+    // Null until something is staged.
+    StagedChanges* Changes() { return changes_.get(); }
+    // An entry's path in the tree shown, decoded as the changes name it:
+    // "scripts/ai/boss.lua"; "" for the root.
+    std::string PathOf(const TR3PakEntry& entry) const;
+    // The entry of the tree shown at Path; null where none is.
+    const TR3PakEntry* EntryAt(const std::string& path) const;
 
     // In place of what was open: a base and its patches, or one volume. A
     // chain is kept only when all of it opens and reads whole; what went
@@ -62,9 +88,18 @@ signals:
     // After SetCodePage: the captions of the models are to be made again.
     void NamesChanged();
     void BusyChanged(bool busy);
+    void StagingChanged();
 
 private:
+    void OpenStagedChanges();
+    StagedChanges& OpenedChanges();
+    void ShowStaged();
+
     VolumeChain chain_;
+    std::vector<std::string> volumes_;
+    // Declared after the chain, which they point into.
+    std::unique_ptr<StagedChanges> changes_;
+    std::unique_ptr<StagedTree> staged_;
     std::unique_ptr<CodePage> codes_;
     bool busy_ = false;
     DirectoryTreeModel* treeModel_;

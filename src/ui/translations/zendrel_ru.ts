@@ -460,6 +460,131 @@
     </message>
 </context>
 <context>
+    <name>zendrel::ui::SessionView</name>
+    <message>
+        <source>Staged: %1 (Ctrl+Z undoes the last)</source>
+        <translation>Подготовлено: %1 (Ctrl+Z отменяет последнее)</translation>
+    </message>
+</context>
+<context>
+    <name>zendrel::ui::StagedLook</name>
+    <message>
+        <source>Staged: added</source>
+        <translation>Подготовлено: добавлен</translation>
+    </message>
+    <message>
+        <source>Staged: replaced</source>
+        <translation>Подготовлено: заменён</translation>
+    </message>
+    <message>
+        <source>Staged: renamed</source>
+        <translation>Подготовлено: переименован</translation>
+    </message>
+    <message>
+        <source>Staged: deleted</source>
+        <translation>Подготовлено: удалён</translation>
+    </message>
+    <message>
+        <source>The patch %1 gives this entry too.</source>
+        <translation>Патч %1 тоже содержит этот элемент.</translation>
+    </message>
+</context>
+<context>
+    <name>zendrel::ui::StagingCommands</name>
+    <message>
+        <source>Name:</source>
+        <translation>Имя:</translation>
+    </message>
+    <message>
+        <source>Save as Patc&amp;h…</source>
+        <translation>Со&amp;хранить как патч…</translation>
+    </message>
+    <message>
+        <source>Discard Chan&amp;ges</source>
+        <translation>От&amp;бросить изменения</translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>Отменить последнее &amp;изменение</translation>
+    </message>
+    <message>
+        <source>&amp;Delete</source>
+        <translation>&amp;Удалить</translation>
+    </message>
+    <message>
+        <source>Re&amp;name</source>
+        <translation>Переименова&amp;ть</translation>
+    </message>
+    <message>
+        <source>New &amp;Folder…</source>
+        <translation>&amp;Новая папка…</translation>
+    </message>
+    <message>
+        <source>Open with &amp;Application</source>
+        <translation>&amp;Открыть в приложении</translation>
+    </message>
+    <message>
+        <source>Changes are staged: save them as a patch (File &gt; Save as Patch…) or discard them first.</source>
+        <translation>Есть подготовленные изменения: сначала сохраните их как патч (Файл &gt; Сохранить как патч…) или отбросьте.</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Переименовать</translation>
+    </message>
+    <message>
+        <source>%1 cannot be a name: it may not hold / or \ nor be . or ..</source>
+        <translation>%1 не может быть именем: в нём не может быть / или \, и оно не может быть . или ..</translation>
+    </message>
+    <message>
+        <source>New Folder</source>
+        <translation>Новая папка</translation>
+    </message>
+    <message>
+        <source>Discard every staged change (%1)?</source>
+        <translation>Отбросить все подготовленные изменения (%1)?</translation>
+    </message>
+    <message>
+        <source>No application opens %1.</source>
+        <translation>Нет приложения, открывающего %1.</translation>
+    </message>
+    <message>
+        <source>Opened %1; what is saved there is staged as its replacement</source>
+        <translation>Открыт %1; сохранённое в нём будет подготовлено как его замена</translation>
+    </message>
+    <message>
+        <source>Staged %1 as saved in its application</source>
+        <translation>Подготовлен %1, сохранённый в своём приложении</translation>
+    </message>
+    <message>
+        <source>%1 is a volume of the chain shown; the patch goes after them.</source>
+        <translation>%1 — архив показанной цепочки; патч идёт после них.</translation>
+    </message>
+    <message>
+        <source>Stopped after %1 files; nothing was written.</source>
+        <translation>Остановлено после файлов: %1; ничего не записано.</translation>
+    </message>
+    <message>
+        <source>The changes leave the volumes as they were; no patch was written.</source>
+        <translation>Изменения оставляют архивы такими, какими они были; патч не записан.</translation>
+    </message>
+    <message>
+        <source>Saved %1: %2 added or changed, %3 deleted</source>
+        <translation>Сохранён %1: %2 добавлено или изменено, %3 удалено</translation>
+    </message>
+    <message>
+        <source>Changes are staged (%1) and not saved as a patch. Keep them for the next time this volume is opened?</source>
+        <translation>Подготовленные изменения (%1) не сохранены как патч. Оставить их до следующего открытия этого архива?</translation>
+    </message>
+    <message>
+        <source>&amp;Keep</source>
+        <translation>&amp;Оставить</translation>
+    </message>
+    <message>
+        <source>&amp;Discard</source>
+        <translation>От&amp;бросить</translation>
+    </message>
+</context>
+<context>
     <name>zendrel::ui::TdlgLog</name>
     <message>
         <source>Text (*.txt)</source>

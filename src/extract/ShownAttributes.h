@@ -1,6 +1,6 @@
 // What a mount shows of a file or folder of the chain: the attributes an
 // extraction would leave it with. Shared by the read-only and the writable
-// mount, so that both show the chain alike.
+// mount and the window's staged changes, so that all show the chain alike.
 #pragma once
 
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 
 #include "extract/FolderView.h"
 
-namespace zendrel::cli {
+namespace zendrel {
 
 // Who mounted, and when: the owner of every file, and the time of entries
 // that have none.
@@ -29,4 +29,4 @@ MountIdentity CurrentIdentity();
 // attributes. Every field but the inode.
 struct stat DescribeChainItem(const FolderView::Item& item, const MountIdentity& identity);
 
-}  // namespace zendrel::cli
+}  // namespace zendrel

@@ -1,11 +1,11 @@
-#include "cli/ShownAttributes.h"
+#include "extract/ShownAttributes.h"
 
 #include <unistd.h>
 
 #include "platform/FileTime.h"
 #include "platform/ReplacingFile.h"
 
-namespace zendrel::cli {
+namespace zendrel {
 
 MountIdentity CurrentIdentity() {
     MountIdentity identity;
@@ -40,4 +40,4 @@ struct stat DescribeChainItem(const FolderView::Item& item, const MountIdentity&
     return info;
 }
 
-}  // namespace zendrel::cli
+}  // namespace zendrel
