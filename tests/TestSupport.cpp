@@ -289,7 +289,9 @@ FileTree FilesBelow(const std::filesystem::path& root) {
         if (!item.is_regular_file()) continue;
         const bool readOnly =
             (item.status().permissions() & std::filesystem::perms::owner_write) == std::filesystem::perms::none;
-        files[Utf8OfPath(std::filesystem::relative(item.path(), root))] = {ReadFile(item.path()), readOnly};
+        // Named with "/" as the volumes name them, on Windows too.
+        const std::u8string name = std::filesystem::relative(item.path(), root).generic_u8string();
+        files[std::string(name.begin(), name.end())] = {ReadFile(item.path()), readOnly};
     }
     return files;
 }
