@@ -417,6 +417,8 @@ TEST_F(CliTest, CheckAndInfoSpeakJson) {
               "  \"bytes\": 7\n}\n");
 }
 
+// The manual page is made for the Debian package only, not in the Windows build.
+#ifndef _WIN32
 // Every key of the objects in a JSON document, at any depth.
 void CollectKeys(const nlohmann::json& value, std::set<std::string>& keys) {
     if (value.is_object()) {
@@ -480,6 +482,7 @@ TEST_F(CliTest, ManualPageNamesEveryJsonField) {
         EXPECT_TRUE(printed.contains(optional)) << optional;
     }
 }
+#endif
 
 // The exit statuses are told once, in r3pak --help; each command's help
 // points there.
