@@ -18,6 +18,10 @@ screenshot_packages="xvfb xauth imagemagick x11-utils openbox xdotool"
 fuzz_packages="clang libclang-rt-14-dev"
 windows_packages="cmake ninja-build make dpkg-dev zip libgtest-dev libfmt-dev libcli11-dev nlohmann-json3-dev
 mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64"
+# The window on Windows: Qt's host tools for the cross build of Qt and of the
+# window, Qt's translations to ship, the installer and its icon.
+windows_qt_packages="$windows_packages qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-l10n-tools
+qt6-translations-l10n libstb-dev nsis icoutils librsvg2-bin"
 
 case "$group" in
     build) wanted="$build_packages" ;;
@@ -25,7 +29,8 @@ case "$group" in
     screenshot) wanted="$build_packages $screenshot_packages" ;;
     fuzz) wanted="$build_packages $fuzz_packages" ;;
     windows) wanted="$windows_packages" ;;
-    *) echo "usage: $0 [build|bench|screenshot|fuzz|windows]" >&2; exit 3 ;;
+    windows-qt) wanted="$windows_qt_packages" ;;
+    *) echo "usage: $0 [build|bench|screenshot|fuzz|windows|windows-qt]" >&2; exit 3 ;;
 esac
 
 missing=""

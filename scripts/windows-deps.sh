@@ -3,7 +3,16 @@
 # and, into a cache outside the checkout, the libraries Debian has no Windows
 # build of, built from Debian's own source packages. Prints the prefix they
 # are in. Quiet and quick when everything is already there.
+# With --with-qt, also what the window needs (scripts/windows-qt.sh).
 set -eu
+
+with_qt=no
+for arg in "$@"; do
+    case "$arg" in
+        --with-qt) with_qt=yes ;;
+        *) echo "usage: $0 [--with-qt]" >&2; exit 3 ;;
+    esac
+done
 
 here=$(cd "$(dirname "$0")" && pwd)
 "$here/install-deps.sh" windows >&2
@@ -72,5 +81,9 @@ for header in fmt CLI nlohmann; do
         cp -r "/usr/include/$header" "$prefix/include/"
     fi
 done
+
+if [ "$with_qt" = yes ]; then
+    "$here/windows-qt.sh" >/dev/null
+fi
 
 echo "$prefix"
