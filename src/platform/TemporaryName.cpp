@@ -5,8 +5,6 @@
 
 #include <fmt/format.h>
 
-#include "platform/Utf8Path.h"
-
 namespace zendrel {
 
 namespace {
@@ -57,12 +55,12 @@ std::unordered_multimap<std::string, std::string> LeftoversIn(NativeFile folder)
 }
 
 void RemoveLeftoversBeside(const std::string& path) {
-    const std::filesystem::path target = PathOfUtf8(path);
-    const std::string folderPath = target.has_parent_path() ? Utf8OfPath(target.parent_path()) : ".";
+    const std::filesystem::path target(path);
+    const std::string folderPath = target.has_parent_path() ? target.parent_path().string() : ".";
     const FileHandle folder = OpenFolder(folderPath);
     if (!folder.IsValid()) return;
     const auto leftovers = LeftoversIn(folder.Get());
-    const auto [first, last] = leftovers.equal_range(Utf8OfPath(target.filename()));
+    const auto [first, last] = leftovers.equal_range(target.filename().string());
     for (auto each = first; each != last; ++each) RemoveFileAt(folder.Get(), each->second);
 }
 
