@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <filesystem>
 #include <functional>
+#include <sys/stat.h>
 
 #include "WindowFixture.h"
 #include "ui/browser/BrowserActions.h"
@@ -140,6 +141,14 @@ TEST_F(StagingWindowTest, EachChangeIsMarkedCountedAndUndone) {
          {"textures", "b.txt", "gone.txt", "new.txt", "→ renamed.txt"},
          4,
          "Staged: renamed"},
+        {"a link dropped, as the file it points to",
+         [this](TfrmMain& window) {
+             fs::create_symlink(dir_ / "disk/added.txt", dir_ / "disk/link.txt");
+             Drop(window, {Path("disk/link.txt")});
+         },
+         {"textures", "b.txt", "gone.txt", "keep.txt", "+ link.txt", "new.txt"},
+         4,
+         "Staged: added"},
         {"a folder made in the context menu",
          [this](TfrmMain& window) {
              nextName_ = "sounds";
@@ -208,35 +217,56 @@ TEST_F(StagingWindowTest, RefusedChangesSayWhyAndStageNothing) {
     struct Case {
         const char* Name;  // asked for, or the case
         std::function<void(TfrmMain& window)> Make;
-        const char* Told;
+        std::string Told;
+    };
+    const std::string disk = (dir_ / "disk").string();
+    const std::string kept =
+        fs::path(StagedChanges::FolderOf({Path("g.pak").toStdString(), Path("g.p00").toStdString()})).filename();
+    // b.txt renamed to the case's name.
+    const auto renameB = [](TfrmMain& window) {
+        SelectRow(window, "b.txt");
+        Key(window, Qt::Key_F2);
     };
     const Case cases[] = {
-        {"keep.txt",
-         [](TfrmMain& window) {
-             SelectRow(window, "b.txt");
-             Key(window, Qt::Key_F2);
-         },
-         "keep.txt: cannot be changed: File exists"},
-        {"a/b.txt",
-         [](TfrmMain& window) {
-             SelectRow(window, "b.txt");
-             Key(window, Qt::Key_F2);
-         },
-         "a/b.txt cannot be a name: it may not hold / or \\ nor be . or .."},
+        {"keep.txt", renameB, "keep.txt: cannot be changed: File exists"},
+        {"a/b.txt", renameB, "a/b.txt cannot be a name: it may not hold / or \\ nor be . or .."},
         {"a folder b.txt",
          [this](TfrmMain& window) {
              WriteFile(dir_ / "disk/folder/b.txt/x.txt", "x");
              Drop(window, {Path("disk/folder/b.txt")});
          },
          "b.txt: cannot be replaced by a folder: Not a directory"},
+        {"a pipe",
+         [this](TfrmMain& window) {
+             ASSERT_EQ(::mkfifo((dir_ / "disk/pipe").c_str(), 0600), 0);
+             Drop(window, {Path("disk/pipe")});
+         },
+         disk + "/pipe: cannot be staged: it is neither a file nor a folder"},
+        {"the folder that holds the staged changes' own",
+         [this](TfrmMain& window) {
+             ASSERT_EQ(::setenv("XDG_CACHE_HOME", (dir_ / "disk/cache").c_str(), 1), 0);
+             Drop(window, {Path("disk")});
+             ASSERT_EQ(::setenv("XDG_CACHE_HOME", (dir_ / "cache").c_str(), 1), 0);
+         },
+         disk + ": cannot be staged: it holds " + disk + "/cache/zendrel/staged/" + kept +
+             ", where the staged changes are kept"},
+        {"日本.txt", renameB, "日本.txt: cannot be staged: its name has characters that windows-1252 cannot hold"},
+        {"日本", [](TfrmMain& window) { window.Staging().MakeFolder(); },
+         "日本: cannot be staged: its name has characters that windows-1252 cannot hold"},
+        {"a folder with a name that is no UTF-8",
+         [this](TfrmMain& window) {
+             WriteFile(dir_ / "disk/odd/caf\xe9.txt", "odd");
+             Drop(window, {Path("disk/odd")});
+         },
+         "odd/caf\uFFFD.txt: cannot be staged: its name has characters that windows-1252 cannot hold"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         auto window = StartChain();
-        nextName_ = c.Name;
+        nextName_ = QString::fromUtf8(c.Name);
         MessageBox::SetNextAnswer(QMessageBox::Ok);
         c.Make(*window);
-        EXPECT_EQ(MessageBox::TakeAnswered().value(0).section('|', 1), c.Told);
+        EXPECT_EQ(MessageBox::TakeAnswered().value(0).section('|', 1), QString::fromStdString(c.Told));
         EXPECT_FALSE(window->Shown().Staged());
         EXPECT_EQ(Rows(*window), (QStringList{"textures", "b.txt", "gone.txt", "keep.txt", "new.txt"}));
     }

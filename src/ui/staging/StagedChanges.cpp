@@ -206,6 +206,7 @@ void StagedChanges::Check(int error, const std::string& path) {
 
 void StagedChanges::AddFile(const std::string& source, MergedFolder::Node folder, const std::string& name) {
     const std::string path = Join(tree_->PathOf(folder), name);
+    RefuseUnholdableName(path);
     std::ifstream in(source, std::ios::binary);
     if (!in) throw IoError(source, "cannot open", errno);
     struct stat info {};
@@ -235,6 +236,7 @@ void StagedChanges::AddTree(const std::string& source, MergedFolder::Node folder
     const fs::file_status status = fs::symlink_status(source);
     if (fs::is_regular_file(status)) return AddFile(source, folder, name);
     if (!fs::is_directory(status)) return;  // what a scan of a folder would leave out too
+    RefuseUnholdableName(Join(tree_->PathOf(folder), name));
     MergedFolder::Node made = 0;
     if (const std::optional<MergedFolder::Node> there = tree_->Child(folder, name)) {
         if (!tree_->At(*there).Directory) {
@@ -247,11 +249,38 @@ void StagedChanges::AddTree(const std::string& source, MergedFolder::Node folder
     for (const auto& item : fs::directory_iterator(source)) AddTree(item.path().string(), made, item.path().filename());
 }
 
+// What was dropped is taken as the file manager showed it: a link as what it
+// points to. Anything else but a file or a folder would stage nothing, and a
+// folder that holds the changes' own would grow while it is copied.
+std::string StagedChanges::DroppedSource(const std::string& source) const {
+    std::error_code error;
+    const fs::path path = fs::canonical(source, error);
+    if (error) throw IoError(source, "cannot be staged", error.value());
+    const fs::file_status status = fs::status(path, error);
+    if (!fs::is_regular_file(status) && !fs::is_directory(status)) {
+        throw IoError(source, "cannot be staged", "it is neither a file nor a folder");
+    }
+    const fs::path kept = fs::weakly_canonical(folder_, error);
+    const fs::path inside = kept.lexically_relative(path);
+    if (fs::is_directory(status) && !inside.empty() && *inside.begin() != "..") {
+        throw IoError(source, "cannot be staged", "it holds " + kept.string() + ", where the staged changes are kept");
+    }
+    return path.string();
+}
+
+void StagedChanges::RefuseUnholdableName(const std::string& path) const {
+    if (!codes_.FromUtf8(path)) {
+        throw IoError(path, "cannot be staged", "its name has characters that " + codes_.Name() + " cannot hold");
+    }
+}
+
 void StagedChanges::Add(const std::vector<Source>& sources, const std::string& folder) {
     if (sources.empty()) return;
+    std::vector<std::string> paths;
+    for (const Source& source : sources) paths.push_back(DroppedSource(source.Path));
     const std::string path = sources.size() == 1 ? Join(folder, sources.front().Name) : folder;
     Stage({Change::Kind::Add, path, ""}, [&] {
-        for (const Source& source : sources) AddTree(source.Path, Existing(folder), source.Name);
+        for (std::size_t i = 0; i < sources.size(); ++i) AddTree(paths[i], Existing(folder), sources[i].Name);
     });
 }
 
@@ -272,6 +301,7 @@ void StagedChanges::Delete(const std::string& path) {
 
 void StagedChanges::Rename(const std::string& path, const std::string& name) {
     const std::string to = Join(SplitPath(path).first, name);
+    RefuseUnholdableName(to);
     Stage({Change::Kind::Rename, path, to}, [&] {
         const MergedFolder::Node node = Existing(path);
         const MergedFolder::Node parent = tree_->At(node).Parent;
@@ -280,6 +310,7 @@ void StagedChanges::Rename(const std::string& path, const std::string& name) {
 }
 
 void StagedChanges::MakeFolder(const std::string& folder, const std::string& name) {
+    RefuseUnholdableName(Join(folder, name));
     Stage({Change::Kind::MakeFolder, Join(folder, name), ""}, [&] {
         MergedFolder::Node made = 0;
         Check(tree_->MakeFolder(Existing(folder), name, 0777, made), Join(folder, name));

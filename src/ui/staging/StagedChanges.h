@@ -88,6 +88,10 @@ private:
     MergedFolder::Node Existing(const std::string& path) const;
     // An errno of the tree as an error, with its refusal when it gave one.
     void Check(int error, const std::string& path);
+    // The path to copy of what was dropped at Source. Throws IoError.
+    std::string DroppedSource(const std::string& source) const;
+    // Throws IoError when no patch could hold the name in the code page.
+    void RefuseUnholdableName(const std::string& path) const;
     void AddFile(const std::string& source, MergedFolder::Node folder, const std::string& name);
     void AddTree(const std::string& source, MergedFolder::Node folder, const std::string& name);
     void DeleteTree(MergedFolder::Node node);
