@@ -320,6 +320,45 @@ TEST_F(StagingWindowTest, ChangesOutliveACrash) {
     EXPECT_EQ(Rows(*window), (QStringList{"textures", "+ added.txt", "b.txt", "gone.txt", "keep.txt", "new.txt"}));
 }
 
+// A second window on the chain stages nothing while the first has changes,
+// and says so; it leaves the first one's changes as they are, even a change
+// the first is in the middle of. Once the first has nothing staged, the
+// second may stage.
+TEST_F(StagingWindowTest, ASecondWindowOnTheChainLeavesTheFirstOnesChangesAlone) {
+    auto first = StartChain();
+    Drop(*first, {Path("disk/added.txt")});
+    const std::string folder = first->Shown().Changes()->Folder();
+    // The first window is making its second change.
+    fs::create_directories(folder + "/undo/2/upper");
+    WriteFile(folder + "/undo/2/whiteouts", "");
+
+    MessageBox::SetNextAnswer(QMessageBox::Ok);
+    auto second = StartChain();
+    EXPECT_FALSE(second->Shown().Staged());
+    EXPECT_TRUE(fs::exists(folder + "/undo/2"));
+    EXPECT_EQ(ReadFile(folder + "/overlay/upper/added.txt"), "added");
+    SelectRow(*second, "keep.txt");
+    second->Staging().DeleteSelection();
+    EXPECT_EQ(MessageBox::TakeAnswered().value(0).section('|', 1),
+              QString::fromStdString(folder) +
+                  ": cannot keep the changes: another window has the changes to this chain open");
+    EXPECT_FALSE(second->Shown().Staged());
+    fs::remove_all(folder + "/undo/2");
+
+    SelectRow(*first, "keep.txt");
+    first->Staging().DeleteSelection();
+    EXPECT_EQ(first->Shown().Changes()->Changes().size(), 2u);
+    first->Staging().UndoLast();
+    first->Staging().UndoLast();
+    EXPECT_FALSE(first->Shown().Staged());
+    SelectRow(*second, "keep.txt");
+    second->Staging().DeleteSelection();
+    EXPECT_TRUE(second->Shown().Staged());
+    MessageBox::SetNextAnswer(QMessageBox::No);
+    EXPECT_TRUE(second->close());
+    MessageBox::TakeAnswered();
+}
+
 // The application that opens the file is the test: it saves the file, and
 // the window stages it as the entry's replacement, with a note.
 TEST_F(StagingWindowTest, OpenWithApplicationStagesWhatItSaves) {

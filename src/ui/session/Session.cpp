@@ -75,9 +75,25 @@ void Session::ShowStaged() {
     treeModel_->SetStaged(nullptr);
     listModel_->SetStaged(nullptr);
     staged_.reset();
+    ReleaseUnstaged();
     if (changes_ && !changes_->Empty()) staged_ = std::make_unique<StagedTree>(*changes_, chain_, *codes_);
     treeModel_->SetStaged(staged_.get());
     listModel_->SetStaged(staged_.get());
+}
+
+// Nothing staged, another window on the chain may stage instead.
+void Session::ReleaseUnstaged() {
+    if (changes_ && changes_->Empty()) changes_.reset();
+}
+
+void Session::ReadStaged(const std::function<void(StagedChanges&)>& read) {
+    try {
+        read(OpenedChanges());
+    } catch (...) {
+        if (!staged_) ReleaseUnstaged();
+        throw;
+    }
+    if (!staged_) ReleaseUnstaged();
 }
 
 void Session::OpenStagedChanges() {

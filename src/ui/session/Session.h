@@ -47,9 +47,10 @@ public:
     // first); the models are emptied first and StagingChanged tells that
     // they are to be filled again, also after what Change throws.
     void ChangeStaged(const std::function<void(StagedChanges&)>& change);
-    // Reads what the changes give, opening their folder at the first.
-    void ReadStaged(const std::function<void(StagedChanges&)>& read) { read(OpenedChanges()); }
-    // Null until something is staged.
+    // Reads what the changes give; with nothing staged, their folder is open
+    // for the read only.
+    void ReadStaged(const std::function<void(StagedChanges&)>& read);
+    // Null while nothing is staged.
     StagedChanges* Changes() { return changes_.get(); }
     // An entry's path in the tree shown, decoded as the changes name it:
     // "scripts/ai/boss.lua"; "" for the root.
@@ -94,6 +95,7 @@ private:
     void OpenStagedChanges();
     StagedChanges& OpenedChanges();
     void ShowStaged();
+    void ReleaseUnstaged();
 
     VolumeChain chain_;
     std::vector<std::string> volumes_;

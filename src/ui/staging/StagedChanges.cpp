@@ -1,6 +1,7 @@
 #include "ui/staging/StagedChanges.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kJournal = "journal";
+constexpr const char* kLock = "lock";
 // Large enough for whole files of a game at a time, small enough for a stack of undos.
 constexpr std::uint64_t kCacheBytes = 16u << 20;
 
@@ -54,6 +56,7 @@ StagedChanges::StagedChanges(const VolumeChain& chain, const CodePage& codes, st
     std::error_code error;
     fs::create_directories(folder_ + "/undo", error);
     if (error) throw IoError(folder_, "cannot make the folder", error.value());
+    Lock();
     ReadJournal();
     // A snapshot beyond the journal is of a change that never ended, or of
     // one undone before its snapshot was put back.
@@ -81,6 +84,20 @@ std::string StagedChanges::FolderOf(const std::vector<std::string>& volumes) {
 bool StagedChanges::HasChanges(const std::string& folder) {
     std::error_code error;
     return fs::file_size(folder + "/" + kJournal, error) > 0 && !error;
+}
+
+// Two windows on one chain would each journal over the other's changes, and
+// one's recovery would take back a change the other is making.
+void StagedChanges::Lock() {
+    const std::string name = folder_ + "/" + kLock;
+    lock_ = FileHandle(::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    if (!lock_.IsValid()) throw IoError(name, "cannot open", errno);
+    if (::flock(lock_.Get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK) {
+            throw IoError(folder_, "cannot keep the changes", "another window has the changes to this chain open");
+        }
+        throw IoError(name, "cannot lock", errno);
+    }
 }
 
 std::string StagedChanges::OverlayFolder() const { return folder_ + "/overlay"; }
@@ -329,10 +346,13 @@ void StagedChanges::Undo() {
     OpenTree();
 }
 
+// The lock stays, or another window could take the folder meanwhile.
 void StagedChanges::Discard() {
     CloseTree();
     changes_.clear();
-    Remove(folder_);
+    for (const auto& item : fs::directory_iterator(folder_)) {
+        if (item.path().filename() != kLock) Remove(item.path());
+    }
     fs::create_directories(folder_ + "/undo");
     OpenTree();
 }

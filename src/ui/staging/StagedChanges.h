@@ -15,6 +15,7 @@
 #include "extract/MergedFolder.h"
 #include "extract/Overlay.h"
 #include "platform/CodePage.h"
+#include "platform/FileHandle.h"
 #include "volume/VolumeChain.h"
 
 namespace zendrel::ui {
@@ -31,7 +32,7 @@ public:
 
     // Opens the changes kept in Folder over Chain (which must outlive them),
     // making the folder where missing, and takes back a change a crash cut
-    // short. Throws IoError.
+    // short. Throws IoError, also while another window has them open.
     StagedChanges(const VolumeChain& chain, const CodePage& codes, std::string folder);
     // Removes the folder when nothing is staged.
     ~StagedChanges();
@@ -74,6 +75,8 @@ public:
     std::vector<const TR3PakEntry*> ChainFilesShown() const { return tree_->ChainFilesShown(); }
 
 private:
+    // Throws IoError when another window has the folder.
+    void Lock();
     std::string OverlayFolder() const;
     std::string SnapshotFolder(std::size_t change) const;
     void OpenTree();
@@ -99,6 +102,7 @@ private:
     const VolumeChain& chain_;
     const CodePage& codes_;
     std::string folder_;
+    FileHandle lock_;
     std::vector<Change> changes_;
     std::unique_ptr<Overlay> overlay_;
     std::unique_ptr<FolderView> view_;
