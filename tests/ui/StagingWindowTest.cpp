@@ -7,6 +7,7 @@
 #include <QTreeView>
 #include <QUrl>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sys/stat.h>
 
@@ -357,6 +358,47 @@ TEST_F(StagingWindowTest, ASecondWindowOnTheChainLeavesTheFirstOnesChangesAlone)
     MessageBox::SetNextAnswer(QMessageBox::No);
     EXPECT_TRUE(second->close());
     MessageBox::TakeAnswered();
+}
+
+// The patch is built against the volumes on disk: one changed there since the
+// window read it is told, and nothing is written; the changes stay staged.
+TEST_F(StagingWindowTest, SaveAsPatchRefusesAVolumeChangedOnDisk) {
+    struct Case {
+        const char* Change;
+        std::function<void()> Make;
+    };
+    const fs::path patch = dir_ / "g.p00";
+    const Case cases[] = {
+        {"removed", [&] { fs::remove(patch); }},
+        {"replaced",
+         [&] {
+             WriteFile(dir_ / "other.p00", zendrel::test::VolumeOfFiles({{"b.txt", "BB", test::kFile, 2},
+                                                                         {"new.txt", "n", test::kFile, 2},
+                                                                         {"more.txt", "m", test::kFile, 2}}));
+             fs::rename(dir_ / "other.p00", patch);
+         }},
+        {"grown in place", [&] { std::ofstream(patch, std::ios::app) << "more"; }},
+    };
+    const std::string original = ReadFile(patch);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Change);
+        WriteFile(patch, original);
+        auto window = StartChain();
+        Drop(*window, {Path("disk/added.txt")});
+        c.Make();
+        window->Staging().ChoosePatchFile = [](const QString& proposed) { return proposed; };
+        MessageBox::SetNextAnswer(QMessageBox::Ok);
+        Trigger(*window, "mmiSaveAsPatch");
+        EXPECT_EQ(MessageBox::TakeAnswered().value(0).section('|', 1),
+                  Path("g.p00") +
+                      " has been changed, replaced or removed on disk since it was opened. Open the chain "
+                      "again, keeping the staged changes, to save them over it.");
+        EXPECT_FALSE(fs::exists(dir_ / "g.p01"));
+        EXPECT_TRUE(window->Shown().Staged());
+        MessageBox::SetNextAnswer(QMessageBox::No);
+        EXPECT_TRUE(window->close());
+        MessageBox::TakeAnswered();
+    }
 }
 
 // The application that opens the file is the test: it saves the file, and

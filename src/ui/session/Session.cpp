@@ -96,9 +96,25 @@ void Session::ReadStaged(const std::function<void(StagedChanges&)>& read) {
     if (!staged_) ReleaseUnstaged();
 }
 
+std::optional<std::string> Session::VolumeChangedOnDisk() const {
+    for (std::size_t volume = 0; volume < volumes_.size(); ++volume) {
+        const FileStatus now = StatusOfPath(volumes_[volume]);
+        const FileStatus& read = read_[volume];
+        if (now.Kind != FileKind::Regular || now.Device != read.Device || now.Inode != read.Inode ||
+            now.Size != read.Size || now.LastWriteTime != read.LastWriteTime) {
+            return volumes_[volume];
+        }
+    }
+    return std::nullopt;
+}
+
 void Session::OpenStagedChanges() {
     volumes_.clear();
-    for (std::size_t volume = 0; volume < chain_.Count(); ++volume) volumes_.push_back(chain_.PathOf(volume));
+    read_.clear();
+    for (std::size_t volume = 0; volume < chain_.Count(); ++volume) {
+        volumes_.push_back(chain_.PathOf(volume));
+        read_.push_back(StatusOfPath(chain_.PathOf(volume)));
+    }
     const std::string folder = StagedChanges::FolderOf(volumes_);
     if (!StagedChanges::HasChanges(folder)) return;
     try {
@@ -159,6 +175,7 @@ void Session::Close() {
     staged_.reset();
     changes_.reset();
     volumes_.clear();
+    read_.clear();
     chain_.Close();
 }
 

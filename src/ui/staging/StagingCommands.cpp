@@ -346,6 +346,13 @@ void StagingCommands::SavePatch() {
     const QString target = ChoosePatchFile(next ? WindowPath(*next) : QString());
     frame_.Window.activateWindow();
     if (target.isEmpty()) return;
+    // The patch is built against the volumes on disk, the changes were staged over those read.
+    if (const std::optional<std::string> changed = frame_.Shown.VolumeChangedOnDisk()) {
+        ShowError(frame_.Window, tr("%1 has been changed, replaced or removed on disk since it was opened. Open the "
+                                    "chain again, keeping the staged changes, to save them over it.")
+                                     .arg(WindowPath(*changed)));
+        return;
+    }
     std::error_code error;
     for (const std::string& volume : volumes) {
         if (std::filesystem::equivalent(LocalPath(target), volume, error)) {
