@@ -133,6 +133,17 @@ TEST_F(StagingWindowTest, EachChangeIsMarkedCountedAndUndone) {
          {"textures", "b.txt", "gone.txt", "× keep.txt", "new.txt"},
          3,
          "Staged: deleted"},
+        {"two files deleted at once",
+         [](TfrmMain& window) {
+             SelectRow(window, "keep.txt");
+             const int row = window.Shown().ListModel().RowOf(window.Shown().EntryAt("new.txt"));
+             List(window).selectionModel()->select(List(window).model()->index(row, 0),
+                                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+             Key(window, Qt::Key_Delete);
+         },
+         {"textures", "b.txt", "gone.txt", "× keep.txt", "×! new.txt"},
+         4,
+         "Staged: deleted\nThe patch g.p00 gives this entry too."},
         {"a file renamed with F2",
          [this](TfrmMain& window) {
              nextName_ = "renamed.txt";

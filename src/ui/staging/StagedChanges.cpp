@@ -312,8 +312,12 @@ void StagedChanges::DeleteTree(MergedFolder::Node node) {
     Check(tree_->RemoveFolder(parent, name), tree_->PathOf(node));
 }
 
-void StagedChanges::Delete(const std::string& path) {
-    Stage({Change::Kind::Delete, path, ""}, [&] { DeleteTree(Existing(path)); });
+void StagedChanges::Delete(const std::vector<std::string>& paths) {
+    if (paths.empty()) return;
+    const std::string path = paths.size() == 1 ? paths.front() : SplitPath(paths.front()).first;
+    Stage({Change::Kind::Delete, path, ""}, [&] {
+        for (const std::string& deleted : paths) DeleteTree(Existing(deleted));
+    });
 }
 
 void StagedChanges::Rename(const std::string& path, const std::string& name) {

@@ -56,8 +56,8 @@ public:
         std::string Name;
     };
     void Add(const std::vector<Source>& sources, const std::string& folder);
-    // A file or folder, with everything below it.
-    void Delete(const std::string& path);
+    // Files and folders, with everything below them, all one change.
+    void Delete(const std::vector<std::string>& paths);
     void Rename(const std::string& path, const std::string& name);
     void MakeFolder(const std::string& folder, const std::string& name);
     // The last change taken back; nothing happens when none is staged.

@@ -232,16 +232,15 @@ void StagingCommands::DeleteSelection() {
             paths.push_back(frame_.Shown.PathOf(*entry));
         }
     }
-    for (const std::string& path : paths) {
-        Change([&](StagedChanges& changes) { changes.Delete(path); });
-    }
+    // One change, as one drop of several files is.
+    if (!paths.empty()) Change([&](StagedChanges& changes) { changes.Delete(paths); });
 }
 
 void StagingCommands::DeleteTreeFolder() {
     const TR3PakEntry* folder = TreeCurrent();
     if (folder == nullptr || !tree_.currentIndex().parent().isValid()) return;
     const std::string path = frame_.Shown.PathOf(*folder);
-    Change([&](StagedChanges& changes) { changes.Delete(path); });
+    Change([&](StagedChanges& changes) { changes.Delete({path}); });
 }
 
 void StagingCommands::RenameCurrent() {
