@@ -153,6 +153,15 @@ TEST_F(StagingWindowTest, EachChangeIsMarkedCountedAndUndone) {
          {"textures", "b.txt", "gone.txt", "new.txt", "→ renamed.txt"},
          4,
          "Staged: renamed"},
+        {"a file renamed in letter case only",
+         [this](TfrmMain& window) {
+             nextName_ = "Keep.TXT";
+             SelectRow(window, "keep.txt");
+             Key(window, Qt::Key_F2);
+         },
+         {"textures", "b.txt", "gone.txt", "→ Keep.TXT", "new.txt"},
+         3,
+         "Staged: renamed"},
         {"a link dropped, as the file it points to",
          [this](TfrmMain& window) {
              fs::create_symlink(dir_ / "disk/added.txt", dir_ / "disk/link.txt");
@@ -265,6 +274,15 @@ TEST_F(StagingWindowTest, RefusedChangesSayWhyAndStageNothing) {
         {"日本.txt", renameB, "日本.txt: cannot be staged: its name has characters that windows-1252 cannot hold"},
         {"日本", [](TfrmMain& window) { window.Staging().MakeFolder(); },
          "日本: cannot be staged: its name has characters that windows-1252 cannot hold"},
+        {"KEEP.TXT", renameB, "KEEP.TXT: cannot be staged: the game takes it for keep.txt, as it ignores letter case"},
+        {"TEXTURES", [](TfrmMain& window) { window.Staging().MakeFolder(); },
+         "TEXTURES: cannot be staged: the game takes it for textures, as it ignores letter case"},
+        {"a file dropped whose name is another's but for letter case",
+         [this](TfrmMain& window) {
+             WriteFile(dir_ / "disk/case/B.TXT", "b");
+             Drop(window, {Path("disk/case/B.TXT")});
+         },
+         "B.TXT: cannot be staged: the game takes it for b.txt, as it ignores letter case"},
         {"a folder with a name that is no UTF-8",
          [this](TfrmMain& window) {
              WriteFile(dir_ / "disk/odd/caf\xe9.txt", "odd");

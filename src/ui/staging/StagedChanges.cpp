@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "extract/ShownAttributes.h"
+#include "platform/Collation.h"
 #include "platform/FileHandle.h"
 #include "platform/IoError.h"
 #include "platform/ReplacingFile.h"
@@ -224,6 +225,7 @@ void StagedChanges::Check(int error, const std::string& path) {
 void StagedChanges::AddFile(const std::string& source, MergedFolder::Node folder, const std::string& name) {
     const std::string path = Join(tree_->PathOf(folder), name);
     RefuseUnholdableName(path);
+    RefuseNameSeenAsAnother(folder, name, std::nullopt);
     std::ifstream in(source, std::ios::binary);
     if (!in) throw IoError(source, "cannot open", errno);
     struct stat info {};
@@ -254,6 +256,7 @@ void StagedChanges::AddTree(const std::string& source, MergedFolder::Node folder
     if (fs::is_regular_file(status)) return AddFile(source, folder, name);
     if (!fs::is_directory(status)) return;  // what a scan of a folder would leave out too
     RefuseUnholdableName(Join(tree_->PathOf(folder), name));
+    RefuseNameSeenAsAnother(folder, name, std::nullopt);
     MergedFolder::Node made = 0;
     if (const std::optional<MergedFolder::Node> there = tree_->Child(folder, name)) {
         if (!tree_->At(*there).Directory) {
@@ -288,6 +291,18 @@ std::string StagedChanges::DroppedSource(const std::string& source) const {
 void StagedChanges::RefuseUnholdableName(const std::string& path) const {
     if (!codes_.FromUtf8(path)) {
         throw IoError(path, "cannot be staged", "its name has characters that " + codes_.Name() + " cannot hold");
+    }
+}
+
+// Of two names that differ only in letter case the game finds one.
+void StagedChanges::RefuseNameSeenAsAnother(MergedFolder::Node folder, const std::string& name,
+                                            std::optional<MergedFolder::Node> itself) const {
+    const std::string folded = FoldCase(codes_.FromUtf8(name).value_or(name));
+    for (const auto& [other, node] : tree_->At(folder).Children) {
+        if (other != name && node != itself && FoldCase(codes_.FromUtf8(other).value_or(other)) == folded) {
+            throw IoError(Join(tree_->PathOf(folder), name), "cannot be staged",
+                          "the game takes it for " + other + ", as it ignores letter case");
+        }
     }
 }
 
@@ -326,6 +341,7 @@ void StagedChanges::Rename(const std::string& path, const std::string& name) {
     Stage({Change::Kind::Rename, path, to}, [&] {
         const MergedFolder::Node node = Existing(path);
         const MergedFolder::Node parent = tree_->At(node).Parent;
+        RefuseNameSeenAsAnother(parent, name, node);
         Check(tree_->Rename(parent, tree_->At(node).Name, parent, name, true), to);
     });
 }
@@ -333,8 +349,10 @@ void StagedChanges::Rename(const std::string& path, const std::string& name) {
 void StagedChanges::MakeFolder(const std::string& folder, const std::string& name) {
     RefuseUnholdableName(Join(folder, name));
     Stage({Change::Kind::MakeFolder, Join(folder, name), ""}, [&] {
+        const MergedFolder::Node into = Existing(folder);
+        RefuseNameSeenAsAnother(into, name, std::nullopt);
         MergedFolder::Node made = 0;
-        Check(tree_->MakeFolder(Existing(folder), name, 0777, made), Join(folder, name));
+        Check(tree_->MakeFolder(into, name, 0777, made), Join(folder, name));
     });
 }
 

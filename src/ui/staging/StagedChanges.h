@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,10 @@ private:
     std::string DroppedSource(const std::string& source) const;
     // Throws IoError when no patch could hold the name in the code page.
     void RefuseUnholdableName(const std::string& path) const;
+    // Throws IoError when Name is another entry's of Folder but for letter
+    // case; Itself is the entry given the name, when it has one.
+    void RefuseNameSeenAsAnother(MergedFolder::Node folder, const std::string& name,
+                                 std::optional<MergedFolder::Node> itself) const;
     void AddFile(const std::string& source, MergedFolder::Node folder, const std::string& name);
     void AddTree(const std::string& source, MergedFolder::Node folder, const std::string& name);
     void DeleteTree(MergedFolder::Node node);
