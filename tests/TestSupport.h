@@ -203,6 +203,9 @@ public:
 // killed leaves it.
 ProcessId EndedProcessId();
 
+// Sets or, with no value, removes a variable of this process's environment.
+void SetEnvironment(const char* name, const char* value);
+
 struct RunResult {
     int Status = -1;
     std::string Out;
