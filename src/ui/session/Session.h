@@ -8,10 +8,12 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/CodePage.h"
+#include "platform/FileSystem.h"
 #include "ui/session/ChainListModel.h"
 #include "ui/session/EntryModels.h"
 #include "ui/staging/StagedChanges.h"
@@ -38,6 +40,9 @@ public:
     std::optional<std::size_t> VolumeOf(const TR3PakEntry& entry) const;
     // The paths of the volumes shown, a base first.
     const std::vector<std::string>& Volumes() const { return volumes_; }
+    // The first volume that its path no longer gives as it was read: changed,
+    // replaced or removed on disk since.
+    std::optional<std::string> VolumeChangedOnDisk() const;
 
     // Whether changes are staged over the chain; those of an earlier run
     // of the same chain are shown again as it opens.
@@ -47,9 +52,10 @@ public:
     // first); the models are emptied first and StagingChanged tells that
     // they are to be filled again, also after what Change throws.
     void ChangeStaged(const std::function<void(StagedChanges&)>& change);
-    // Reads what the changes give, opening their folder at the first.
-    void ReadStaged(const std::function<void(StagedChanges&)>& read) { read(OpenedChanges()); }
-    // Null until something is staged.
+    // Reads what the changes give; with nothing staged, their folder is open
+    // for the read only.
+    void ReadStaged(const std::function<void(StagedChanges&)>& read);
+    // Null while nothing is staged.
     StagedChanges* Changes() { return changes_.get(); }
     // An entry's path in the tree shown, decoded as the changes name it:
     // "scripts/ai/boss.lua"; "" for the root.
@@ -94,9 +100,11 @@ private:
     void OpenStagedChanges();
     StagedChanges& OpenedChanges();
     void ShowStaged();
+    void ReleaseUnstaged();
 
     VolumeChain chain_;
     std::vector<std::string> volumes_;
+    std::vector<FileStatus> read_;  // each volume's file as it was opened
     // Declared after the chain, which they point into.
     std::unique_ptr<StagedChanges> changes_;
     std::unique_ptr<StagedTree> staged_;
