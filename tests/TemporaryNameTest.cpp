@@ -41,9 +41,7 @@ TEST(TemporaryNameTest, NamesAreReadBackAndOnlyThoseNames) {
 TEST(TemporaryNameTest, AWriterIsGoneOnceItsProcessHasEnded) {
     EXPECT_TRUE(WriterIsGone({"a.pak", test::EndedProcessId()}));
     EXPECT_FALSE(WriterIsGone({"a.pak", CurrentProcessId()}));
-#ifndef _WIN32  // Windows gives no process the number 1
-    EXPECT_FALSE(WriterIsGone({"a.pak", 1}));  // alive, though perhaps another user's
-#endif
+    EXPECT_FALSE(WriterIsGone({"a.pak", test::RunningProcessId()}));  // alive, though perhaps another user's
 }
 
 }  // namespace
