@@ -75,7 +75,7 @@ protected:
 TEST_F(BuilderTest, ABuildRemovesWhatAKilledBuildOfItsVolumeLeft) {
     std::filesystem::create_directories(source_);
     const std::string killed = TemporaryNameFor("out.pak", test::EndedProcessId(), 0);
-    const std::string running = TemporaryNameFor("out.pak", CurrentProcessId(), 7);
+    const std::string running = NextTemporaryName("out.pak");
     const std::string other = TemporaryNameFor("other.pak", test::EndedProcessId(), 0);
     for (const std::string& name : {killed, running, other}) test::WriteFile(dir_ / name, "copy");
     Build();

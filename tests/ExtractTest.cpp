@@ -14,6 +14,7 @@
 #include "extract/EntryExtractor.h"
 #include "platform/FileTime.h"
 #include "platform/ReplacingFile.h"
+#include "platform/TemporaryName.h"
 
 namespace zendrel {
 namespace {
@@ -497,14 +498,17 @@ TEST_F(ExtractTest, AnEarlierFileThatIsAlreadyTheEntryIsKeptAsIfReplaced) {
 #endif
 
 // What a killed run left beside a file is taken away when the file is put in
-// place; a temporary file of a running process, or beside a name the
-// volume does not write, stays.
+// place, also one of an earlier process of this one's number; a temporary
+// file of a running process, this one's own, or beside a name the volume
+// does not write, stays.
 TEST_F(ExtractTest, LeftoversOfKilledRunsBesideAPlacedFileAreRemoved) {
     const ProcessId ended = test::EndedProcessId();
     const std::vector<std::string> leftovers = {fmt::format("d/.a.txt.zendrel-{}-0", ended),
-                                                fmt::format("d/.a.txt.zendrel-{}-7", ended)};
+                                                fmt::format("d/.a.txt.zendrel-{}-7", ended),
+                                                fmt::format("d/.a.txt.zendrel-{}-1", CurrentProcessId())};
     const std::vector<std::string> kept = {fmt::format("d/.other.txt.zendrel-{}-0", ended),
-                                           fmt::format("d/.a.txt.zendrel-{}-1", CurrentProcessId()), "d/.a.txt.zendrel-x-1"};
+                                           fmt::format("d/.a.txt.zendrel-{}-1", test::RunningProcessId()),
+                                           "d/" + NextTemporaryName("a.txt"), "d/.a.txt.zendrel-x-1"};
     for (const std::string& name : leftovers) test::WriteFile(root_ / name, "left by a killed run");
     for (const std::string& name : kept) test::WriteFile(root_ / name, "not ours to remove");
     ByteWriter table;

@@ -40,7 +40,12 @@ TEST(TemporaryNameTest, NamesAreReadBackAndOnlyThoseNames) {
 
 TEST(TemporaryNameTest, AWriterIsGoneOnceItsProcessHasEnded) {
     EXPECT_TRUE(WriterIsGone({"a.pak", test::EndedProcessId()}));
-    EXPECT_FALSE(WriterIsGone({"a.pak", CurrentProcessId()}));
+    // This process's own are those numbered since it began; a lower number
+    // is an earlier process's that had the same.
+    const std::optional<TemporaryName> own = ParseTemporaryName(NextTemporaryName("a.pak"));
+    ASSERT_TRUE(own);
+    EXPECT_FALSE(WriterIsGone(*own));
+    EXPECT_TRUE(WriterIsGone({"a.pak", CurrentProcessId(), 0}));
     EXPECT_FALSE(WriterIsGone({"a.pak", test::RunningProcessId()}));  // alive, though perhaps another user's
 }
 

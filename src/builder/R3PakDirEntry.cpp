@@ -50,7 +50,9 @@ std::optional<std::string> NotPacked(const std::string& name, const FileInfo& in
     if (isTarget) return "file is the volume being written; not packed";
     const std::optional<TemporaryName> temporary = ParseTemporaryName(name);
     if (!temporary) return std::nullopt;
-    if (temporary->Pid == CurrentProcessId()) return "file is the volume being written; not packed";
+    if (temporary->Pid == CurrentProcessId() && !WriterIsGone(*temporary)) {
+        return "file is the volume being written; not packed";
+    }
     if (WriterIsGone(*temporary)) {
         return fmt::format("not packed: a temporary file left by an interrupted run (process {} is gone)",
                            temporary->Pid);

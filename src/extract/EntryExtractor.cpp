@@ -5,7 +5,6 @@
 #include <filesystem>
 
 #include "volume/TargetPath.h"
-#include "platform/Collation.h"
 #include "extract/UnchangedTarget.h"
 #include "platform/FileSystem.h"
 #include "platform/FileTime.h"
@@ -35,12 +34,6 @@ ExtractAction SkipOf(NameFate fate) {
         default: return ExtractAction::SkipNoFileName;
     }
 }
-
-#ifdef _WIN32
-constexpr bool kCaseBlindTargets = true;
-#else
-constexpr bool kCaseBlindTargets = false;
-#endif
 
 std::string CaseTwinWarning(const std::string& name) {
     return "Entry name differs only in letter case from an earlier entry's, which Windows takes for the same "
@@ -176,9 +169,9 @@ std::shared_ptr<EntryExtractor::Job> EntryExtractor::MakeJob(const TR3PakEntry& 
     }
     job->What = entry.IsDeleted() ? Job::Kind::Delete : Job::Kind::Write;
     job->Target = JoinTargetPath(rootPath_, target.Path);
-    if (kCaseBlindTargets) {
+    if (std::optional<std::string> blind = CaseBlindName(job->Target)) {
         // The first of the twins stays; a second would silently take its place.
-        const auto [known, added] = targetsByFold_.try_emplace(FoldCase(job->Target), job->Target);
+        const auto [known, added] = targetsByFold_.try_emplace(std::move(*blind), job->Target);
         if (!added && known->second != job->Target) {
             job->What = Job::Kind::Skip;
             job->Skip = ExtractAction::SkipCaseTwin;

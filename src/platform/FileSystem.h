@@ -69,6 +69,11 @@ void SetPermissions(NativeFile file, unsigned permissions, const std::string& ta
 // naming Target.
 void SetSystemAttributes(NativeFile file, std::uint32_t attributes, const std::string& target);
 
+// The name as the file system compares names, where it takes names that
+// differ only in letter case for one (Windows, for all of Unicode); nothing
+// where it tells them apart.
+std::optional<std::string> CaseBlindName(const std::string& name);
+
 // The path with its links resolved; empty when it cannot be.
 std::string RealPath(const std::string& path);
 

@@ -1,6 +1,8 @@
 #include "platform/TemporaryName.h"
 
+#include <atomic>
 #include <charconv>
+#include <chrono>
 
 #include <fmt/format.h>
 
@@ -41,11 +43,32 @@ std::optional<TemporaryName> ParseTemporaryName(std::string_view name) {
     if (dash == std::string_view::npos) return std::nullopt;
     // Process numbers are positive and fit 31 bits on every system.
     const std::optional<std::int32_t> pid = ParseNumber<std::int32_t>(numbers.substr(0, dash));
-    if (!pid || *pid <= 0 || !ParseNumber<std::uint64_t>(numbers.substr(dash + 1))) return std::nullopt;
-    return TemporaryName{std::string(name.substr(1, mark - 1)), static_cast<ProcessId>(*pid)};
+    const std::optional<std::uint64_t> number = ParseNumber<std::uint64_t>(numbers.substr(dash + 1));
+    if (!pid || *pid <= 0 || !number) return std::nullopt;
+    return TemporaryName{std::string(name.substr(1, mark - 1)), static_cast<ProcessId>(*pid), *number};
 }
 
-bool WriterIsGone(const TemporaryName& name) { return ProcessHasEnded(name.Pid); }
+namespace {
+
+std::atomic<std::uint64_t>& NextNumber() {
+    static std::atomic<std::uint64_t> next{static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count())};
+    return next;
+}
+
+const std::uint64_t firstNumber = NextNumber().load();
+
+}  // namespace
+
+std::string NextTemporaryName(std::string_view target) {
+    return TemporaryNameFor(target, CurrentProcessId(), NextNumber().fetch_add(1));
+}
+
+bool WriterIsGone(const TemporaryName& name) {
+    if (name.Pid == CurrentProcessId()) return name.Number < firstNumber;
+    return ProcessHasEnded(name.Pid);
+}
 
 std::unordered_multimap<std::string, std::string> LeftoversIn(NativeFile folder) {
     std::unordered_multimap<std::string, std::string> leftovers;

@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+#include "cli/CliContext.h"
+
 namespace zendrel::cli {
 
 namespace {
@@ -11,13 +13,15 @@ namespace {
 std::atomic<bool> stopSignalled{false};
 
 // Ctrl+C, Ctrl+Break and closing the console ask to stop; a second one ends
-// the program as the system would.
+// the program at once, with the status of a stopped run rather than the one
+// the system's default would give, which a script could take for success.
 BOOL WINAPI OnConsoleControl(DWORD event) {
     switch (event) {
         case CTRL_C_EVENT:
         case CTRL_BREAK_EVENT:
         case CTRL_CLOSE_EVENT:
-            return stopSignalled.exchange(true) ? FALSE : TRUE;
+            if (stopSignalled.exchange(true)) ::ExitProcess(kExitStopped);
+            return TRUE;
         default:
             return FALSE;
     }

@@ -118,6 +118,8 @@ void SetPermissions(NativeFile file, unsigned permissions, const std::string& ta
 
 void SetSystemAttributes(NativeFile, std::uint32_t, const std::string&) {}
 
+std::optional<std::string> CaseBlindName(const std::string&) { return std::nullopt; }
+
 std::string RealPath(const std::string& path) {
     std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
     return real ? std::string(real.get()) : std::string();

@@ -19,8 +19,6 @@ namespace zendrel {
 
 namespace {
 
-std::atomic<std::uint64_t> nextTemporary{0};
-
 // From the process status, which reads it without changing it; setting it
 // and back is left for systems without that line, and happens here, before
 // main, while no other thread can be creating files.
@@ -127,7 +125,7 @@ bool ReplacingFile::LinkUnnamedAs(const std::string& name) const {
 void ReplacingFile::CreateNamedTemporary() {
     const bool unnamed = temporary_.IsValid();
     for (;;) {
-        std::string name = TemporaryNameFor(name_, ::getpid(), nextTemporary.fetch_add(1));
+        std::string name = NextTemporaryName(name_);
         if (!unnamed) {
             temporary_ = FileHandle(
                 ::openat(folder_->Get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));

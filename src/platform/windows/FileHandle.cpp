@@ -58,10 +58,10 @@ HANDLE OpenToRead(const std::string& path, DWORD share) {
 FileHandle OpenSharedRead(const std::string& path) {
     FileHandle handle(OpenToRead(path, FILE_SHARE_READ));
     if (!handle.IsValid()) ThrowOpenError(path);
+    if (::GetFileType(handle.Get()) != FILE_TYPE_DISK) throw IoError(path, "cannot open", ESPIPE, "not a regular file");
     BY_HANDLE_FILE_INFORMATION info{};
     if (!::GetFileInformationByHandle(handle.Get(), &info)) throw IoError(path, "cannot open", LastErrno());
     if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) throw IoError(path, "cannot open", EISDIR);
-    if (::GetFileType(handle.Get()) != FILE_TYPE_DISK) throw IoError(path, "cannot open", ESPIPE, "not a regular file");
     return handle;
 }
 

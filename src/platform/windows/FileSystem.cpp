@@ -31,12 +31,17 @@ FileKind KindOfAttributes(DWORD attributes) {
 // Windows keeps no owners in the POSIX sense, and one bit of permission.
 FileStatus StatusOfHandle(HANDLE file) {
     FileStatus status;
+    // A device (NUL, CON, COM1, a pipe) has no file information to give.
+    if (::GetFileType(file) != FILE_TYPE_DISK) {
+        status.Kind = FileKind::Other;
+        return status;
+    }
     BY_HANDLE_FILE_INFORMATION info{};
     if (!::GetFileInformationByHandle(file, &info)) {
         status.Error = LastErrno();
         return status;
     }
-    status.Kind = ::GetFileType(file) == FILE_TYPE_DISK ? KindOfAttributes(info.dwFileAttributes) : FileKind::Other;
+    status.Kind = KindOfAttributes(info.dwFileAttributes);
     status.Size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
     status.Device = info.dwVolumeSerialNumber;
     status.Inode = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
@@ -163,7 +168,12 @@ FileHandle OpenExistingAt(NativeFile folder, const std::string& name) {
     return file;
 }
 
-FileHandle OpenExisting(const std::string& path) { return FileHandle(OpenPath(path, GENERIC_READ, 0)); }
+// Never a device, whose reading could wait for ever.
+FileHandle OpenExisting(const std::string& path) {
+    FileHandle file(OpenPath(path, FILE_READ_ATTRIBUTES, 0));
+    if (!file.IsValid() || ::GetFileType(file.Get()) != FILE_TYPE_DISK) return FileHandle();
+    return FileHandle(OpenPath(path, GENERIC_READ, 0));
+}
 
 // Deleted on its handle, so that it is the file found at the name; a
 // read-only file is made writable first, as unlinking ignores the bit.
@@ -205,6 +215,19 @@ void SetSystemAttributes(NativeFile file, std::uint32_t attributes, const std::s
 }
 
 // With "/" between the parts, as the program joins its own paths.
+// The invariant upper case, as NTFS compares names, not ASCII's alone.
+std::optional<std::string> CaseBlindName(const std::string& name) {
+    std::optional<std::wstring> wide = WideOf(name);
+    if (!wide || wide->empty()) return name;
+    std::wstring upper(wide->size(), L'\0');
+    const int length = ::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, wide->data(),
+                                       static_cast<int>(wide->size()), upper.data(), static_cast<int>(upper.size()),
+                                       nullptr, nullptr, 0);
+    if (length <= 0) return name;
+    upper.resize(static_cast<std::size_t>(length));
+    return Utf8Of(upper);
+}
+
 std::string RealPath(const std::string& path) {
     const FileHandle file(OpenPath(path, FILE_READ_ATTRIBUTES, 0));
     if (!file.IsValid()) return {};

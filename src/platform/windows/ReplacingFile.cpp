@@ -19,8 +19,6 @@ namespace zendrel {
 
 namespace {
 
-std::atomic<std::uint64_t> nextTemporary{0};
-
 // FileRenameInformation, which winternl.h does not name; its record is FILE_RENAME_INFO's.
 constexpr auto kFileRenameInformation = static_cast<FILE_INFORMATION_CLASS>(10);
 
@@ -147,7 +145,7 @@ ReplacingFile::~ReplacingFile() {
 // what is put in place is this file and no other of that name.
 void ReplacingFile::CreateNamedTemporary() {
     for (;;) {
-        std::string name = TemporaryNameFor(name_, CurrentProcessId(), nextTemporary.fetch_add(1));
+        std::string name = NextTemporaryName(name_);
         const OpenedAt created = OpenAt(folder_->Get(), name, GENERIC_READ | GENERIC_WRITE | DELETE,
                                         FILE_SHARE_READ | FILE_SHARE_DELETE, FILE_CREATE, FILE_NON_DIRECTORY_FILE);
         if (created.Handle != INVALID_HANDLE_VALUE) {
