@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <limits.h>
 
 #include "volume/TargetPath.h"
 #include "volume/VolumeChain.h"
@@ -14,8 +13,8 @@ TEST(TargetPath, EveryNameLandsAtItsNormalPathOrNowhere) {
         NameFate Fate;
         std::optional<std::string> Path;  // for every fate but Outside
     };
-    const std::string longPart(NAME_MAX + 1, 'L');
-    const std::string longestPart(NAME_MAX, 'L');
+    const std::string longPart(256, 'L');
+    const std::string longestPart(255, 'L');
     const Case cases[] = {
         {"Data/a.tga", NameFate::Lands, "Data/a.tga"},
         {"Data\\sub\\a.tga", NameFate::Lands, "Data/sub/a.tga"},

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 
 #include <fmt/format.h>
 
@@ -132,7 +131,7 @@ void TR3PakDirEntry::ScanFolders(const std::string& subPath, const ScanContext& 
         std::optional<std::vector<ListedName>> names = ListFolder(dir);
         if (!names) {
             ++walk.UnlistedFolders;
-            context.Sink.Message(TR3PakMessageKind::mkError, dir + ": cannot list the folder: " + std::strerror(errno));
+            context.Sink.Message(TR3PakMessageKind::mkError, IoError(dir, "cannot list the folder", errno).what());
             names.emplace();
         }
         const FileIdentity identity = walk.Ancestors.empty() ? FileIdentity{} : walk.Ancestors.back();
@@ -201,7 +200,7 @@ TR3PakDirEntry* TR3PakDirEntry::ScanItem(const ListedName& item, const std::stri
     } else if (info.Kind == FileKind::Other) {
         Warn(context, fileName + ": left out: not a regular file or folder");
     } else {
-        Warn(context, fileName + ": left out: " + std::strerror(info.Error));
+        Warn(context, IoError(fileName, "left out", info.Error).what());
     }
     return nullptr;
 }

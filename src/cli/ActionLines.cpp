@@ -15,6 +15,7 @@ const char* SkipReason(ExtractAction action) {
         case ExtractAction::SkipOutside: return "outside the root";
         case ExtractAction::SkipUndecodable: return "undecodable name";
         case ExtractAction::SkipNoFileName: return "no file name";
+        case ExtractAction::SkipCaseTwin: return "same file as an earlier entry";
         default: return "nothing to delete";
     }
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "volume/TargetPath.h"
+#include "platform/Collation.h"
 #include "extract/UnchangedTarget.h"
 #include "platform/FileSystem.h"
 #include "platform/FileTime.h"
@@ -33,6 +34,17 @@ ExtractAction SkipOf(NameFate fate) {
         case NameFate::Undecodable: return ExtractAction::SkipUndecodable;
         default: return ExtractAction::SkipNoFileName;
     }
+}
+
+#ifdef _WIN32
+constexpr bool kCaseBlindTargets = true;
+#else
+constexpr bool kCaseBlindTargets = false;
+#endif
+
+std::string CaseTwinWarning(const std::string& name) {
+    return "Entry name differs only in letter case from an earlier entry's, which Windows takes for the same "
+           "file, entry skipped. (" + name + ")";
 }
 
 std::string MissingWarning(const std::string& name) {
@@ -164,6 +176,16 @@ std::shared_ptr<EntryExtractor::Job> EntryExtractor::MakeJob(const TR3PakEntry& 
     }
     job->What = entry.IsDeleted() ? Job::Kind::Delete : Job::Kind::Write;
     job->Target = JoinTargetPath(rootPath_, target.Path);
+    if (kCaseBlindTargets) {
+        // The first of the twins stays; a second would silently take its place.
+        const auto [known, added] = targetsByFold_.try_emplace(FoldCase(job->Target), job->Target);
+        if (!added && known->second != job->Target) {
+            job->What = Job::Kind::Skip;
+            job->Skip = ExtractAction::SkipCaseTwin;
+            job->Warning = CaseTwinWarning(job->Text);
+            return job;
+        }
+    }
     const std::size_t slash = target.Path.find_last_of('/');
     job->Folder = slash == std::string::npos ? std::string() : target.Path.substr(0, slash);
     job->Name = target.Path.substr(slash == std::string::npos ? 0 : slash + 1);
@@ -204,9 +226,12 @@ void EntryExtractor::WriteNew(Job& job, bool checkTargetAhead) {
     }
     const NativeFile file = job.File->Fd();
     readers_.Take(volumePath_)->WriteContent(entry, file, job.Target);
-    // A file system that cannot hold the entry's times leaves the file its own.
+    // A file system that cannot hold the entry's times or attribute bits
+    // leaves the file its own.
     try {
-        SetFileTimes(file, NewTime::AtOrKeep(entry.LastAccessTime), NewTime::AtOrKeep(entry.LastWriteTime), job.Target);
+        SetFileTimes(file, NewTime::AtOrKeep(entry.LastAccessTime), NewTime::AtOrKeep(entry.LastWriteTime), job.Target,
+                     NewTime::AtOrKeep(entry.CreationTime));
+        SetSystemAttributes(file, entry.Attributes, job.Target);
     } catch (const IoError&) {
     }
     job.File->Complete((entry.Attributes & AttrReadOnly) != 0 ? 0222 : 0);

@@ -41,8 +41,9 @@ enum class ExtractAction {
     SkipExisting,     // kept, as asked
     SkipOutside,      // the name or a link on its way leads outside the root
     SkipUndecodable,  // the code page does not define the name
-    SkipNoFileName,   // the name is the root itself, or has a part too long for a file name
+    SkipNoFileName,   // the name is the root itself, or has a part too long for a file name or not one on Windows
     SkipMissing,      // marked as deleted, with no file to delete
+    SkipCaseTwin,     // on Windows: its target differs only in letter case from an earlier entry's
 };
 
 struct ExtractOptions {
@@ -146,6 +147,9 @@ private:
     StepCounter steps_;
     std::unordered_multiset<std::string> pendingTargets_;  // targets of the writes not yet finished
     std::unordered_set<std::string> written_;              // targets this walk created, with KeepExisting
+    // On Windows, where names that differ only in letter case are one file:
+    // the targets of the walk by their fold, so that a second one is refused.
+    std::unordered_map<std::string, std::string> targetsByFold_;
     // Per folder below the root that the walk found rather than made: the
     // temporary files of killed runs in it, by the name of their target.
     std::unordered_map<std::string, std::unordered_multimap<std::string, std::string>> leftovers_;

@@ -79,7 +79,9 @@ void UnchangedTarget::Settle(const TR3PakEntry& entry, const std::string& target
     if (status_.Permissions != mode) SetPermissions(file_.Get(), mode, target);
     // The write time is equal already, or the present moment.
     SetFileTimes(file_.Get(), TakesAccessTime(entry) ? NewTime::AtOrKeep(entry.LastAccessTime) : NewTime::Now(),
-                 TakesWriteTime(entry) ? NewTime::Keep() : NewTime::Now(), target);
+                 TakesWriteTime(entry) ? NewTime::Keep() : NewTime::Now(), target,
+                 entry.Size > 0 ? NewTime::AtOrKeep(entry.CreationTime) : NewTime::Keep());
+    if (entry.Size > 0) SetSystemAttributes(file_.Get(), entry.Attributes, target);
 }
 
 }  // namespace zendrel

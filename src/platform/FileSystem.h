@@ -57,10 +57,17 @@ struct NewTime {
     // A time of 0 is none: the file keeps its own.
     static NewTime AtOrKeep(FILETIME time) { return time != 0 ? NewTime{Kind::At, time} : NewTime{}; }
 };
-// Throws IoError naming Target.
-void SetFileTimes(NativeFile file, NewTime access, NewTime write, const std::string& target);
+// Throws IoError naming Target. The creation time is kept where the
+// system does not let it be set.
+void SetFileTimes(NativeFile file, NewTime access, NewTime write, const std::string& target,
+                  NewTime creation = NewTime::Keep());
 // Throws IoError naming Target.
 void SetPermissions(NativeFile file, unsigned permissions, const std::string& target);
+// Gives the file the hidden, system and archive bits of Attributes (the
+// volume's bits 0x26), its other bits as they are; the read-only bit goes by
+// SetPermissions. Nothing where files have no such bits. Throws IoError
+// naming Target.
+void SetSystemAttributes(NativeFile file, std::uint32_t attributes, const std::string& target);
 
 // The path with its links resolved; empty when it cannot be.
 std::string RealPath(const std::string& path);

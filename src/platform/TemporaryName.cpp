@@ -1,7 +1,6 @@
 #include "platform/TemporaryName.h"
 
 #include <charconv>
-#include <filesystem>
 
 #include <fmt/format.h>
 
@@ -10,6 +9,12 @@ namespace zendrel {
 namespace {
 
 constexpr std::string_view kMark = ".zendrel-";
+
+#ifdef _WIN32
+constexpr const char* kSeparators = "/\\";
+#else
+constexpr const char* kSeparators = "/";
+#endif
 
 // A whole decimal number, nothing before or after it.
 template <typename Number>
@@ -54,13 +59,20 @@ std::unordered_multimap<std::string, std::string> LeftoversIn(NativeFile folder)
     return leftovers;
 }
 
+// Split by hand: the standard paths of Windows read a narrow name in the
+// ANSI code page, not as the UTF-8 it is here.
 void RemoveLeftoversBeside(const std::string& path) {
-    const std::filesystem::path target(path);
-    const std::string folderPath = target.has_parent_path() ? target.parent_path().string() : ".";
+    const std::size_t separator = path.find_last_of(kSeparators);
+    std::string folderPath = ".";
+    if (separator != std::string::npos) {
+        // The root of a drive or of the system keeps its separator: "C:\a.pak" lies in "C:\".
+        const bool root = separator == 0 || (separator == 2 && path[1] == ':');
+        folderPath = path.substr(0, root ? separator + 1 : separator);
+    }
     const FileHandle folder = OpenFolder(folderPath);
     if (!folder.IsValid()) return;
     const auto leftovers = LeftoversIn(folder.Get());
-    const auto [first, last] = leftovers.equal_range(target.filename().string());
+    const auto [first, last] = leftovers.equal_range(path.substr(separator + 1));
     for (auto each = first; each != last; ++each) RemoveFileAt(folder.Get(), each->second);
 }
 

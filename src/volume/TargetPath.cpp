@@ -1,10 +1,19 @@
 #include "volume/TargetPath.h"
 
-#include <limits.h>
+#include "volume/WindowsNames.h"
 
 namespace zendrel {
 
 namespace {
+
+#ifdef _WIN32
+// Windows measures its parts in UTF-16 units, by its own rule.
+constexpr bool kWindowsNames = true;
+#else
+constexpr bool kWindowsNames = false;
+#endif
+// NAME_MAX of Linux.
+constexpr std::size_t kNameMax = 255;
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
@@ -14,13 +23,13 @@ bool BeginsWithDrive(std::string_view part) {
 }
 
 bool HasLongPart(std::string_view path) {
-    if (path.size() <= NAME_MAX) return false;
+    if (path.size() <= kNameMax) return false;
     std::size_t start = 0;
     for (std::size_t slash = path.find('/'); slash != std::string_view::npos; slash = path.find('/', start)) {
-        if (slash - start > NAME_MAX) return true;
+        if (slash - start > kNameMax) return true;
         start = slash + 1;
     }
-    return path.size() - start > NAME_MAX;
+    return path.size() - start > kNameMax;
 }
 
 // The parts of Name that are not empty and not ".", joined by "/"; none
@@ -71,6 +80,8 @@ TargetName NormalTargetName(std::string_view name, bool emptyRoot) {
     }
     if (target.Path.empty()) {
         target.Fate = NameFate::NamesRoot;
+    } else if (kWindowsNames) {
+        if (WindowsPathFault(target.Path) != WindowsNameFault::None) target.Fate = NameFate::NotForWindows;
     } else if (HasLongPart(target.Path)) {
         target.Fate = NameFate::PartTooLong;
     }
@@ -90,9 +101,10 @@ std::string LeftOutWarning(NameFate fate, const std::string& text, const CodePag
         case NameFate::Outside: why = "Entry would be written outside the root folder"; break;
         case NameFate::NamesRoot: why = "Entry would be written as the root folder itself"; break;
         case NameFate::PartTooLong:
-            why = "Entry name has a part longer than " + std::to_string(NAME_MAX) + " bytes";
+            why = "Entry name has a part longer than " + std::to_string(kNameMax) + " bytes";
             break;
         case NameFate::Undecodable: why = "Entry name has bytes that " + codes.Name() + " does not define"; break;
+        case NameFate::NotForWindows: why = WindowsNameFaultWords(WindowsPathFault(text)); break;
     }
     return why + ", entry skipped. (" + text + ")";
 }

@@ -14,8 +14,11 @@ enum class NameFate {
     Lands,        // at its Path
     Outside,      // a ".." part, a drive prefix ("C:") first, a NUL byte, or a leading separator under an empty root
     NamesRoot,    // nothing but separators and "." parts: no file can stand there
-    PartTooLong,  // a part longer than NAME_MAX bytes
+    PartTooLong,  // a part longer than the 255 bytes Linux takes
     Undecodable,  // the code page does not define some byte
+    // Where the program runs on Windows: a part that cannot be a file name
+    // there (a device name, a ":", a final dot; see WindowsNames.h).
+    NotForWindows,
 };
 
 struct TargetName {

@@ -106,7 +106,8 @@ FileHandle OpenExisting(const std::string& path) {
 
 bool RemoveFileAt(NativeFile folder, const std::string& name) { return ::unlinkat(folder, name.c_str(), 0) == 0; }
 
-void SetFileTimes(NativeFile file, NewTime access, NewTime write, const std::string& target) {
+// Linux lets no one set the birth time.
+void SetFileTimes(NativeFile file, NewTime access, NewTime write, const std::string& target, NewTime) {
     const struct timespec times[2] = {TimespecOf(access), TimespecOf(write)};
     if (::futimens(file, times) != 0) throw IoError(target, "cannot write", errno);
 }
@@ -114,6 +115,8 @@ void SetFileTimes(NativeFile file, NewTime access, NewTime write, const std::str
 void SetPermissions(NativeFile file, unsigned permissions, const std::string& target) {
     if (::fchmod(file, static_cast<mode_t>(permissions)) != 0) throw IoError(target, "cannot write", errno);
 }
+
+void SetSystemAttributes(NativeFile, std::uint32_t, const std::string&) {}
 
 std::string RealPath(const std::string& path) {
     std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
