@@ -1,12 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
-
-#include <sys/sysmacros.h>
 
 #include <cstring>
+#include <ctime>
 #include <functional>
 
 #include <fmt/format.h>
@@ -36,7 +33,7 @@ protected:
         std::vector<std::string> names;
         for (const auto& item : std::filesystem::directory_iterator(dir_.Path())) {
             if (ParseTemporaryName(item.path().filename().string())) {
-                names.push_back(item.path().filename());
+                names.push_back(item.path().filename().string());
             }
         }
         return names;
@@ -77,7 +74,7 @@ protected:
 TEST_F(BuilderTest, ABuildRemovesWhatAKilledBuildOfItsVolumeLeft) {
     std::filesystem::create_directories(source_);
     const std::string killed = TemporaryNameFor("out.pak", test::EndedProcessId(), 0);
-    const std::string running = TemporaryNameFor("out.pak", ::getpid(), 7);
+    const std::string running = TemporaryNameFor("out.pak", CurrentProcessId(), 7);
     const std::string other = TemporaryNameFor("other.pak", test::EndedProcessId(), 0);
     for (const std::string& name : {killed, running, other}) test::WriteFile(dir_ / name, "copy");
     Build();
@@ -88,6 +85,7 @@ TEST_F(BuilderTest, ABuildRemovesWhatAKilledBuildOfItsVolumeLeft) {
     EXPECT_EQ(left, expected);
 }
 
+#ifndef _WIN32  // Windows names are UTF-16: a name of any bytes cannot be made there.
 // Only the names inside the volume must be the code page's: the folder's
 // own path, in any encoding, goes into the comments as its bytes.
 TEST_F(BuilderTest, TheFoldersOwnPathMayHoldAnyBytes) {
@@ -100,6 +98,7 @@ TEST_F(BuilderTest, TheFoldersOwnPathMayHoldAnyBytes) {
     EXPECT_EQ(volume.Root().Items(0).Comment, (source_ / "a.txt").string());
     EXPECT_EQ(sink_.Errors, std::vector<std::string>{});
 }
+#endif
 
 TEST_F(BuilderTest, EmptyFolderGivesThe100ByteVolume) {
     std::filesystem::create_directories(source_);
@@ -176,7 +175,7 @@ TEST_F(BuilderTest, ScanNamesSortsAndSkipsDotFolders) {
     test::WriteFile(source_ / ".git" / "config", "x");
     test::WriteFile(source_ / "10.txt", "1");
     test::WriteFile(source_ / "_x.txt", "_");
-    ::chmod((source_ / "a.txt").c_str(), 0444);
+    test::MakeReadOnly(source_ / "a.txt");
 
     TR3PakVolume volume;
     Build();
@@ -186,7 +185,7 @@ TEST_F(BuilderTest, ScanNamesSortsAndSkipsDotFolders) {
     EXPECT_EQ(names, (std::vector<std::string>{"", "a/", "a/b/", "a/b/c.txt", ".gitignore", "_x.txt", "10.txt", "a.txt",
                                                "B.txt"}));
     const TR3PakEntry& c = volume.Root().Items(0).Items(0).Items(0);
-    EXPECT_EQ(c.Comment, (source_ / "a" / "b" / "c.txt").string());
+    EXPECT_EQ(c.Comment, test::Below(source_, "a/b/c.txt"));
     EXPECT_EQ(volume.Root().Items(0).Attributes, AttrVirtual | AttrDirectory);
     EXPECT_EQ(volume.Root().Items(1).Attributes, AttrVirtual | AttrArchive | AttrHidden);
     EXPECT_EQ(volume.Root().Items(4).Attributes, AttrVirtual | AttrArchive | AttrReadOnly);
@@ -222,7 +221,7 @@ TEST_F(BuilderTest, RoundTripKeepsEveryScannedValue) {
     EXPECT_EQ(packed.LastAccessTime, info.LastAccessTime);
     EXPECT_EQ(packed.LastWriteTime, info.LastWriteTime);
     EXPECT_EQ(packed.CreationTime, info.CreationTime);
-    EXPECT_EQ(packed.Comment, (source_ / "text.txt").string());
+    EXPECT_EQ(packed.Comment, test::Below(source_, "text.txt"));
 }
 
 TEST_F(BuilderTest, TheBytesDoNotDependOnTheNumberOfThreads) {
@@ -261,7 +260,7 @@ TEST_F(BuilderTest, AVolumeInsideItsSourceIsLeftOut) {
     Build();  // the second scan finds the first volume
     EXPECT_EQ(BuiltNames(), (std::vector<std::string>{"", "a.txt"}));
     EXPECT_EQ(sink_.Warnings,
-              std::vector<std::string>{target_.string() + ": file is the volume being written; not packed"});
+              std::vector<std::string>{test::Below(source_, "self.pak") + ": file is the volume being written; not packed"});
 }
 
 // Whatever process wrote them, they are halves of some other file.
@@ -269,7 +268,8 @@ TEST_F(BuilderTest, TemporaryFilesOfRunsAreNotPacked) {
     const ProcessId ended = test::EndedProcessId();
     const std::string leftover = fmt::format(".a.pak.zendrel-{}-0", ended);
     const std::string deeper = fmt::format("d/.b.txt.zendrel-{}-17", ended);
-    const std::string running = ".c.txt.zendrel-1-2";  // init never ends
+    const ProcessId alive = test::RunningProcessId();
+    const std::string running = fmt::format(".c.txt.zendrel-{}-2", alive);
     for (const std::string& name : {leftover, deeper, running}) test::WriteFile(source_ / name, "half");
     test::WriteFile(source_ / "d" / "b.txt", "b");
     test::WriteFile(source_ / ".a.pak.zendrel-x-0", "a name of the user's");
@@ -280,12 +280,14 @@ TEST_F(BuilderTest, TemporaryFilesOfRunsAreNotPacked) {
     const std::string gone = fmt::format("not packed: a temporary file left by an interrupted run (process {} is gone)",
                                          ended);
     EXPECT_EQ(warnings, (std::vector<std::string>{
-                            (source_ / leftover).string() + ": " + gone,
-                            (source_ / running).string() + ": not packed: a temporary file that process 1 is still writing",
-                            (source_ / deeper).string() + ": " + gone,
+                            test::Below(source_, leftover) + ": " + gone,
+                            test::Below(source_, running) +
+                                fmt::format(": not packed: a temporary file that process {} is still writing", alive),
+                            test::Below(source_, deeper) + ": " + gone,
                         }));
 }
 
+#ifndef _WIN32  // links as POSIX makes them, and its paths
 TEST_F(BuilderTest, LinksLeadingOutsideTheFolderArePackedWithAWarning) {
     test::WriteFile(dir_ / "private.key", "secret");
     test::WriteFile(dir_ / "elsewhere" / "x.txt", "x");
@@ -309,7 +311,9 @@ TEST_F(BuilderTest, LinksLeadingOutsideTheFolderArePackedWithAWarning) {
                             (source_ / "near").string() + outside + real + "/src2",
                         }));
 }
+#endif
 
+#ifndef _WIN32  // Windows names ignore letter case: these are one file there.
 TEST_F(BuilderTest, NamesTheGameTakesForOneAreAllPackedWithAWarningEach) {
     for (const char* name : {"Data/Boss.lua", "data/boss.lua", "data/BOSS.lua", "a.txt", "A.TXT", "b.txt"}) {
         test::WriteFile(source_ / name, name);
@@ -323,6 +327,7 @@ TEST_F(BuilderTest, NamesTheGameTakesForOneAreAllPackedWithAWarningEach) {
                                   prefix + "\"Data/Boss.lua\" \"data/BOSS.lua\" \"data/boss.lua\"",
                               }));
 }
+#endif
 
 TEST_F(BuilderTest, ASourceThatIsNoFolderIsAnErrorAndKeepsTheEarlierVolume) {
     ExpectFailureKeepsTarget(source_.string() + ": cannot read the folder: No such file or directory");
@@ -353,7 +358,7 @@ TEST_F(BuilderTest, ASourceFileThatVanishedStopsTheBuild) {
     sink_.OnEntry = [this](const std::string& name) {
         if (name.empty()) std::filesystem::remove(source_ / "gone.txt");
     };
-    ExpectFailureKeepsTarget((source_ / "gone.txt").string() + ": cannot open: No such file or directory");
+    ExpectFailureKeepsTarget(test::Below(source_, "gone.txt") + ": cannot open: No such file or directory");
 }
 
 TEST_F(BuilderTest, ASourceFileThatShrankStopsTheBuild) {
@@ -385,30 +390,30 @@ TEST_F(BuilderTest, AFileWrittenToWhileTheBuildReadsItFailsTheBuild) {
             // The clock may not have moved on since the listing.
             std::filesystem::last_write_time(source_ / "grow.txt", listed + std::chrono::seconds(1));
         };
-        ExpectFailureKeepsTarget((source_ / "grow.txt").string() + ": " + c.Reason);
+        ExpectFailureKeepsTarget(test::Below(source_, "grow.txt") + ": " + c.Reason);
     }
 }
 
 TEST_F(BuilderTest, EveryNameTheCodePageCannotHoldIsReportedBeforeTheBuildFails) {
-    test::WriteFile(source_ / "\xE6\x97\xA5.txt", "x");
-    test::WriteFile(source_ / "\xE6\x9C\x88" / "inside.txt", "x");  // the folder's name alone is reported
-    test::WriteFile(source_ / "ok" / "\xE7\x81\xAB.txt", "x");
+    test::WriteFile(source_ / PathOfUtf8("\xE6\x97\xA5.txt"), "x");
+    test::WriteFile(source_ / PathOfUtf8("\xE6\x9C\x88") / "inside.txt", "x");  // the folder's name alone is reported
+    test::WriteFile(source_ / "ok" / PathOfUtf8("\xE7\x81\xAB.txt"), "x");
     ExpectFailureKeepsTarget(source_.string() + ": cannot be packed: 3 names have characters that windows-1252 cannot hold");
     std::vector<std::string> errors = sink_.Errors;
     std::sort(errors.begin(), errors.end());
     const std::string reason = ": cannot be stored in the volume: its name has characters that windows-1252 cannot hold";
     EXPECT_EQ(errors, (std::vector<std::string>{
-                          (source_ / "ok" / "\xE7\x81\xAB.txt").string() + reason,
-                          (source_ / "\xE6\x97\xA5.txt").string() + reason,
-                          (source_ / "\xE6\x9C\x88").string() + reason,
+                          test::Below(source_, "ok/\xE7\x81\xAB.txt") + reason,
+                          test::Below(source_, "\xE6\x97\xA5.txt") + reason,
+                          test::Below(source_, "\xE6\x9C\x88") + reason,
                       }));
-    std::filesystem::remove_all(source_ / "\xE6\x9C\x88");
+    std::filesystem::remove_all(source_ / PathOfUtf8("\xE6\x9C\x88"));
     std::filesystem::remove_all(source_ / "ok");
     std::filesystem::remove(target_);
-    test::WriteFile(source_ / "\xE6\x97\xA5.txt", "");
-    std::filesystem::remove(source_ / "\xE6\x97\xA5.txt");
+    test::WriteFile(source_ / PathOfUtf8("\xE6\x97\xA5.txt"), "");
+    std::filesystem::remove(source_ / PathOfUtf8("\xE6\x97\xA5.txt"));
 
-    test::WriteFile(source_ / "caf\xC3\xA9.txt", "x");
+    test::WriteFile(source_ / PathOfUtf8("caf\xC3\xA9.txt"), "x");
     Build();
     TR3PakVolume volume;
     test::OpenAndCollect(volume, target_.string());
@@ -446,6 +451,7 @@ TEST_F(BuilderTest, AStreamAsLongAsItsFileIsStoredRawInstead) {
     }
 }
 
+#ifndef _WIN32  // links as POSIX makes them, and permission bits
 TEST_F(BuilderTest, ALinkedTargetIsReplacedBehindItsLinkWithItsPermissions) {
     test::WriteFile(source_ / "a.txt", "a");
     test::WriteFile(dir_ / "mods" / "v3.pak", "earlier volume");
@@ -468,6 +474,7 @@ TEST_F(BuilderTest, ALinkedTargetIsReplacedBehindItsLinkWithItsPermissions) {
     EXPECT_TRUE(std::filesystem::is_symlink(target_));
     EXPECT_TRUE(std::filesystem::is_regular_file(dir_ / "mods" / "new.pak"));
 }
+#endif
 
 TEST_F(BuilderTest, ATargetThatIsNoRegularFileIsRefusedAndLeftAlone) {
     test::WriteFile(source_ / "a.txt", "a");
@@ -477,36 +484,33 @@ TEST_F(BuilderTest, ATargetThatIsNoRegularFileIsRefusedAndLeftAlone) {
         const char* Reason;
     };
     const Case cases[] = {
-        {"fifo", [](const std::filesystem::path& path) { return ::mkfifo(path.c_str(), 0644) == 0; },
+        {"fifo", [](const std::filesystem::path& path) { return test::MakeFifo(path); },
          "not a regular file"},
         {"folder", [](const std::filesystem::path& path) { return std::filesystem::create_directory(path); },
          "Is a directory"},
         {"device",
-         [](const std::filesystem::path& path) { return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; },
+         [](const std::filesystem::path& path) { return test::MakeNullDevice(path); },
          "not a regular file"},
         {"link to a fifo",
          [this](const std::filesystem::path& path) {
+             if (!test::MakeFifo(dir_ / "fifo2")) return false;
              std::filesystem::create_symlink("fifo2", path);
-             return ::mkfifo((dir_ / "fifo2").c_str(), 0644) == 0;
+             return true;
          },
          "not a regular file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Title);
         const std::filesystem::path target = dir_ / c.Title;
-        if (!c.Make(target)) continue;  // device nodes need privileges
-        struct stat before {};
-        ASSERT_EQ(::lstat(target.c_str(), &before), 0);
+        if (!c.Make(target)) continue;  // device nodes need privileges; Windows has no FIFOs
+        const test::FileIdentity before = test::FileIdentityOf(target);
         try {
             BuildVolumeFromFolder(source_.string(), target.string(), {}, codes_, sink_);
             ADD_FAILURE() << "no error";
         } catch (const IoError& error) {
             EXPECT_EQ(std::string(error.what()), target.string() + ": cannot create: " + c.Reason);
         }
-        struct stat after {};
-        ASSERT_EQ(::lstat(target.c_str(), &after), 0);
-        EXPECT_EQ(after.st_ino, before.st_ino);
-        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(test::FileIdentityOf(target), before);
     }
     EXPECT_EQ(LeftoverNames(), std::vector<std::string>{});
 }

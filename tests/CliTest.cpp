@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstring>
 #include <ctime>
@@ -124,7 +121,7 @@ TEST_F(CliTest, DamagedBlocksAreReportedAndCostExtractionOnlyTheirEntry) {
         EXPECT_EQ(test::ReadFile(out / "after.txt"), "fine");
         if (block.ExtractionFails) {
             EXPECT_EQ(result.Status, 2);
-            EXPECT_EQ(result.Err.rfind("Error: Cannot extract \"bad.bin\" to " + (out / "bad.bin").string() + ": ", 0),
+            EXPECT_EQ(result.Err.rfind("Error: Cannot extract \"bad.bin\" to " + test::Below(out, "bad.bin") + ": ", 0),
                       0u)
                 << result.Err;
             EXPECT_TRUE(result.Err.ends_with("\nr3pak: 1 of 3 files not extracted\n")) << result.Err;
@@ -313,7 +310,7 @@ TEST_F(CliTest, AVolumeThatDidNotOpenListsNothingAndIsNamedWithTheReason) {
         std::string Reason;
         bool Unopenable = false;  // the file itself, not what it holds
     };
-    ASSERT_EQ(::mkfifo((dir_ / "fifo.pak").c_str(), 0644), 0);
+    const bool fifos = test::MakeFifo(dir_ / "fifo.pak");  // Windows has none
     const Case cases[] = {
         {"short", Volume("short.pak", "short"),
          "Error: Read only 5 of 48 requested bytes! (0x00000000)\n"
@@ -339,6 +336,7 @@ TEST_F(CliTest, AVolumeThatDidNotOpenListsNothingAndIsNamedWithTheReason) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Title);
+        if (c.Path == (dir_ / "fifo.pak").string() && !fifos) continue;
         const std::string named = "Error: " + c.Path + ": cannot open the volume: " + c.Reason + "\n";
         const std::string told = c.Unopenable ? "Error: " + c.Path + ": " + c.Reason + "\n" : c.ReaderLines + named;
         RunResult result = R3pak({"list", c.Path});
@@ -390,8 +388,8 @@ TEST_F(CliTest, CheckAndInfoSpeakJson) {
     EXPECT_EQ(result.Status, 1);
     EXPECT_EQ(result.Err, "");
     EXPECT_EQ(result.Out,
-              "{\n  \"volume\": \"" + (dir_ / "w.pak").string() +
-                  "\",\n  \"messages\": [\n"
+              "{\n  \"volume\": " + nlohmann::json((dir_ / "w.pak").string()).dump() +
+                  ",\n  \"messages\": [\n"
                   "    {\n      \"kind\": \"warning\",\n"
                   "      \"text\": \"Unexpected value in Header.Unknown1 (0x0000000000000001)\"\n    },\n"
                   "    {\n      \"kind\": \"warning\",\n"
@@ -528,6 +526,7 @@ TEST_F(CliTest, ControlCharactersInNamesAreShownEscaped) {
     EXPECT_TRUE(std::filesystem::exists(dir_ / "out\x1b" / "evil\nError: fake"));
 }
 
+#ifndef _WIN32  // the shell, /dev/full and pipes closed early
 TEST_F(CliTest, AFailingStandardOutputIsAnError) {
     std::string warned = test::EmptyVolume();
     test::PatchU64(warned, 8, 1);
@@ -578,6 +577,7 @@ TEST_F(CliTest, TheNameLinesOfABuildNeverStopIt) {
         EXPECT_EQ(R3pak({"check", "--data", "out.pak"}).Status, 0);
     }
 }
+#endif
 
 TEST_F(CliTest, AnEmptyRootIsTheCurrentFolderAndIncludeTakesOneValue) {
     const std::string volume = SmallVolume();
@@ -678,8 +678,7 @@ TEST_F(CliTest, CreateLevelKeepsTheDefaultBytesAndLevelZeroStoresRaw) {
     for (int line = 0; line < 400; ++line) text += "line " + std::to_string(line * 7 % 13) + " of a script\n";
     test::WriteFile(dir_ / "src" / "script.lua", text);
     // An access time a day ahead stays as it is while the builds read the file.
-    struct timespec times[2] = {{::time(nullptr) + 86400, 0}, {0, UTIME_OMIT}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, (dir_ / "src" / "script.lua").c_str(), times, 0), 0);
+    test::SetFileTimes(dir_ / "src" / "script.lua", test::FileTimeOfUnixSeconds(::time(nullptr) + 86400), std::nullopt);
     const auto build = [&](const std::string& name, std::vector<std::string> level) {
         std::vector<std::string> arguments{"create", "-q", "src", "-o", name};
         arguments.insert(arguments.end(), level.begin(), level.end());
@@ -836,6 +835,7 @@ TEST_F(CliTest, ADryRunPlansWhatTheRealRunDoes) {
         std::string Err;
         std::string AfterA;  // a.txt after the real run; "" for none
         std::string Kept;    // the real run's count line
+        bool Links = false;  // whether Prepare makes links, which only POSIX makes here
     };
     const Case cases[] = {
         {"an empty root",
@@ -873,7 +873,8 @@ TEST_F(CliTest, ADryRunPlansWhatTheRealRunDoes) {
          "total: 2 create, 0 replace, 0 unchanged, 1 delete, 1 skip\n",
          "Warning: Entry would be written outside the root folder, entry skipped. (out/x.txt)\n",
          "",
-         ""},
+         "",
+         true},
         {"written, then deleted in one volume",
          nullptr,
          {again},
@@ -910,6 +911,7 @@ TEST_F(CliTest, ADryRunPlansWhatTheRealRunDoes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Title);
         const std::filesystem::path root = dir_ / fmt::format("root{}", index++);
+        if (c.Links && !test::kMakesLinks) continue;
         if (c.Prepare) c.Prepare(root);
         std::vector<std::string> arguments{"extract", "-C", root.string()};
         arguments.insert(arguments.end(), c.Arguments.begin(), c.Arguments.end());
@@ -935,6 +937,7 @@ TEST_F(CliTest, ADryRunPlansWhatTheRealRunDoes) {
             EXPECT_EQ(test::ReadFile(root / "a.txt"), c.AfterA);
         }
     }
+    if (!test::kMakesLinks) return;
     EXPECT_FALSE(std::filesystem::exists(dir_ / "root4-elsewhere" / "x.txt"));
     EXPECT_FALSE(std::filesystem::exists(dir_ / "root4" / "sub" / "new.txt"));
     EXPECT_EQ(test::ReadFile(dir_ / "root4" / "in" / "y.txt"), "L");
@@ -994,6 +997,31 @@ TEST_F(CliTest, CreatePatchOfABaseWritesTheNextNumber) {
 
     ASSERT_EQ(R3pak({"extract", "-q", "game.pak", "game.p00", "-C", "check"}).Status, 0);
     EXPECT_EQ(test::FilesBelow(dir_ / "check"), test::FilesBelow(dir_ / "work"));
+}
+
+// Folders and volumes named in any letters, given whole: the chain is
+// found, patched, extracted and compared under those names.
+TEST_F(CliTest, VolumesAndFoldersMayBeNamedInAnyLetters) {
+    const std::filesystem::path folder = dir_.Path() / PathOfUtf8("caf\xC3\xA9 \xE6\x97\xA5");
+    const auto named = [&folder](const std::string& name) { return Utf8OfPath(folder / PathOfUtf8(name)); };
+    test::WriteFile(folder / "src" / PathOfUtf8("\xC3\xA9t\xC3\xA9.txt"), "summer");
+    test::WriteFile(folder / "src" / "d" / "b.txt", "b");
+    ASSERT_EQ(R3pak({"create", "-q", named("src"), "-o", named("g\xC3\xA4me.pak")}).Status, 0);
+    ASSERT_EQ(R3pak({"extract", "-q", named("g\xC3\xA4me.pak"), "-C", named("work")}).Status, 0);
+    test::WriteFile(folder / "work" / "d" / "b.txt", "changed");
+
+    RunResult result = R3pak({"create", named("work"), "--patch-of", named("g\xC3\xA4me.pak")});
+    EXPECT_EQ(result.Status, 0) << result.Err;
+    EXPECT_EQ(result.Err, named("g\xC3\xA4me.p00") + ": 1 added or changed, 0 deleted\n");
+    EXPECT_EQ(R3pak({"list", named("g\xC3\xA4me.pak"), named("g\xC3\xA4me.p00")}).Out,
+              "\nd/\nd/b.txt\n\xC3\xA9t\xC3\xA9.txt\n");
+    EXPECT_EQ(R3pak({"cat", named("g\xC3\xA4me.pak") + "+" + named("g\xC3\xA4me.p00"), "d/b.txt"}).Out, "changed");
+    result = R3pak({"extract", "-q", named("g\xC3\xA4me.pak"), named("g\xC3\xA4me.p00"), "-C", named("check")});
+    EXPECT_EQ(result.Status, 0) << result.Err;
+    EXPECT_EQ(test::FilesBelow(folder / "check"), test::FilesBelow(folder / "work"));
+    result = R3pak({"diff", named("g\xC3\xA4me.pak"), named("work")});
+    EXPECT_EQ(result.Out, "changed d/b.txt (size 1 -> 7)\n");
+    EXPECT_EQ(R3pak({"cat", named("g\xC3\xA4me.pak"), "\xC3\xA9t\xC3\xA9.txt"}).Out, "summer");
 }
 
 TEST_F(CliTest, CreateUsageErrors) {
@@ -1151,6 +1179,8 @@ TEST_F(CliTest, CreateLeavesOutItsOwnVolumeAndTheTemporariesOfKilledRuns) {
               SortedLines(warning + "game.p00: the folder matches the volumes; no patch is written\n"));
 }
 
+// Windows names ignore letter case and hold no control characters.
+#ifndef _WIN32
 TEST_F(CliTest, CreateNamesEveryUnstorableNameAndEveryGroupTheGameTakesForOne) {
     test::WriteFile(dir_ / "src" / "Data" / "Boss.lua", "1");
     test::WriteFile(dir_ / "src" / "data" / "boss.lua", "2");
@@ -1175,6 +1205,7 @@ TEST_F(CliTest, CreateNamesEveryUnstorableNameAndEveryGroupTheGameTakesForOne) {
         << result.Err;
     EXPECT_EQ(test::ReadFile(dir_ / "out.pak"), earlier);
 }
+#endif
 
 }  // namespace
 }  // namespace zendrel

@@ -2,8 +2,6 @@
 // on exact output and exit status; and how a file is judged text.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -240,8 +238,8 @@ TEST_F(ConflictsTest, TextIsToldByTheInflatedContentOfBuiltPatches) {
     const auto write = [this](const std::string& name, const std::string& content) {
         std::filesystem::create_directories((dir_ / name).parent_path());
         test::WriteFile(dir_ / name, content);
-        const struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
-        ASSERT_EQ(::utimensat(AT_FDCWD, (dir_ / name).c_str(), times, 0), 0);
+        test::SetFileTimes(dir_ / name, test::FileTimeOfUnixSeconds(1000000000),
+                           test::FileTimeOfUnixSeconds(1000000000));
     };
     const auto r3pak = [this](const std::vector<std::string>& arguments) {
         std::vector<std::string> line{R3PAK_BINARY};

@@ -41,8 +41,8 @@ std::string GeneratedName(std::mt19937& random, int index) {
 }
 
 bool IsInside(const std::filesystem::path& path, const std::filesystem::path& root) {
-    const std::string resolved = std::filesystem::canonical(path).string();
-    const std::string base = std::filesystem::canonical(root).string() + "/";
+    const std::string resolved = Utf8OfPath(std::filesystem::canonical(path));
+    const std::string base = Utf8OfPath(std::filesystem::canonical(root) / "");  // with the system's separator
     return resolved.compare(0, base.size(), base) == 0;
 }
 
@@ -60,7 +60,7 @@ TEST(ContainmentProperty, EveryGeneratedNameIsRefusedOrWrittenInsideTheRoot) {
     for (int i = 0; i < kNames; ++i) {
         const std::string name = GeneratedName(random, i);
         if (const std::optional<std::string> target = BuildTargetPath(root.string(), name)) {
-            targets.insert(*target);
+            targets.insert(Utf8OfPath(PathOfUtf8(*target).make_preferred()));  // as a listing names it
         } else {
             ++refused;
         }
@@ -84,7 +84,7 @@ TEST(ContainmentProperty, EveryGeneratedNameIsRefusedOrWrittenInsideTheRoot) {
         if (!item.is_regular_file()) continue;
         if (item.path() == sandbox / "v.pak") continue;
         ASSERT_TRUE(IsInside(item.path(), root)) << item.path();
-        EXPECT_EQ(targets.count(item.path().string()), 1u) << item.path();  // exactly where the rule puts it
+        EXPECT_EQ(targets.count(Utf8OfPath(item.path())), 1u) << item.path();  // exactly where the rule puts it
         ++files;
     }
     EXPECT_EQ(files, sink.Written);

@@ -2,8 +2,6 @@
 // exit status.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -50,8 +48,8 @@ protected:
     }
 
     static void SetTime(const fs::path& path) {
-        const struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
-        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+        test::SetFileTimes(path, test::FileTimeOfUnixSeconds(1000000000),
+                           test::FileTimeOfUnixSeconds(1000000000));
     }
 
     test::RunResult R3pak(std::vector<std::string> arguments) {
@@ -110,8 +108,8 @@ TEST_F(DiffTest, QuickTrustsSizeAndTime) {
               "removed gone.txt\n"
               "changed grows.txt (size 1 -> 3)\n"
               "changed ro.txt (size 2 -> 2)\n");
-    const struct timespec later[2] = {{1000000002, 0}, {1000000002, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, (dir_ / "new/same.txt").c_str(), later, 0), 0);
+    test::SetFileTimes(dir_ / "new/same.txt", test::FileTimeOfUnixSeconds(1000000002),
+                       test::FileTimeOfUnixSeconds(1000000002));
     EXPECT_EQ(R3pak({"diff", "--quick", "old", "new", "-i", "same.txt"}).Out, "changed same.txt (size 4 -> 4)\n");
     EXPECT_EQ(R3pak({"diff", "old", "new", "-i", "same.txt"}).Status, 0);
 }

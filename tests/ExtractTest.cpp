@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
@@ -53,11 +52,21 @@ protected:
         return "";
     }
 
+#ifndef _WIN32
     static struct stat Stat(const std::filesystem::path& path) {
         struct stat info {};
         EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
         return info;
     }
+#endif
+
+    // Whether anyone, or the owner, may write the file.
+    static bool Writable(const std::filesystem::path& path, std::filesystem::perms who = kAnyone) {
+        return (std::filesystem::status(path).permissions() & who) != std::filesystem::perms::none;
+    }
+    static constexpr std::filesystem::perms kAnyone = std::filesystem::perms::owner_write |
+                                                      std::filesystem::perms::group_write |
+                                                      std::filesystem::perms::others_write;
 
     test::TempDir dir_;
     std::filesystem::path volumePath_ = dir_ / "v.pak";
@@ -82,13 +91,13 @@ TEST_F(ExtractTest, WritesContentTimesAndReadOnlyBit) {
     table.U32(1).File("packed.txt", 53, packed.size(), text.size(), kFile | AttrCompressed, 2);
     ExtractBytes(test::BuildVolume("hello" + packed, table.Bytes()));
 
-    const struct stat readOnly = Stat(root_ / "d" / "ro.txt");  // before reading moves the access time
+    const test::FileTimes readOnly = test::FileTimesOf(root_ / "d" / "ro.txt");  // before reading moves the access time
     EXPECT_EQ(test::ReadFile(root_ / "d" / "ro.txt"), "hello");
     EXPECT_EQ(test::ReadFile(root_ / "packed.txt"), text);
-    EXPECT_EQ(readOnly.st_mode & 0222, 0u);
-    EXPECT_EQ(FileTimeFromTimespec(readOnly.st_mtim), kTime);
-    EXPECT_EQ(FileTimeFromTimespec(readOnly.st_atim), kTime + 10);
-    EXPECT_NE(Stat(root_ / "packed.txt").st_mode & S_IWUSR, 0u);
+    EXPECT_FALSE(Writable(root_ / "d" / "ro.txt"));
+    EXPECT_EQ(readOnly.Write, kTime);
+    EXPECT_EQ(readOnly.Access, kTime + 10);
+    EXPECT_TRUE(Writable(root_ / "packed.txt", std::filesystem::perms::owner_write));
     EXPECT_EQ(sink_.Advances, 2);
     EXPECT_EQ(sink_.Bytes, 3005u);
     EXPECT_EQ(sink_.Warnings, std::vector<std::string>{});
@@ -96,7 +105,7 @@ TEST_F(ExtractTest, WritesContentTimesAndReadOnlyBit) {
 
 TEST_F(ExtractTest, DeletionEntriesDeleteTheirTargetOrWarnOnce) {
     test::WriteFile(root_ / "gone.txt", "old");
-    ::chmod((root_ / "gone.txt").c_str(), 0444);
+    test::MakeReadOnly(root_ / "gone.txt");
     ByteWriter table;
     table.Directory("", 1).Directory("dir/", 0, AttrVirtual | AttrDirectory | AttrDeleted).U32(0).U32(2);
     table.File("gone.txt", 48, 0, 0, kFile | AttrDeleted);
@@ -126,16 +135,15 @@ TEST_F(ExtractTest, EmptyFilesAndDirectories) {
     ExtractBytes(test::BuildVolume("", table.Bytes()));
 
     EXPECT_EQ(test::ReadFile(root_ / "empty.txt"), "");
-    const struct stat empty = Stat(root_ / "empty.txt");
-    EXPECT_NE(FileTimeFromTimespec(empty.st_mtim), kTime);
-    EXPECT_NE(empty.st_mode & S_IWUSR, 0u);
+    EXPECT_NE(test::FileTimesOf(root_ / "empty.txt").Write, kTime);
+    EXPECT_TRUE(Writable(root_ / "empty.txt", std::filesystem::perms::owner_write));
     EXPECT_FALSE(std::filesystem::exists(root_ / "hollow"));
     EXPECT_EQ(sink_.Advances, 0);
 }
 
 TEST_F(ExtractTest, ReplacesAnEarlierReadOnlyFile) {
     test::WriteFile(root_ / "a.txt", "older and longer");
-    ::chmod((root_ / "a.txt").c_str(), 0444);
+    test::MakeReadOnly(root_ / "a.txt");
     ByteWriter table;
     table.Directory("", 0).U32(1).File("a.txt", 48, 5, 5);
     ExtractBytes(test::BuildVolume("fresh", table.Bytes()));
@@ -166,13 +174,7 @@ TEST_F(ExtractTest, DataBeyondFourGigabytesIsReadFromItsTruePosition) {
     test::PatchU64(volume, 40, tableAt + table.Bytes().size());
 
     // A sparse file: the header, a hole, the data, then the table.
-    const int fd = ::open(volumePath_.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::pwrite(fd, volume.data(), 48, 0), 48);
-    ASSERT_EQ(::pwrite(fd, "far", 3, static_cast<off_t>(kFar)), 3);
-    const std::string rest = volume.substr(48);
-    ASSERT_EQ(::pwrite(fd, rest.data(), rest.size(), static_cast<off_t>(tableAt)), static_cast<ssize_t>(rest.size()));
-    ::close(fd);
+    test::WriteFileInPieces(volumePath_, {{0, volume.substr(0, 48)}, {kFar, "far"}, {tableAt, volume.substr(48)}});
     ExtractVolume();
     EXPECT_EQ(test::ReadFile(root_ / "far.txt"), "far");
 }
@@ -211,7 +213,7 @@ TEST_F(ExtractTest, DamagedDataEndsTheWalkAndKeepsWhatWasDone) {
             ADD_FAILURE() << "no error";
         } catch (const ExtractError& error) {
             const std::string expected =
-                "Cannot extract \"bad.txt\" to " + (root_ / "bad.txt").string() + ": " + c.Reason;
+                "Cannot extract \"bad.txt\" to " + test::Below(root_, "bad.txt") + ": " + c.Reason;
             EXPECT_EQ(std::string(error.what()).substr(0, expected.size()), expected);
         }
         EXPECT_EQ(test::ReadFile(root_ / "first.txt"), "ok");
@@ -301,7 +303,7 @@ TEST_F(ExtractTest, WorkersKeepTheOrderOfAWalkOneEntryAtATime) {
         std::filesystem::remove_all(root_);
         RecordingSink sink;
         EXPECT_EQ(ExtractionFailure(volume.Root(), threads, sink),
-                  "Cannot extract \"x/y\" to " + (root_ / "x" / "y").string() + ": " + (root_ / "x").string() +
+                  "Cannot extract \"x/y\" to " + test::Below(root_, "x/y") + ": " + test::Below(root_, "x") +
                       ": cannot create the folder: Not a directory");
         EXPECT_EQ(test::ReadFile(root_ / "a.txt"), "second");
         EXPECT_EQ(test::ReadFile(root_ / "x"), "first");
@@ -325,7 +327,7 @@ TEST_F(ExtractTest, RoundTripGivesTheSameTree) {
     const std::filesystem::path source = dir_ / "src";
     test::WriteFile(source / "scripts" / "main.lua", std::string(5000, 'l'));
     test::WriteFile(source / "tex" / "stone.dds", std::string(3000, 'd'));
-    test::WriteFile(source / "tex" / "ui" / "caf\xC3\xA9.txt", "small");
+    test::WriteFile(source / "tex" / "ui" / PathOfUtf8("caf\xC3\xA9.txt"), "small");
     test::WriteFile(source / "empty", "");
     SilentSink silent;
     BuildVolumeFromFolder(source.string(), volumePath_.string(), {}, codes_, silent);
@@ -336,11 +338,13 @@ TEST_F(ExtractTest, RoundTripGivesTheSameTree) {
         const auto extracted = root_ / std::filesystem::relative(item.path(), source);
         EXPECT_EQ(test::ReadFile(extracted), test::ReadFile(item.path())) << extracted;
         if (item.file_size() > 0) {
-            EXPECT_EQ(FileTimeFromTimespec(Stat(extracted).st_mtim), FileTimeFromTimespec(Stat(item.path()).st_mtim));
+            EXPECT_EQ(test::FileTimesOf(extracted).Write, test::FileTimesOf(item.path()).Write);
         }
     }
 }
 
+// Links as POSIX makes them, the umask and permission bits.
+#ifndef _WIN32
 TEST_F(ExtractTest, LinksBelowTheRootNeverLeadOutsideIt) {
     const std::filesystem::path outside = dir_ / "outside";
     ByteWriter table;
@@ -487,6 +491,7 @@ TEST_F(ExtractTest, AnEarlierFileThatIsAlreadyTheEntryIsKeptAsIfReplaced) {
         EXPECT_EQ(sink.Warnings, std::vector<std::string>{});
     }
 }
+#endif
 
 // What a killed run left beside a file is taken away when the file is put in
 // place; a temporary file of a running process, or beside a name the
@@ -496,7 +501,7 @@ TEST_F(ExtractTest, LeftoversOfKilledRunsBesideAPlacedFileAreRemoved) {
     const std::vector<std::string> leftovers = {fmt::format("d/.a.txt.zendrel-{}-0", ended),
                                                 fmt::format("d/.a.txt.zendrel-{}-7", ended)};
     const std::vector<std::string> kept = {fmt::format("d/.other.txt.zendrel-{}-0", ended),
-                                           fmt::format("d/.a.txt.zendrel-{}-1", ::getpid()), "d/.a.txt.zendrel-x-1"};
+                                           fmt::format("d/.a.txt.zendrel-{}-1", CurrentProcessId()), "d/.a.txt.zendrel-x-1"};
     for (const std::string& name : leftovers) test::WriteFile(root_ / name, "left by a killed run");
     for (const std::string& name : kept) test::WriteFile(root_ / name, "not ours to remove");
     ByteWriter table;

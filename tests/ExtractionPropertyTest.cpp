@@ -4,7 +4,6 @@
 // diff finds equal, -k leaves every file that stood there before as it was,
 // and a second run finds everything in place.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <fmt/format.h>
 
@@ -106,16 +105,15 @@ Contents Present(const Contents& contents) {
 }
 
 struct Identity {
-    ino_t Inode;
-    std::int64_t Modified;
-    bool operator==(const Identity& other) const { return Inode == other.Inode && Modified == other.Modified; }
+    test::FileIdentity File;
+    test::FileTimes Times;
+    bool operator==(const Identity& other) const {
+        return File.Inode == other.File.Inode && Times.Write == other.Times.Write &&
+               Times.WriteNanoseconds == other.Times.WriteNanoseconds;
+    }
 };
 
-Identity IdentityOf(const fs::path& path) {
-    struct stat info {};
-    EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
-    return {info.st_ino, info.st_mtim.tv_sec * 1000000000LL + info.st_mtim.tv_nsec};
-}
+Identity IdentityOf(const fs::path& path) { return {test::FileIdentityOf(path), test::FileTimesOf(path)}; }
 
 struct Outcome {
     std::vector<std::string> Actions;  // "Create a.txt"

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <fmt/format.h>
 
@@ -24,11 +23,13 @@ using test::VolumeFile;
 constexpr std::uint32_t kDeleted = AttrVirtual | AttrArchive | AttrDeleted;
 constexpr std::uint32_t kReadOnly = AttrVirtual | AttrArchive | AttrReadOnly;
 
+#ifndef _WIN32
 struct stat Stat(const fs::path& path) {
     struct stat info {};
     EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
     return info;
 }
+#endif
 
 class ExtractionTest : public ::testing::Test {
 protected:
@@ -179,6 +180,8 @@ TEST_F(ExtractionTest, TheDryRunSaysWhatTheRunDoesAndOverItsResultAllIsUnchanged
     EXPECT_EQ(test::FilesBelow(root), result);
 }
 
+// Permission bits and the umask, as POSIX has them.
+#ifndef _WIN32
 // Keeping a file is right only where replacing it would give the same: its
 // content, and the times and permissions of a new file.
 TEST_F(ExtractionTest, AFileAlreadyInPlaceIsKeptWhenReplacingItWouldChangeNothing) {
@@ -234,6 +237,7 @@ TEST_F(ExtractionTest, AFileAlreadyInPlaceIsKeptWhenReplacingItWouldChangeNothin
         EXPECT_EQ(after.st_ino == inode, std::string(c.Action) == "unchanged");
     }
 }
+#endif
 
 // Names relative to a directory, as a file manager extracts what a folder
 // shows; a patch's deletion below it meets the file where the write put it.

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <fmt/format.h>
 
 #include "TestSupport.h"
@@ -114,11 +111,9 @@ TEST_F(PatchBuildTest, ChangedAddedAndDeletedFilesAndOnlyTheirFolders) {
 TEST_F(PatchBuildTest, SizeAndTimeAreTrustedUnlessChecksumAsks) {
     StartFrom({{"a.txt", "same size"}, {"b.txt", "b"}});
     const auto a = dir_ / "work" / "a.txt";
-    struct stat before {};
-    ASSERT_EQ(::stat(a.c_str(), &before), 0);
+    const test::FileTimes before = test::FileTimesOf(a);
     test::WriteFile(a, "SAME SIZE");
-    const struct timespec times[2] = {before.st_atim, before.st_mtim};
-    ASSERT_EQ(::utimensat(AT_FDCWD, a.c_str(), times, 0), 0);
+    test::SetFileTimes(a, before);
     EXPECT_TRUE(Patch().Empty());
 
     PatchOptions checksum;
@@ -165,6 +160,7 @@ TEST_F(PatchBuildTest, ARenameThatOnlyChangesCaseDeletesFirst) {
 // A name the chain spells otherwise meets the file extraction wrote for it;
 // what extraction skips, on either side, the patch leaves out with
 // extraction's warning.
+#ifndef _WIN32  // a colon cannot be in a Windows name
 TEST_F(PatchBuildTest, NamesAreComparedWhereExtractionPutsThem) {
     test::ByteWriter table;
     table.Directory("", 0).U32(4);
@@ -185,6 +181,7 @@ TEST_F(PatchBuildTest, NamesAreComparedWhereExtractionPutsThem) {
                                  "Entry would be written outside the root folder, entry skipped. (C:y)",
                              }));
 }
+#endif
 
 TEST_F(PatchBuildTest, WhatCannotBePatchedIsRefusedAndTheTargetKept) {
     StartFrom({{"f", "file"}, {"d/x.txt", "x"}, {"k.txt", "k"}});
@@ -280,6 +277,7 @@ TEST_F(PatchBuildTest, AStopEndsEveryStageBeforeAnythingIsWritten) {
     }
 }
 
+#ifndef _WIN32  // Windows names ignore letter case: A.TXT and a.txt are one file there.
 TEST_F(PatchBuildTest, ThePatchLeavesOutTemporariesAndWarnsOfNamesTakenForOne) {
     StartFrom({{"a.txt", "a"}});
     const std::string leftover = fmt::format(".a.txt.zendrel-{}-0", test::EndedProcessId());
@@ -295,6 +293,7 @@ TEST_F(PatchBuildTest, ThePatchLeavesOutTemporariesAndWarnsOfNamesTakenForOne) {
               std::string::npos);
     EXPECT_EQ(sink.Warnings.at(1), "the game takes these for one file, as it ignores letter case: \"A.TXT\" \"a.txt\"");
 }
+#endif
 
 }  // namespace
 }  // namespace zendrel

@@ -3,8 +3,6 @@
 // exactly the edited folder's files, content and read-only bit.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 
 #include <map>
 #include <random>
@@ -127,9 +125,8 @@ private:
         fs::create_directories(file.parent_path());
         if (fs::exists(file)) fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
         test::WriteFile(file, content);
-        const struct timespec time { kLongAgo + ++clock_, 0 };
-        const struct timespec times[2] = {time, time};
-        ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+        const FILETIME time = test::FileTimeOfUnixSeconds(kLongAgo + ++clock_);
+        test::SetFileTimes(file, time, time);
     }
 
     void AddFile(const fs::path& folder) {

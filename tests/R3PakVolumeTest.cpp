@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <fstream>
 #include <string>
 
@@ -343,7 +340,7 @@ TEST_F(ReaderTest, ASecondOpenEmptiesTheFirstTreeFirst) {
 
 TEST_F(ReaderTest, AnOpenVolumeCannotBeLockedForWriting) {
     OpenBytes(SmallVolume());
-    FileHandle other(::open(path_.c_str(), O_RDWR));
+    FileHandle other = test::OpenToReadAndWrite(path_);
     ASSERT_TRUE(other.IsValid());
     EXPECT_FALSE(test::LockForWriting(other.Get()));
     volume_.Close();
@@ -352,7 +349,7 @@ TEST_F(ReaderTest, AnOpenVolumeCannotBeLockedForWriting) {
 
 TEST_F(ReaderTest, AVolumeLockedForWritingIsInUse) {
     test::WriteFile(path_, SmallVolume());
-    FileHandle writer(::open(path_.c_str(), O_RDWR));
+    FileHandle writer = test::OpenToReadAndWrite(path_);
     ASSERT_TRUE(test::LockForWriting(writer.Get()));
     EXPECT_EQ(test::Render(test::OpenAndCollect(volume_, path_.string())),
               "E: Failed to open the volume for read access! (0x0000000B)\n");

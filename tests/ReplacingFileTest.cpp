@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 
 #include "TestSupport.h"
@@ -13,13 +11,13 @@ namespace {
 
 std::vector<std::string> NamesIn(const std::filesystem::path& folder) {
     std::vector<std::string> names;
-    for (const auto& item : std::filesystem::directory_iterator(folder)) names.push_back(item.path().filename());
+    for (const auto& item : std::filesystem::directory_iterator(folder)) names.push_back(item.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
 
 void WriteAll(ReplacingFile& file, const std::string& bytes) {
-    ASSERT_EQ(::write(file.Fd(), bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ASSERT_TRUE(test::WriteAll(file.Fd(), bytes));
 }
 
 // The target changes only on Commit, and nothing else is ever left in its folder.
@@ -73,6 +71,7 @@ TEST(ReplacingFileTest, CommitSaysWhatItDidAndKeepLeavesAnythingInPlace) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
+        if (c.earlier == Earlier::Link && !test::kMakesLinks) continue;
         test::TempDir dir;
         const std::filesystem::path target = dir / "t.bin";
         if (c.earlier == Earlier::File) test::WriteFile(target, "old");

@@ -251,15 +251,35 @@ void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write " + path.string());
+    if (!out) throw std::runtime_error("cannot write " + Utf8OfPath(path));
 }
 
 std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path.string());
+    if (!in) throw std::runtime_error("cannot read " + Utf8OfPath(path));
     std::ostringstream content;
     content << in.rdbuf();
     return content.str();
+}
+
+std::string Below(const std::filesystem::path& folder, const std::string& relative) {
+    return Utf8OfPath(folder) + "/" + relative;
+}
+
+void WriteFileInPieces(const std::filesystem::path& path,
+                       const std::vector<std::pair<std::uint64_t, std::string>>& pieces) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    for (const auto& [offset, bytes] : pieces) {
+        out.seekp(static_cast<std::streamoff>(offset));
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    if (!out) throw std::runtime_error("cannot write " + Utf8OfPath(path));
+}
+
+void MakeReadOnly(const std::filesystem::path& path) {
+    using std::filesystem::perms;
+    std::filesystem::permissions(path, perms::owner_write | perms::group_write | perms::others_write,
+                                 std::filesystem::perm_options::remove);
 }
 
 FileTree FilesBelow(const std::filesystem::path& root) {
@@ -269,7 +289,9 @@ FileTree FilesBelow(const std::filesystem::path& root) {
         if (!item.is_regular_file()) continue;
         const bool readOnly =
             (item.status().permissions() & std::filesystem::perms::owner_write) == std::filesystem::perms::none;
-        files[std::filesystem::relative(item.path(), root).string()] = {ReadFile(item.path()), readOnly};
+        // Named with "/" as the volumes name them, on Windows too.
+        const std::u8string name = std::filesystem::relative(item.path(), root).generic_u8string();
+        files[std::string(name.begin(), name.end())] = {ReadFile(item.path()), readOnly};
     }
     return files;
 }

@@ -6,12 +6,15 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "extract/EntryExtractor.h"
+#include "platform/FileHandle.h"
 #include "platform/FileSystem.h"
+#include "platform/Utf8Path.h"
 #include "volume/Operation.h"
 #include "volume/R3PakCls.h"
 #include "volume/R3PakDef.h"
@@ -99,6 +102,64 @@ bool LockForWriting(NativeFile file);
 
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
 std::string ReadFile(const std::filesystem::path& path);
+
+// How the program names a file below a folder it was given: the folder as
+// given, then "/" and the relative name, on Windows too.
+std::string Below(const std::filesystem::path& folder, const std::string& relative);
+
+// Writes Pieces at their offsets into a new file, leaving holes between.
+void WriteFileInPieces(const std::filesystem::path& path,
+                       const std::vector<std::pair<std::uint64_t, std::string>>& pieces);
+// Takes every write permission away: on Windows, sets the read-only attribute.
+void MakeReadOnly(const std::filesystem::path& path);
+
+// A file's access and write times, with the nanoseconds below the 100 ns of
+// a FILETIME where the system keeps them, so that times read and set again
+// are the file's own to the last digit. Links are followed.
+struct FileTimes {
+    FILETIME Access = 0;
+    FILETIME Write = 0;
+    unsigned AccessNanoseconds = 0;  // 0 to 99
+    unsigned WriteNanoseconds = 0;
+    bool operator==(const FileTimes&) const = default;
+};
+FileTimes FileTimesOf(const std::filesystem::path& path);
+void SetFileTimes(const std::filesystem::path& path, const FileTimes& times);
+// A time left out stays as it is.
+void SetFileTimes(const std::filesystem::path& path, std::optional<FILETIME> access, std::optional<FILETIME> write);
+constexpr FILETIME FileTimeOfUnixSeconds(std::int64_t seconds) {
+    return static_cast<FILETIME>(static_cast<std::int64_t>(kUnixEpochAsFileTime) + seconds * 10'000'000);
+}
+
+// What tells one file from another, and what kind of file it is (mode bits
+// or attributes), of the name itself: a link is not followed.
+struct FileIdentity {
+    std::uint64_t Device = 0;
+    std::uint64_t Inode = 0;
+    std::uint64_t Kind = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+FileIdentity FileIdentityOf(const std::filesystem::path& path);
+
+// Special files at Path; false where the system has none or the process may
+// not make them (a FIFO; a device like /dev/null).
+bool MakeFifo(const std::filesystem::path& path);
+bool MakeNullDevice(const std::filesystem::path& path);
+
+// Opens an existing file to read and write, sharing it, as another program would.
+FileHandle OpenToReadAndWrite(const std::filesystem::path& path);
+// Writes all of Bytes at the file's current position.
+bool WriteAll(NativeFile file, const std::string& bytes);
+
+// Whether the tests can make links: std::filesystem makes none on Windows.
+#ifdef _WIN32
+inline constexpr bool kMakesLinks = false;
+#else
+inline constexpr bool kMakesLinks = true;
+#endif
+
+// The id of a process other than this one that runs as long as the tests do.
+ProcessId RunningProcessId();
 
 // The regular files below Root by relative path: content, and whether the
 // owner may not write it.

@@ -5,13 +5,14 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "builder/R3PakDirVolume.h"
 #include "builder/FileInfo.h"
 #include "builder/NameClashes.h"
+#include "builder/R3PakDirVolume.h"
 #include "platform/FileHandle.h"
 #include "platform/FileSystem.h"
 #include "platform/IoError.h"
 #include "platform/ReplacingFile.h"
+#include "platform/Utf8Path.h"
 
 namespace zendrel {
 
@@ -31,16 +32,16 @@ void RequireSourceFolder(const std::string& source) {
 }
 
 std::string ResolveVolumeTarget(const std::string& target) {
-    std::filesystem::path current(target);
+    std::filesystem::path current = PathOfUtf8(target);
     for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-        const FileStatus status = StatusOfPath(current.string(), Links::DoNotFollow);
-        if (status.Kind == FileKind::Missing) return current.string();
+        const FileStatus status = StatusOfPath(Utf8OfPath(current), Links::DoNotFollow);
+        if (status.Kind == FileKind::Missing) return Utf8OfPath(current);
         if (status.Kind != FileKind::Link) {
             if (status.Kind != FileKind::Regular) {
                 throw IoError(target, "cannot create",
                               status.Kind == FileKind::Directory ? "Is a directory" : "not a regular file");
             }
-            return current.string();
+            return Utf8OfPath(current);
         }
         std::error_code error;
         const std::filesystem::path next = std::filesystem::read_symlink(current, error);
@@ -54,10 +55,10 @@ BuildTarget DescribeTarget(const std::string& volumePath) {
     BuildTarget target;
     const FileInfo existing = QueryFileInfo(volumePath, "");
     if (existing.Kind == FileKind::Regular) target.File = FileIdentity{existing.Device, existing.Inode};
-    const std::filesystem::path path(volumePath);
-    const FileInfo folder = QueryFileInfo(path.has_parent_path() ? path.parent_path().string() : ".", "");
+    const std::filesystem::path path = PathOfUtf8(volumePath);
+    const FileInfo folder = QueryFileInfo(path.has_parent_path() ? Utf8OfPath(path.parent_path()) : ".", "");
     if (folder.Kind == FileKind::Directory) target.Folder = FileIdentity{folder.Device, folder.Inode};
-    target.Name = path.filename().string();
+    target.Name = Utf8OfPath(path.filename());
     return target;
 }
 

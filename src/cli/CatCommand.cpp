@@ -11,6 +11,7 @@
 #include "cli/ContentWriter.h"
 #include "cli/PatternOptions.h"
 #include "platform/ControlEscape.h"
+#include "platform/Utf8Path.h"
 #include "volume/EntryWalk.h"
 
 namespace zendrel::cli {
@@ -61,7 +62,7 @@ public:
         // "cat a.pak a.p00 NAME" meant a chain.
         for (const std::string& name : patterns.UnmatchedIncludes()) {
             std::error_code ignored;
-            if (!std::filesystem::is_regular_file(name, ignored)) continue;
+            if (!std::filesystem::is_regular_file(PathOfUtf8(name), ignored)) continue;
             context.ReportUtf8(TR3PakMessageKind::mkHint,
                                EscapeControls(name) + " is a file here: cat names a chain as " +
                                    EscapeControls(volumes_.Operands.front()) + "+" + EscapeControls(name),

@@ -5,6 +5,7 @@
 #include "cli/DashOperand.h"
 #include "platform/FileHandle.h"
 #include "platform/IoError.h"
+#include "platform/Utf8Path.h"
 #include "volume/ChainOrder.h"
 #include "volume/PatchNames.h"
 
@@ -77,7 +78,7 @@ std::unique_ptr<VolumeChain> OpenChain(const std::vector<std::string>& volumes, 
     };
     std::vector<std::string> paths = volumes;
     if (how.Absolute) {
-        for (std::string& path : paths) path = std::filesystem::absolute(path).string();
+        for (std::string& path : paths) path = Utf8OfPath(std::filesystem::absolute(PathOfUtf8(path)));
     }
     auto chain = std::make_unique<VolumeChain>();
     chain->OnMessage = std::move(how.Messages);

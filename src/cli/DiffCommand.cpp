@@ -15,6 +15,7 @@
 #include "cli/PatternOptions.h"
 #include "cli/StopSignal.h"
 #include "platform/ControlEscape.h"
+#include "platform/Utf8Path.h"
 
 namespace zendrel::cli {
 
@@ -75,7 +76,7 @@ public:
         // A folder's scanned tree is the largest thing held for a moment:
         // it goes first, before a chain is read beside it.
         std::error_code ignored;
-        const bool newFirst = std::filesystem::is_directory(newSide_, ignored);
+        const bool newFirst = std::filesystem::is_directory(PathOfUtf8(newSide_), ignored);
         const auto open = [&](bool old) {
             return old ? Open(oldSide_, withPatches_, before, context, sink)
                        : Open(newSide_, withPatches_, after, context, sink);
@@ -112,7 +113,7 @@ private:
     static bool Open(const std::string& argument, bool withPatches, Version& version, CliContext& context,
                      CliSink& sink) {
         std::error_code ignored;
-        if (std::filesystem::is_directory(argument, ignored)) {
+        if (std::filesystem::is_directory(PathOfUtf8(argument), ignored)) {
             // The comments are never compared, and the tree is not needed
             // once its files are listed.
             auto folder = std::make_unique<TR3PakDirEntry>(nullptr);

@@ -6,6 +6,7 @@
 
 #include "platform/ControlEscape.h"
 #include "platform/FileSystem.h"
+#include "platform/Utf8Path.h"
 #include "volume/PatchNames.h"
 
 namespace zendrel {
@@ -24,7 +25,7 @@ struct VolumeIdentity {
         Exists = status.Kind != FileKind::Missing;
         Device = status.Device;
         Inode = status.Inode;
-        Path = std::filesystem::path(path).lexically_normal().string();
+        Path = Utf8OfPath(PathOfUtf8(path).lexically_normal());
     }
     bool operator==(const VolumeIdentity& other) const {
         if (Exists && other.Exists) return Device == other.Device && Inode == other.Inode;
@@ -35,21 +36,23 @@ struct VolumeIdentity {
 std::string Shown(const std::string& path) { return EscapeControls(path); }
 
 std::string FileStem(const std::string& volumePath) {
-    return std::filesystem::path(SplitVolumeName(volumePath).Stem).filename().string();
+    return Utf8OfPath(PathOfUtf8(SplitVolumeName(volumePath).Stem).filename());
 }
 
 // The stem with its folder: a patch belongs beside its base.
 std::string FullStem(const std::string& volumePath) {
     std::error_code ignored;
-    const std::filesystem::path path = std::filesystem::absolute(volumePath, ignored).lexically_normal();
-    return SplitVolumeName(path.string()).Stem;
+    const std::filesystem::path path = std::filesystem::absolute(PathOfUtf8(volumePath), ignored).lexically_normal();
+    return SplitVolumeName(Utf8OfPath(path)).Stem;
 }
 
 }  // namespace
 
 std::vector<std::string> SplitChainOperand(const std::string& operand) {
     std::error_code ignored;
-    if (operand.find('+') == std::string::npos || std::filesystem::exists(operand, ignored)) return {operand};
+    if (operand.find('+') == std::string::npos || std::filesystem::exists(PathOfUtf8(operand), ignored)) {
+        return {operand};
+    }
     std::vector<std::string> volumes;
     std::size_t start = 0;
     for (std::size_t plus = operand.find('+'); plus != std::string::npos; plus = operand.find('+', start)) {
