@@ -111,14 +111,18 @@ TEST_F(WindowsExtractionTest, EachAttributeBitAndTimeReachesTheFile) {
         const DWORD shown = ::GetFileAttributesW(path.c_str()) & 0x27;
         EXPECT_EQ(UnderWine() ? shown & ~DWORD{FILE_ATTRIBUTE_ARCHIVE} : shown,
                   UnderWine() ? c.bits & ~DWORD{FILE_ATTRIBUTE_ARCHIVE} : c.bits);
-        if ((c.bits & FILE_ATTRIBUTE_ARCHIVE) != 0) EXPECT_NE(shown & FILE_ATTRIBUTE_ARCHIVE, 0u);
+        if ((c.bits & FILE_ATTRIBUTE_ARCHIVE) != 0) {
+            EXPECT_NE(shown & FILE_ATTRIBUTE_ARCHIVE, 0u);
+        }
         const HANDLE file = ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                           0, nullptr);
         ASSERT_NE(file, INVALID_HANDLE_VALUE);
         ::FILETIME times[3];
         ASSERT_TRUE(::GetFileTime(file, &times[0], &times[1], &times[2]));
         ::CloseHandle(file);
-        if (!UnderWine()) EXPECT_EQ(FileTimeOf(times[0]), creation);
+        if (!UnderWine()) {
+            EXPECT_EQ(FileTimeOf(times[0]), creation);
+        }
         EXPECT_EQ(FileTimeOf(times[1]), access);
         EXPECT_EQ(FileTimeOf(times[2]), write);
         EXPECT_EQ(test::ReadFile(path), "content");
@@ -287,7 +291,9 @@ TEST(WindowsCodePageTest, ConversionsAgreeWithIconv) {
         SCOPED_TRACE(std::string(c.codePage) + " " + c.bytes);
         const CodePage codes(c.codePage);
         EXPECT_EQ(codes.ToUtf8(c.bytes), c.utf8);
-        if (c.utf8) EXPECT_EQ(codes.FromUtf8(*c.utf8), c.bytes);
+        if (c.utf8) {
+            EXPECT_EQ(codes.FromUtf8(*c.utf8), c.bytes);
+        }
     }
 }
 

@@ -27,6 +27,7 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
+#include "OwnSettings.h"
 #include "WindowFixture.h"
 #include "platform/CodePage.h"
 #include "ui/browser/BrowserActions.h"
@@ -49,7 +50,7 @@ class BrowserFeaturesTest : public test::WindowFixture {
 protected:
     // The window in English, active, so that its shortcuts reach it.
     std::unique_ptr<TfrmMain> StartActive(const QStringList& arguments = {}, bool english = true) {
-        QSettings("R3Zendrel", "Zendrel").setValue("Language", english ? "EN" : "RU");
+        test::OwnSettings().setValue("Language", english ? "EN" : "RU");
         auto window = Start(arguments);
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -326,7 +327,7 @@ TEST_F(CodePageTest, ChoosingACodePageDecodesTheNamesAtOnce) {
     EXPECT_EQ(window->Shown().TreeModel().index(0, 0, window->Shown().TreeModel().index(0, 0)).data().toString(),
               QString::fromUtf8("текстуры"));
     EXPECT_EQ(Cell(*window, List(*window)->currentIndex().row(), 0), QString::fromUtf8("торговец_оружием.lua"));
-    EXPECT_EQ(QSettings("R3Zendrel", "Zendrel").value("CodePage").toString(), "windows-1251");
+    EXPECT_EQ(test::OwnSettings().value("CodePage").toString(), "windows-1251");
     EXPECT_EQ(window->Shown().Codes().Name(), "windows-1251");
     EXPECT_EQ(Find<CodePageBox>(*window, "cbCreateCodePage")->Current(), "windows-1251");  // what Create writes in
 
@@ -344,7 +345,7 @@ TEST_F(CodePageTest, DetectChoosesTheCodePageOfTheNamesAndSaysSo) {
         QStringList{"Code page|The names are written in code page windows-1251; it is now in use for this volume."});
     EXPECT_EQ(window->Browser().CodePages->Current(), "windows-1251");
     EXPECT_EQ(ListNames(*window).front(), QString::fromUtf8("текстуры"));
-    EXPECT_FALSE(QSettings("R3Zendrel", "Zendrel").contains("CodePage"));
+    EXPECT_FALSE(test::OwnSettings().contains("CodePage"));
 
     // The next volume is read in the stored code page again.
     modals_.Seen.clear();

@@ -29,6 +29,7 @@
 #include <cstring>
 #include <functional>
 
+#include "OwnSettings.h"
 #include "WindowFixture.h"
 #include "builder/VolumeBuild.h"
 #include "ui/browser/BrowserActions.h"
@@ -83,7 +84,7 @@ TEST_F(MainFormTest, StartUpLanguageFollowsTheStoredValue) {
         {QVariant(7), "Извлечь все", "RU"},
     };
     for (const Case& c : cases) {
-        QSettings settings("R3Zendrel", "Zendrel");
+        QSettings settings = test::OwnSettings();
         if (c.Stored.isValid()) {
             settings.setValue("Language", c.Stored);
         } else {
@@ -92,7 +93,7 @@ TEST_F(MainFormTest, StartUpLanguageFollowsTheStoredValue) {
         settings.sync();
         auto window = Start();
         EXPECT_EQ(Find<QPushButton>(*window, "btnExtractAll")->text(), QString::fromUtf8(c.Caption));
-        EXPECT_EQ(QSettings("R3Zendrel", "Zendrel").value("Language").toString(), c.Rewritten);
+        EXPECT_EQ(test::OwnSettings().value("Language").toString(), c.Rewritten);
     }
 }
 
@@ -570,7 +571,7 @@ TEST_F(MainFormTest, TheQuestionBeforeReplacingNamesAFileThatIsNoVolume) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Fragment);
         const QString target = Write(c.Name, c.Content);
-        QSettings("R3Zendrel", "Zendrel").setValue("Language", c.Language);
+        test::OwnSettings().setValue("Language", c.Language);
         auto window = Start();
         Trigger(*window, "mmiCreateMode");
         auto* folders = Find<QTreeView>(*window, "trvFolders");
@@ -616,16 +617,18 @@ TEST_F(MainFormTest, TheWindowKeepsTheBoundariesOfTheCore) {
                                                  ": cannot read the folder: No such file or directory")});
     EXPECT_EQ(zendrel::test::ReadFile(dir_ / "kept.pak"), "earlier volume");
 
-    ASSERT_EQ(::mkfifo((dir_ / "fifo.pak").c_str(), 0644), 0);
-    const QString fifo = QString::fromStdString((dir_ / "fifo.pak").string());
-    window->SetChooseSaveFile([&fifo] { return fifo; });
-    MessageBox::SetNextAnswer(QMessageBox::Ok);
-    Click(*window, "btnCreate");
-    const QStringList asked = MessageBox::TakeAnswered();
-    ASSERT_EQ(asked.size(), 1);
-    EXPECT_TRUE(asked[0].endsWith("fifo.pak: cannot create: not a regular file")) << asked[0].toStdString();
-    EXPECT_TRUE(modals_.Seen.isEmpty());
-    EXPECT_TRUE(std::filesystem::is_fifo(dir_ / "fifo.pak"));
+    // Windows has no FIFOs.
+    if (zendrel::test::MakeFifo(dir_ / "fifo.pak")) {
+        const QString fifo = QString::fromStdString((dir_ / "fifo.pak").string());
+        window->SetChooseSaveFile([&fifo] { return fifo; });
+        MessageBox::SetNextAnswer(QMessageBox::Ok);
+        Click(*window, "btnCreate");
+        const QStringList asked = MessageBox::TakeAnswered();
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_TRUE(asked[0].endsWith("fifo.pak: cannot create: not a regular file")) << asked[0].toStdString();
+        EXPECT_TRUE(modals_.Seen.isEmpty());
+        EXPECT_TRUE(std::filesystem::is_fifo(dir_ / "fifo.pak"));
+    }
 
     // A link below the root that leads outside it is never followed, and a
     // hostile name cannot forge lines in the log.
@@ -697,7 +700,7 @@ TEST_F(MainFormTest, VerifyDataReadsEveryBlockAndReportsInTheLog) {
 // Chosen or named on the command line, a FIFO is refused at once and said
 // so; only a path where nothing is opens nothing and says nothing.
 TEST_F(MainFormTest, AFifoAsVolumeIsRefusedAtOnce) {
-    ASSERT_EQ(::mkfifo((dir_ / "fifo.pak").c_str(), 0644), 0);
+    if (!zendrel::test::MakeFifo(dir_ / "fifo.pak")) GTEST_SKIP() << "the system has no FIFOs";
     const QString fifo = QString::fromStdString((dir_ / "fifo.pak").string());
     const QStringList refused{QString::fromUtf8("Log|Ошибка: Failed to open the volume for read access! (0x0000001D)")};
     {

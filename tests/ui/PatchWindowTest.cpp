@@ -15,6 +15,7 @@
 #include <QTreeView>
 #include <QtTest/QTest>
 
+#include "OwnSettings.h"
 #include "JobWait.h"
 #include "ModalWatcher.h"
 #include "TestSupport.h"
@@ -41,7 +42,7 @@ constexpr std::uint32_t kDeleted = AttrVirtual | AttrArchive | AttrDeleted;
 class PatchWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        QSettings(QSettings::UserScope, "R3Zendrel", "Zendrel").clear();
+        test::OwnSettings().clear();
         QSettings(QSettings::UserScope, "Quenmark", "Ravnor III").clear();
         QSettings(QSettings::SystemScope, "Quenmark", "Ravnor III").clear();
     }
@@ -298,7 +299,7 @@ TEST_F(PatchWindowTest, APatchIsWrittenInTheCodePageItsBaseIsReadIn) {
     Trigger(*window, "mmiOpen");
     Trigger(*window, "mmiDetectCodePage");
     EXPECT_EQ(window->Shown().Codes().Name(), "UTF-8");
-    EXPECT_FALSE(QSettings("R3Zendrel", "Zendrel").contains("CodePage"));
+    EXPECT_FALSE(test::OwnSettings().contains("CodePage"));
     chosen = Path("base.pak");
     Trigger(*window, "mmiOpen");
     EXPECT_EQ(window->Shown().Codes().Name(), "windows-1252");

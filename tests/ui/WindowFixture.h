@@ -11,6 +11,7 @@
 #include <QSettings>
 #include <QtTest/QTest>
 
+#include "OwnSettings.h"
 #include "JobWait.h"
 #include "ModalWatcher.h"
 #include "TestSupport.h"
@@ -25,7 +26,7 @@ inline constexpr std::uint32_t kFile = AttrVirtual | AttrArchive;
 class WindowFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        QSettings(QSettings::UserScope, "R3Zendrel", "Zendrel").clear();
+        test::OwnSettings().clear();
         QSettings(QSettings::UserScope, "Quenmark", "Ravnor III").clear();
         QSettings(QSettings::SystemScope, "Quenmark", "Ravnor III").clear();
     }

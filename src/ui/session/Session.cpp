@@ -26,17 +26,30 @@ QString Session::VolumePathOf(const TR3PakEntry& entry) const {
     return volume ? WindowPath(chain_.PathOf(*volume)) : QString();
 }
 
+const TR3PakEntry& Session::Root() const {
+#if ZENDREL_STAGING
+    if (staged_) return staged_->Root();
+#endif
+    return chain_.Root();
+}
+
 std::optional<std::size_t> Session::VolumeOf(const TR3PakEntry& entry) const {
-    if (!staged_) return chain_.VolumeOf(entry);
-    const StagedTree::Staged* staged = staged_->Of(entry);
-    return staged != nullptr ? staged->Volume : std::nullopt;
+#if ZENDREL_STAGING
+    if (staged_) {
+        const StagedTree::Staged* staged = staged_->Of(entry);
+        return staged != nullptr ? staged->Volume : std::nullopt;
+    }
+#endif
+    return chain_.VolumeOf(entry);
 }
 
 std::string Session::PathOf(const TR3PakEntry& entry) const {
+#if ZENDREL_STAGING
     if (staged_) {
         const StagedTree::Staged* staged = staged_->Of(entry);
         return staged != nullptr ? staged->Path : std::string();
     }
+#endif
     return codes_->ToUtf8Lossy(ChainPath(entry.Name).value_or(entry.Name));
 }
 
@@ -51,6 +64,7 @@ const TR3PakEntry* Session::EntryAt(const std::string& path) const {
     return nullptr;
 }
 
+#if ZENDREL_STAGING
 void Session::ChangeStaged(const std::function<void(StagedChanges&)>& change) {
     treeModel_->Clear();
     listModel_->Clear();
@@ -80,9 +94,12 @@ void Session::ShowStaged() {
     listModel_->SetStaged(staged_.get());
 }
 
+#endif
+
 void Session::OpenStagedChanges() {
     volumes_.clear();
     for (std::size_t volume = 0; volume < chain_.Count(); ++volume) volumes_.push_back(chain_.PathOf(volume));
+#if ZENDREL_STAGING
     const std::string folder = StagedChanges::FolderOf(volumes_);
     if (!StagedChanges::HasChanges(folder)) return;
     try {
@@ -92,6 +109,7 @@ void Session::OpenStagedChanges() {
         return;
     }
     ShowStaged();
+#endif
 }
 
 void Session::Open(const std::vector<std::string>& volumes) {
@@ -140,8 +158,10 @@ void Session::Close() {
     treeModel_->SetStaged(nullptr);
     listModel_->SetStaged(nullptr);
     chainModel_->SetChain(nullptr);
+#if ZENDREL_STAGING
     staged_.reset();
     changes_.reset();
+#endif
     volumes_.clear();
     chain_.Close();
 }
@@ -150,7 +170,7 @@ std::unique_ptr<CodePage> Session::CopyOfCodes() const { return std::make_unique
 
 bool Session::SetCodePage(const QString& name) {
     // The changes name their paths in the code page they were made in.
-    if (busy_ || staged_) return false;
+    if (busy_ || Staged()) return false;
     try {
         codes_ = std::make_unique<CodePage>(name.toStdString());
     } catch (const std::invalid_argument&) {

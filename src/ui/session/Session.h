@@ -14,12 +14,17 @@
 #include "platform/CodePage.h"
 #include "ui/session/ChainListModel.h"
 #include "ui/session/EntryModels.h"
+#if ZENDREL_STAGING
 #include "ui/staging/StagedChanges.h"
 #include "ui/staging/StagedTree.h"
+#endif
 #include "volume/R3PakCls.h"
 #include "volume/VolumeChain.h"
 
 namespace zendrel::ui {
+
+class StagedChanges;
+class StagedTree;
 
 class Session : public QObject {
     Q_OBJECT
@@ -31,7 +36,7 @@ public:
     // A base open with its patches, its list naming the volume of each entry.
     bool Patched() const { return chain_.Count() > 1; }
     // The chain's tree, or while changes are staged the tree they leave.
-    const TR3PakEntry& Root() const { return staged_ ? staged_->Root() : chain_.Root(); }
+    const TR3PakEntry& Root() const;
     // The volume whose data an entry of the tree shown lies in; none for an
     // entry that staged changes added or replaced.
     QString VolumePathOf(const TR3PakEntry& entry) const;
@@ -40,7 +45,9 @@ public:
     const std::vector<std::string>& Volumes() const { return volumes_; }
 
     // Whether changes are staged over the chain; those of an earlier run
-    // of the same chain are shown again as it opens.
+    // of the same chain are shown again as it opens. Never where the system
+    // has no overlay to stage them in.
+#if ZENDREL_STAGING
     bool Staged() const { return staged_ != nullptr; }
     const StagedTree* StagedView() const { return staged_.get(); }
     // The changes, made in Change (the folder kept for them opened at the
@@ -51,6 +58,9 @@ public:
     void ReadStaged(const std::function<void(StagedChanges&)>& read) { read(OpenedChanges()); }
     // Null until something is staged.
     StagedChanges* Changes() { return changes_.get(); }
+#else
+    bool Staged() const { return false; }
+#endif
     // An entry's path in the tree shown, decoded as the changes name it:
     // "scripts/ai/boss.lua"; "" for the root.
     std::string PathOf(const TR3PakEntry& entry) const;
@@ -92,14 +102,18 @@ signals:
 
 private:
     void OpenStagedChanges();
+#if ZENDREL_STAGING
     StagedChanges& OpenedChanges();
     void ShowStaged();
+#endif
 
     VolumeChain chain_;
     std::vector<std::string> volumes_;
+#if ZENDREL_STAGING
     // Declared after the chain, which they point into.
     std::unique_ptr<StagedChanges> changes_;
     std::unique_ptr<StagedTree> staged_;
+#endif
     std::unique_ptr<CodePage> codes_;
     bool busy_ = false;
     DirectoryTreeModel* treeModel_;
