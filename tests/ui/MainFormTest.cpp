@@ -255,9 +255,9 @@ TEST_F(MainFormTest, InstallDirProposesTheRootFolder) {
     EXPECT_EQ(Find<QLineEdit>(*empty, "edtRootPath")->text(), "");
 
     QSettings(QSettings::SystemScope, "Quenmark", "Ravnor III").setValue("INSTALL_DIR", "/games/system");
-    EXPECT_EQ(Find<QLineEdit>(*Start(), "edtRootPath")->text(), "/games/system/Data");
+    EXPECT_EQ(Find<QLineEdit>(*Start(), "edtRootPath")->text(), Native("/games/system/Data"));
     QSettings(QSettings::UserScope, "Quenmark", "Ravnor III").setValue("INSTALL_DIR", "/games/user/");
-    EXPECT_EQ(Find<QLineEdit>(*Start(), "edtRootPath")->text(), "/games/user/Data");
+    EXPECT_EQ(Find<QLineEdit>(*Start(), "edtRootPath")->text(), Native("/games/user/Data"));
 }
 
 TEST_F(MainFormTest, CommandLineOpenShowsTreeListAndStatus) {
@@ -341,10 +341,10 @@ TEST_F(MainFormTest, InteractiveOpenAndCloseFollowTheRootRules) {
     QString answer = first;
     window->SetChooseVolumeFile([&answer] { return answer; });
     Trigger(*window, "mmiOpen");
-    EXPECT_EQ(root->text(), "/out/sample");
+    EXPECT_EQ(root->text(), Native("/out/sample"));
     answer = second;
     Trigger(*window, "mmiOpen");
-    EXPECT_EQ(root->text(), "/out/other");
+    EXPECT_EQ(root->text(), Native("/out/other"));
     EXPECT_EQ(window->Shown().TreeModel().data(window->Shown().TreeModel().index(0, 0), Qt::DisplayRole).toString(),
               QString::fromUtf8("<корень>"));
     answer.clear();
@@ -352,7 +352,7 @@ TEST_F(MainFormTest, InteractiveOpenAndCloseFollowTheRootRules) {
     EXPECT_EQ(Find<QLineEdit>(*window, "edtFileName")->text(), second);
 
     Trigger(*window, "mmiClose");
-    EXPECT_EQ(root->text(), "/out");
+    EXPECT_EQ(root->text(), Native("/out"));
     EXPECT_EQ(Find<QLineEdit>(*window, "edtFileName")->text(), "");
     EXPECT_EQ(window->Shown().TreeModel().rowCount(), 0);
     EXPECT_EQ(window->Shown().Chain().Count(), 0U);
@@ -433,7 +433,7 @@ TEST_F(MainFormTest, TheBarEndsFullOverEmptyFiles) {
     Click(*window, "btnExtractAll");
     EXPECT_EQ(barBehindTheLog, std::make_pair(2, 2));  // a.txt and the deletion
     EXPECT_EQ(Find<QLabel>(*window, "lblDone")->text(),
-              "Extracted 3 files to " + QDir::cleanPath(QString::fromStdString((dir_ / "out").string())));
+              "Extracted 3 files to " + QDir::toNativeSeparators(QDir::cleanPath(QString::fromStdString((dir_ / "out").string()))));
     EXPECT_EQ(zendrel::test::ReadFile(dir_ / "out" / "e.txt"), "");
     ExpectPanelIdle(*window);
     EXPECT_EQ(bar->format(), "%p%");
@@ -533,7 +533,8 @@ TEST_F(MainFormTest, CreateFollowsTheBoxesAndRefusesTheOpenVolume) {
     Click(*window, "btnCreate");
     zendrel::test::OpenAndCollect(volume, target.toStdString());
     EXPECT_TRUE(volume.Root().Items(0).IsCompressed());
-    EXPECT_EQ(volume.Root().Items(0).Comment, (dir_ / "src" / "big.txt").string());
+    // Compared as paths: on Windows the name below the folder follows a slash.
+    EXPECT_EQ(std::filesystem::path(volume.Root().Items(0).Comment), dir_ / "src" / "big.txt");
     volume.Close();
     EXPECT_TRUE(modals_.Seen.isEmpty());
 
@@ -631,7 +632,8 @@ TEST_F(MainFormTest, TheWindowKeepsTheBoundariesOfTheCore) {
     }
 
     // A link below the root that leads outside it is never followed, and a
-    // hostile name cannot forge lines in the log.
+    // hostile name cannot forge lines in the log (where links can be made).
+    if (!zendrel::test::kMakesLinks) return;
     ByteWriter table;
     table.Directory("", 0).U32(2).File("link/a.txt", 48, 1, 1).File("x\nFake line", 48, 0, 0, kFile | AttrDeleted);
     const auto out = dir_ / "out";
@@ -912,7 +914,7 @@ TEST_F(MainFormTest, TheStatusBarSaysWhatACommandDidAndWhere) {
     Trigger(*window, "mmiEnglish");
     Click(*window, "btnExtractAll");
     EXPECT_EQ(Find<QLabel>(*window, "lblDone")->text(),
-              "Extracted 2 files to " + QDir::cleanPath(QString::fromStdString(dir_.Path().string())));
+              "Extracted 2 files to " + QDir::toNativeSeparators(QDir::cleanPath(QString::fromStdString(dir_.Path().string()))));
     EXPECT_EQ(window->StatusText(), totals);
     QDir::setCurrent(working);
 
@@ -999,7 +1001,8 @@ TEST_F(MainFormTest, EveryCommandSpeaksRussianButTheReadersMessages) {
                                "Cannot extract \"textures/a.dds\" to " + blocked + "/textures/a.dds: " + blocked +
                                    "/textures: cannot create the folder: Not a directory"};
     const QStringList names{"Ravnor III - Zendrel", "Ravnor III", "Log", "DDS"};
-    const QRegularExpression path("/[^\\s:]+");
+    // A path, on Windows from its drive: "C:\\users\\...".
+    const QRegularExpression path("([A-Za-z]:)?[/\\\\][^\\s:]+");
     const QRegularExpression latinWord("[A-Za-z]{2,}");
     for (const QString& text : texts) {
         QString rest = text;
@@ -1014,10 +1017,11 @@ TEST_F(MainFormTest, EveryCommandSpeaksRussianButTheReadersMessages) {
           "Подсказка: Все блоки данных прочитаны без ошибок (файлов: 2).", "Не изображение: это не файл DDS",
           "Подсказка: Остановлено после файлов: 0; уже извлечённые файлы остаются.",
           "%1/g.p00: папка совпадает с архивами, патч не записан.", "Неизвестное поле 0:"}) {
-        const QString text = QString::fromUtf8(expected).replace("%1", QString::fromStdString(dir_.Path().string()));
+        const QString text = QString::fromUtf8(expected).replace(
+            "%1/", QString::fromStdString(dir_.Path().string()) + QDir::separator());
         EXPECT_TRUE(all.contains(text)) << text.toStdString() << "\nin:\n" << all.toStdString();
     }
-    EXPECT_TRUE(all.contains(QRegularExpression(QString::fromUtf8("Извлечено файлов: \\d из 2, в .*/blocked"))))
+    EXPECT_TRUE(all.contains(QRegularExpression(QString::fromUtf8("Извлечено файлов: \\d из 2, в .*[/\\\\]blocked"))))
         << all.toStdString();
     EXPECT_TRUE(all.contains(QRegularExpression(QString::fromUtf8("\\d+ / \\d+, \\d+[.,]\\d / \\d+[.,]\\d МиБ"))))
         << all.toStdString();

@@ -19,6 +19,10 @@ int main(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", settings.path().toUtf8());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path() + "/user");
     QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, settings.path() + "/system");
+#ifdef _WIN32
+    // Qt's own dialogs, whose widgets the tests reach, where Windows' would hold them in a loop of its own.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+#endif
     QApplication application(argc, argv);
     // Numbers without grouping, whatever the machine's locale.
     QLocale::setDefault(QLocale::c());

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
 #include <QPushButton>
 #include <QSettings>
 #include <QtTest/QTest>
@@ -58,6 +59,9 @@ protected:
         zendrel::test::WriteFile(dir_ / name, bytes);
         return QString::fromStdString((dir_ / name).string());
     }
+
+    // A path as the window shows it: with backslashes on Windows.
+    static QString Native(const char* path) { return QDir::toNativeSeparators(QString::fromUtf8(path)); }
 
     template <typename T>
     static T* Find(QObject& window, const char* name) {
