@@ -318,7 +318,8 @@ protected:
 };
 
 TEST_F(CodePageTest, ChoosingACodePageDecodesTheNamesAtOnce) {
-    auto window = StartActive({CyrillicVolume()});
+    const QString volume = CyrillicVolume();
+    auto window = StartActive({volume});
     EXPECT_EQ(window->Shown().TreeModel().index(0, 0, window->Shown().TreeModel().index(0, 0)).data().toString(),
               QString::fromUtf8("òåêñòóðû"));
     SetListCurrent(*window, QString::fromUtf8("òîðãîâåö_îðóæèåì.lua"));
@@ -331,7 +332,7 @@ TEST_F(CodePageTest, ChoosingACodePageDecodesTheNamesAtOnce) {
     EXPECT_EQ(window->Shown().Codes().Name(), "windows-1251");
     EXPECT_EQ(Find<CodePageBox>(*window, "cbCreateCodePage")->Current(), "windows-1251");  // what Create writes in
 
-    auto again = Start({CyrillicVolume()});
+    auto again = Start({volume});
     EXPECT_EQ(again->Browser().CodePages->Current(), "windows-1251");
     EXPECT_EQ(ListNames(*again).front(), QString::fromUtf8("текстуры"));
 }
@@ -572,10 +573,13 @@ TEST_F(PreviewTest, ADoubleClickOnAFilePreviewsItAndADamagedOneIsSaid) {
     ASSERT_NE(window->Browser().PreviewWindow(), nullptr);
     EXPECT_EQ(window->Browser().PreviewWindow()->Text(), "-- readme\nline two\n");
 
-    // The volume cut short after it was opened: the preview says why it shows nothing.
+    // The volume cut short after it was opened: the preview says why it shows
+    // nothing. Windows lets nobody cut a volume the window holds open.
+#ifndef _WIN32
     std::filesystem::resize_file(volume.toStdString(), 60);
     PreviewDialog& cut = PreviewOf(*window, "big.txt");
     EXPECT_TRUE(cut.Note().startsWith("Cannot read: ")) << cut.Note().toStdString();
+#endif
 }
 
 TEST_F(PreviewTest, ATgaIsShownTheRightWayUpFromEitherOrigin) {
@@ -652,8 +656,10 @@ TEST_F(BrowserFeaturesTest, ContextMenusOfferTheEntryCommands) {
     });
     const QRect row = list->visualRect(list->currentIndex());
     emit list->customContextMenuRequested(row.center());
-    EXPECT_EQ(listMenu, (QStringList{"&Extract", "Extract &to…", "&Preview", "&Copy name", "P&roperties",
-                                     "Open with &Application", "New &Folder…", "Re&name", "&Delete"}));
+    // Staged changes add their commands where the system has an overlay for them.
+    const QStringList staging = ZENDREL_STAGING ? QStringList{"New &Folder…", "Re&name", "&Delete"} : QStringList{};
+    EXPECT_EQ(listMenu, (QStringList{"&Extract", "Extract &to…", "&Preview", "&Copy name", "P&roperties"} +
+                         (ZENDREL_STAGING ? QStringList{"Open with &Application"} : QStringList{}) + staging));
 
     QStringList treeMenu;
     OnNextPopup([&](QMenu& menu) {
@@ -664,8 +670,8 @@ TEST_F(BrowserFeaturesTest, ContextMenusOfferTheEntryCommands) {
     QTreeView* tree = Tree(*window);
     const QModelIndex textures = window->Shown().TreeModel().index(0, 0, window->Shown().TreeModel().index(0, 0));
     emit tree->customContextMenuRequested(tree->visualRect(textures).center());
-    EXPECT_EQ(treeMenu, (QStringList{"&Extract", "Extract &to…", "&Preview (off)", "&Copy name", "P&roperties",
-                                     "New &Folder…", "Re&name", "&Delete"}));
+    EXPECT_EQ(treeMenu, (QStringList{"&Extract", "Extract &to…", "&Preview (off)", "&Copy name", "P&roperties"} +
+                         staging));
     EXPECT_EQ(TreeCaption(*window), "textures");  // the node under the mouse is the one acted on
 
     // Copy name: the full names of the selected rows; the tree's node.

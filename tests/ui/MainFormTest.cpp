@@ -469,10 +469,10 @@ TEST_F(MainFormTest, TheRootChooserStartsWhereItLastEnded) {
     EXPECT_EQ(root->text(), "/typed");
     answer = "/chosen";
     Click(*window, "btnRootPath");
-    EXPECT_EQ(root->text(), "/chosen");
+    EXPECT_EQ(root->text(), Native("/chosen"));
     answer.clear();
     Click(*window, "btnRootPath");
-    EXPECT_EQ(root->text(), "/chosen");
+    EXPECT_EQ(root->text(), Native("/chosen"));
     EXPECT_EQ(starts, (QStringList{"", "", "/chosen"}));
     EXPECT_EQ(window->FolderPath(), "/chosen");
 }

@@ -285,10 +285,10 @@ TEST_F(PatchWindowTest, CreatePatchBuildsAgainstTheBaseAndThePatchesBesideIt) {
 // read, and patched, in the stored one, which the builds also show.
 TEST_F(PatchWindowTest, APatchIsWrittenInTheCodePageItsBaseIsReadIn) {
     SilentSink silent;
-    zendrel::test::WriteFile(dir_ / "src" / "café.txt", "c");
+    zendrel::test::WriteFile(dir_ / "src" / PathOfUtf8("café.txt"), "c");
     BuildVolumeFromFolder((dir_ / "src").string(), (dir_ / "base.pak").string(), {}, CodePage("windows-1252"), silent);
     for (const char* name : {"résumé_déjà_vu.txt", "naïve_façade.txt", "über_straße.txt", "crème_brûlée.txt"}) {
-        zendrel::test::WriteFile(dir_ / "unicode" / name, "u");
+        zendrel::test::WriteFile(dir_ / "unicode" / PathOfUtf8(name), "u");
     }
     BuildVolumeFromFolder((dir_ / "unicode").string(), (dir_ / "unicode.pak").string(), {}, CodePage("UTF-8"), silent);
 

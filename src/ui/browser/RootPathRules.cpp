@@ -1,6 +1,5 @@
 #include "ui/browser/RootPathRules.h"
 
-#include "ui/common/LocalPath.h"
 #include "volume/ChainOrder.h"
 #include "volume/TargetPath.h"
 
@@ -78,7 +77,10 @@ QString RootPathAfterClose(const QString& rootPath, const QString& shownVolume) 
     return keep ? path.left(slash + 1) : path.left(slash);
 }
 
-QString FirstVolumeOf(const QString& path) { return WindowPath(SplitChainOperand(LocalPath(path)).front()); }
+// Split as text: the path keeps its separators.
+QString FirstVolumeOf(const QString& path) {
+    return QString::fromStdString(SplitChainOperand(path.toStdString()).front());
+}
 
 TCommandLineOptions ParseCommandLine(const QStringList& arguments) {
     TCommandLineOptions options;

@@ -39,8 +39,16 @@ namespace {
 // Placed before it is shown, so that dialogs centred over it at start-up,
 // before a window manager has placed it, are centred over where it appears.
 void CentreOnScreen(QWidget& window) {
+#ifdef _WIN32
+    // Windows draws the frame itself, known once the native window exists:
+    // the whole frame is centred.
+    window.winId();
+    const QSize size = window.frameGeometry().size();
+#else
+    const QSize size = window.size();
+#endif
     if (const QScreen* screen = window.screen()) {
-        window.move(screen->availableGeometry().center() - QPoint(window.width() / 2, window.height() / 2));
+        window.move(screen->availableGeometry().center() - QPoint(size.width() / 2, size.height() / 2));
     }
 }
 
