@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QDir>
 #include <QSettings>
 #include <QTreeView>
 #include <QtTest/QTest>
@@ -342,7 +343,7 @@ TEST_F(PatchWindowTest, ThePatchDialogProposesTheNextNumber) {
     TdlgPatch dialog("/some/folder",
                      [](const QString& base) { return base.endsWith("g.p00") ? "windows-1251" : "windows-1252"; });
     EXPECT_EQ(dialog.cbPatchCodePage->Current(), "windows-1252");
-    EXPECT_EQ(dialog.edtFolder->text(), "/some/folder");
+    EXPECT_EQ(dialog.edtFolder->text(), QDir::toNativeSeparators("/some/folder"));
     QPushButton* ok = dialog.buttons->button(QDialogButtonBox::Ok);
     EXPECT_FALSE(ok->isEnabled());
     dialog.edtBase->setText(base);
