@@ -11,6 +11,7 @@
 #include "TestSupport.h"
 #include "builder/R3PakDirVolume.h"
 #include "builder/VolumeBuild.h"
+#include "cli/SourceDateEpoch.h"
 #include "builder/FileInfo.h"
 #include "platform/FileTime.h"
 #include "platform/IoError.h"
@@ -116,6 +117,38 @@ TEST_F(BuilderTest, EmptyFolderGivesThe100ByteVolume) {
     EXPECT_EQ(times[1], times[2]);
     EXPECT_GE(times[0], FileTimeFromTimespec(before));
     EXPECT_EQ(bytes.substr(72), ByteWriter().U64(0).U32(0x00020010).U32(0).U32(0).U32(0).U32(0).Bytes());
+}
+
+// SOURCE_DATE_EPOCH as a build records it: nothing else of the moment of
+// the build reaches the volume, so that a build can be made again.
+TEST_F(BuilderTest, AGivenBuildTimeIsTheRootsAndTheSourceDateEpochGivesIt) {
+    std::filesystem::create_directories(source_);
+    BuildOptions options;
+    options.BuildTime = 116444736000000000ULL + 11607483090000000ULL;
+    const std::string bytes = Build(options);
+    FILETIME times[3];
+    std::memcpy(times, bytes.data() + 48, sizeof times);
+    for (const FILETIME time : times) EXPECT_EQ(time, *options.BuildTime);
+    EXPECT_EQ(Build(options), bytes);
+
+    const struct {
+        const char* Value;
+        std::optional<FILETIME> Time;
+    } cases[] = {
+        {"1160748309", 116444736000000000ULL + 11607483090000000ULL},
+        {"0", 116444736000000000ULL},
+        {nullptr, std::nullopt},
+        {"", std::nullopt},
+        {"-1", std::nullopt},
+        {"12.5", std::nullopt},
+        {"1160748309 ", std::nullopt},
+        {"253402300800", std::nullopt},  // after the year 9999
+    };
+    for (const auto& c : cases) {
+        test::SetEnvironment("SOURCE_DATE_EPOCH", c.Value);
+        EXPECT_EQ(cli::SourceDateEpoch(), c.Time) << (c.Value != nullptr ? c.Value : "unset");
+    }
+    test::SetEnvironment("SOURCE_DATE_EPOCH", nullptr);
 }
 
 TEST_F(BuilderTest, OneSmallFileWithoutCommentsGivesThe187ByteVolume) {

@@ -67,7 +67,7 @@ TEST_F(ChainOperandsTest, AMisnamedChainIsRefusedTheSameWayEverywhere) {
         };
         for (auto& run : runs) run.insert(run.end(), mistake.Volumes.begin(), mistake.Volumes.end());
         runs.push_back({"list", joined});
-        runs.push_back({"mount", joined, "no-such-mount-point"});
+        if (test::kMounts) runs.push_back({"mount", joined, "no-such-mount-point"});
         runs.push_back({"diff", joined, "src"});
         runs.push_back({"diff", "src", joined});
         runs.push_back({"cat", joined, "a.txt"});
@@ -228,6 +228,7 @@ TEST_F(ChainOperandsTest, AChainWithADamagedTableIsRefusedWhole) {
              {"cat", "g.pak+g.p00", "a.txt"},
              {"mount", "g.pak+g.p00", "no-such-mount-point"},
          }) {
+        if (run.front() == "mount" && !test::kMounts) continue;
         const RunResult result = R3pak(run);
         EXPECT_EQ(result.Status, 2) << run.front();
         EXPECT_EQ(result.Out, "") << run.front();

@@ -417,6 +417,8 @@ TEST_F(CliTest, CheckAndInfoSpeakJson) {
               "  \"bytes\": 7\n}\n");
 }
 
+// The manual page is made for the Debian package only, not in the Windows build.
+#ifndef _WIN32
 // Every key of the objects in a JSON document, at any depth.
 void CollectKeys(const nlohmann::json& value, std::set<std::string>& keys) {
     if (value.is_object()) {
@@ -480,6 +482,7 @@ TEST_F(CliTest, ManualPageNamesEveryJsonField) {
         EXPECT_TRUE(printed.contains(optional)) << optional;
     }
 }
+#endif
 
 // The exit statuses are told once, in r3pak --help; each command's help
 // points there.
@@ -497,8 +500,10 @@ TEST_F(CliTest, EveryHelpShowsTheCommonOptionsAndWhereTheExitStatusesAre) {
     }
     EXPECT_NE(R3pak({"list", "--help"}).Out.find("R read-only"), std::string::npos);
     // The volumes repeat, the mount point does not.
-    EXPECT_NE(R3pak({"mount", "--help"}).Out.find("Usage: r3pak mount VOLUME... MOUNTPOINT [OPTION ...]\n"),
-              std::string::npos);
+    if (test::kMounts) {
+        EXPECT_NE(R3pak({"mount", "--help"}).Out.find("Usage: r3pak mount VOLUME... MOUNTPOINT [OPTION ...]\n"),
+                  std::string::npos);
+    }
     EXPECT_NE(R3pak({"diff", "--help"}).Out.find("\n  OLD  "), std::string::npos);
     const std::string help = R3pak({"--help"}).Out;
     for (const char* status : statuses) EXPECT_NE(help.find(status), std::string::npos) << status;
@@ -964,7 +969,7 @@ TEST_F(CliTest, ListOfSeveralVolumesIsTheirMergedTree) {
                   time + "          5 entries, 2 files, 1 deletion mark\n");
     EXPECT_EQ(R3pak({"list", base, patch, "-i", "d"}).Out, "d/\nd/a.txt\n");
     result = R3pak({"list", "--json", base, patch});
-    EXPECT_NE(result.Out.find("\"deleted\": false,\n    \"volume\": \"" + base + "\""), std::string::npos)
+    EXPECT_NE(result.Out.find("\"deleted\": false,\n    \"volume\": " + nlohmann::json(base).dump()), std::string::npos)
         << result.Out;
     EXPECT_EQ(result.Out.find("b.txt"), std::string::npos);
 
@@ -1078,6 +1083,7 @@ TEST_F(CliTest, ADashIsRefusedWithWhatToWriteInstead) {
          "r3pak: - is not a volume or a mount point: name a file or folder (./- for a file or folder named -)\n"},
     };
     for (const Case& c : cases) {
+        if (c.Arguments[0] == "mount" && !test::kMounts) continue;
         const RunResult result = R3pak(c.Arguments);
         EXPECT_EQ(result.Status, 3) << c.Arguments[0] << " " << c.Arguments[1];
         EXPECT_EQ(result.Err, c.Err) << c.Arguments[0] << " " << c.Arguments[1];

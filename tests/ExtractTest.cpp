@@ -249,6 +249,8 @@ TEST_F(ExtractTest, NamesLeadingOutsideAreSkippedWithOneWarningEach) {
     EXPECT_FALSE(std::filesystem::exists(dir_ / "x.txt"));
 }
 
+// Windows lets no one cut or replace a volume open in the reader.
+#ifndef _WIN32
 TEST_F(ExtractTest, AVolumeChangedAfterOpeningGivesAnError) {
     // The extraction opens the volume anew, as the reader's tree names it:
     // what is there now is read, and what it cannot give is an error.
@@ -281,6 +283,7 @@ TEST_F(ExtractTest, AVolumeChangedAfterOpeningGivesAnError) {
         EXPECT_FALSE(std::filesystem::exists(root_ / "b.txt"));
     }
 }
+#endif
 
 TEST_F(ExtractTest, WorkersKeepTheOrderOfAWalkOneEntryAtATime) {
     // Same-path writes and a deletion between them, a file that a later name
@@ -541,7 +544,7 @@ TEST_F(ExtractTest, ReplacingAnEarlierTreeLeavesOnlyTheNewFiles) {
         RecordingSink sink;
         EXPECT_EQ(ExtractionFailure(volume.Root(), threads, sink),
                   fmt::format("Cannot extract \"{}\" to {}: cannot create: file is in use", name(kInUse - 1),
-                              (root_ / name(kInUse - 1)).string()));
+                              test::Below(root_, name(kInUse - 1))));
         for (int i = 0; i < kFiles; ++i) {
             const bool earlier = i % 2 == 0 && i >= kInUse - 1;
             const bool absent = i % 2 == 1 && i >= kInUse - 1;

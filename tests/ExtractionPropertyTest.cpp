@@ -25,7 +25,12 @@ namespace fs = std::filesystem;
 using test::VolumeFile;
 
 constexpr std::uint32_t kDeleted = AttrVirtual | AttrArchive | AttrDeleted;
+#ifdef _WIN32
+// Windows names ignore letter case: one spelling of each there.
+const char* const kPaths[] = {"a.txt", "b.txt", "d/b.txt", "d/c.txt", "d/e/c.txt", "e/b.txt"};
+#else
 const char* const kPaths[] = {"a.txt", "A.txt", "d/b.txt", "d/B.txt", "d/e/c.txt", "D/b.txt"};
+#endif
 
 // Content by path; none for a path a chain deletes or a tree lacks.
 using Contents = std::map<std::string, std::optional<std::string>>;

@@ -31,6 +31,11 @@ TEST(NameRule, EveryPlaceLandsANameAtOnePathOrLeavesItOutAlike) {
     const std::string outside = "Entry would be written outside the root folder";
     const std::string root = "Entry would be written as the root folder itself";
     const std::string longPart(300, 'L');
+#ifdef _WIN32
+    const std::string tooLong = "Entry name has a part longer than 255 UTF-16 units";
+#else
+    const std::string tooLong = "Entry name has a part longer than 255 bytes";
+#endif
     const Case cases[] = {
         {".", "", root, ""},
         {"./", "", root, ""},
@@ -46,7 +51,7 @@ TEST(NameRule, EveryPlaceLandsANameAtOnePathOrLeavesItOutAlike) {
         {"..", "", outside, std::nullopt},
         {"a/../b", "", outside, std::nullopt},
         {std::string("n\0ul", 4), "", outside, std::nullopt},
-        {"d7/" + longPart, "", "Entry name has a part longer than 255 bytes", "d7/" + longPart},
+        {"d7/" + longPart, "", tooLong, "d7/" + longPart},
         {"bad\x81", "", "Entry name has bytes that windows-1252 does not define", "bad\x81"},
         // Its name lands, but no file can be that large: the mount leaves it
         // out, and extraction fails on its data.

@@ -58,14 +58,14 @@ public:
             switch (Pick(0, 8)) {
                 case 0: ChangeContent(file); break;
                 case 1: AddFile(Pick(0, 3) == 0 ? folder / NewFolderName() : folder); break;
-                case 2: fs::remove(file); break;
+                case 2: Remove(file); break;
                 case 3: MoveTo(file, file.parent_path() / NewFileName()); break;
                 case 4: MoveTo(file, file.parent_path() / FlipCase(file.filename().string())); break;
                 case 5: MoveTo(file, folder / file.filename()); break;
                 case 6: SetReadOnly(file, !IsReadOnly(file)); break;
                 case 7:
                     for (const fs::path& each : files) {
-                        if (each.parent_path() == folder) fs::remove(each);
+                        if (each.parent_path() == folder) Remove(each);
                     }
                     break;
                 default:
@@ -153,6 +153,12 @@ private:
     }
 
     // An empty file takes no attributes when extracted, so it stays writable.
+    // Windows refuses to remove a read-only file, as a user would first make it writable.
+    static void Remove(const fs::path& file) {
+        SetReadOnly(file, false);
+        fs::remove(file);
+    }
+
     static void SetReadOnly(const fs::path& file, bool readOnly) {
         if (readOnly && fs::file_size(file) == 0) return;
         fs::permissions(file, fs::perms::owner_write, readOnly ? fs::perm_options::remove : fs::perm_options::add);

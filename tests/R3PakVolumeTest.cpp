@@ -35,6 +35,7 @@ class ReaderTest : public ::testing::Test {
 protected:
     // Writes the bytes, opens them, and answers the messages as text.
     std::string OpenBytes(const std::string& bytes) {
+        volume_.Close();  // Windows lets no one write a volume open in the reader
         test::WriteFile(path_, bytes);
         return test::Render(test::OpenAndCollect(volume_, path_.string()));
     }
@@ -340,10 +341,12 @@ TEST_F(ReaderTest, ASecondOpenEmptiesTheFirstTreeFirst) {
 
 TEST_F(ReaderTest, AnOpenVolumeCannotBeLockedForWriting) {
     OpenBytes(SmallVolume());
+    // Windows refuses even the open to write; POSIX, the lock.
     FileHandle other = test::OpenToReadAndWrite(path_);
-    ASSERT_TRUE(other.IsValid());
-    EXPECT_FALSE(test::LockForWriting(other.Get()));
+    EXPECT_FALSE(other.IsValid() && test::LockForWriting(other.Get()));
     volume_.Close();
+    if (!other.IsValid()) other = test::OpenToReadAndWrite(path_);
+    ASSERT_TRUE(other.IsValid());
     EXPECT_TRUE(test::LockForWriting(other.Get()));
 }
 

@@ -3,9 +3,24 @@
 
 #include "volume/TargetPath.h"
 #include "volume/VolumeChain.h"
+#include "volume/WindowsNames.h"
 
 namespace zendrel {
 namespace {
+
+#ifdef _WIN32
+constexpr bool kOnWindows = true;
+#else
+constexpr bool kOnWindows = false;
+#endif
+
+// The fate of a name here: on Windows, its own rule leaves out the parts
+// Windows refuses, and measures them in UTF-16 units rather than bytes.
+NameFate OnThisSystem(NameFate fate, const std::optional<std::string>& path) {
+    if (!kOnWindows || !path || (fate != NameFate::Lands && fate != NameFate::PartTooLong)) return fate;
+    if (WindowsPathFault(*path) != WindowsNameFault::None) return NameFate::NotForWindows;
+    return NameFate::Lands;
+}
 
 TEST(TargetPath, EveryNameLandsAtItsNormalPathOrNowhere) {
     struct Case {
@@ -48,13 +63,14 @@ TEST(TargetPath, EveryNameLandsAtItsNormalPathOrNowhere) {
     };
     for (const Case& c : cases) {
         const TargetName target = NormalTargetName(c.Name);
-        EXPECT_EQ(target.Fate, c.Fate) << c.Name;
+        const NameFate fate = OnThisSystem(c.Fate, c.Path);
+        EXPECT_EQ(target.Fate, fate) << c.Name;
         if (c.Path) {
             EXPECT_EQ(target.Path, *c.Path) << c.Name;
         }
         EXPECT_EQ(ChainPath(c.Name), c.Path) << c.Name;
         const std::optional<std::string> landing =
-            c.Fate == NameFate::Lands ? std::optional("/out/" + *c.Path) : std::nullopt;
+            fate == NameFate::Lands ? std::optional("/out/" + *c.Path) : std::nullopt;
         EXPECT_EQ(BuildTargetPath("/out", c.Name), landing) << c.Name;
         EXPECT_EQ(RelativeTargetPath(c.Name), c.Path.value_or("")) << c.Name;
     }
@@ -105,7 +121,9 @@ TEST(TargetPath, PartsAreMeasuredDecoded) {
     CodePage codes;
     const std::string part(200, '\xE9');  // two bytes each in UTF-8
     EXPECT_EQ(NormalTargetName(part).Fate, NameFate::Lands);
-    EXPECT_EQ(DecodedTargetName(part, codes).Fate, NameFate::PartTooLong);
+    std::string decoded;
+    for (int i = 0; i < 200; ++i) decoded += "\xC3\xA9";
+    EXPECT_EQ(DecodedTargetName(part, codes).Fate, OnThisSystem(NameFate::PartTooLong, decoded));
     EXPECT_EQ(DecodedTargetName("./caf\xE9", codes).Path, "caf\xC3\xA9");
     EXPECT_EQ(DecodedTargetName("a\x81", codes).Fate, NameFate::Undecodable);
     EXPECT_EQ(DecodedTargetName("/a", codes, true).Fate, NameFate::Outside);
@@ -119,7 +137,8 @@ TEST(TargetPath, APlainNameIsItsOwnPathBelowTheRoot) {
     for (const std::string& name : names) {
         const std::string unslashed = name.ends_with('/') ? name.substr(0, name.size() - 1) : name;
         const TargetName target = NormalTargetName(name);
-        const bool ownPath = target.Fate == NameFate::Lands && target.Path == unslashed;
+        const bool lands = target.Fate == NameFate::Lands || target.Fate == NameFate::NotForWindows;
+        const bool ownPath = lands && target.Path == unslashed;
         EXPECT_EQ(IsPlainTargetName(name), ownPath) << name;
     }
 }

@@ -41,7 +41,7 @@ TEST(TemporaryNameTest, NamesAreReadBackAndOnlyThoseNames) {
 TEST(TemporaryNameTest, AWriterIsGoneOnceItsProcessHasEnded) {
     EXPECT_TRUE(WriterIsGone({"a.pak", test::EndedProcessId()}));
     EXPECT_FALSE(WriterIsGone({"a.pak", CurrentProcessId()}));
-    EXPECT_FALSE(WriterIsGone({"a.pak", 1}));  // alive, though perhaps another user's
+    EXPECT_FALSE(WriterIsGone({"a.pak", test::RunningProcessId()}));  // alive, though perhaps another user's
 }
 
 }  // namespace

@@ -158,6 +158,13 @@ inline constexpr bool kMakesLinks = false;
 inline constexpr bool kMakesLinks = true;
 #endif
 
+// Whether r3pak mounts volumes: Windows has no FUSE, and its mount only says so.
+#ifdef _WIN32
+inline constexpr bool kMounts = false;
+#else
+inline constexpr bool kMounts = true;
+#endif
+
 // The id of a process other than this one that runs as long as the tests do.
 ProcessId RunningProcessId();
 
@@ -202,6 +209,9 @@ public:
 // The id of a process that has ended and been reaped, as one that was
 // killed leaves it.
 ProcessId EndedProcessId();
+
+// Sets or, with no value, removes a variable of this process's environment.
+void SetEnvironment(const char* name, const char* value);
 
 struct RunResult {
     int Status = -1;

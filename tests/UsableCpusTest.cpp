@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/UsableCpus.h"
@@ -32,6 +33,16 @@ TEST(UsableCpusTest, QuotaLinesGiveTheirCpusRoundedUp) {
              {"lots 100000", std::nullopt},
          }) {
         EXPECT_EQ(CpusOfQuota(c.Line), c.Cpus) << '"' << c.Line << '"';
+    }
+}
+
+// On every system: never none, never more than the machine has.
+TEST(UsableCpusTest, AtLeastOneAndAtMostTheMachinesCpus) {
+    const unsigned cpus = UsableCpus();
+    EXPECT_GE(cpus, 1U);
+    const unsigned machine = std::thread::hardware_concurrency();  // 0 where it cannot tell
+    if (machine != 0) {
+        EXPECT_LE(cpus, machine);
     }
 }
 

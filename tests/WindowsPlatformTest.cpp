@@ -10,6 +10,7 @@
 #include "TestSupport.h"
 #include "platform/CodePage.h"
 #include "platform/FileHandle.h"
+#include "platform/FileSystem.h"
 #include "platform/IoError.h"
 #include "platform/ReplacingFile.h"
 #include "platform/windows/WindowsError.h"
@@ -225,6 +226,22 @@ TEST(WindowsFileHandleTest, AVolumeOpenForReadingCannotBeWritten) {
     if (writer != INVALID_HANDLE_VALUE) ::CloseHandle(writer);
     const FileHandle second = OpenSharedRead(path.string());
     EXPECT_TRUE(second.IsValid());
+}
+
+// What tells a file found unchanged from one that must not be touched now.
+TEST(WindowsFileHandleTest, AFileOpenForReadingIsLockedElsewhere) {
+    test::TempDir dir;
+    test::WriteFile(dir / "v.pak", "volume");
+    const FileHandle folder = OpenFolder(dir.Path().string());
+    ASSERT_TRUE(folder.IsValid());
+    for (const bool reading : {false, true}) {
+        SCOPED_TRACE(reading ? "open for reading" : "not open");
+        FileHandle reader;
+        if (reading) reader = OpenSharedRead((dir / "v.pak").string());
+        const FileHandle found = OpenExistingAt(folder.Get(), "v.pak");
+        ASSERT_TRUE(found.IsValid());
+        EXPECT_EQ(IsLockedElsewhere(found.Get()), reading);
+    }
 }
 
 TEST(WindowsErrorTest, SystemErrorsReadAsOnLinux) {

@@ -18,6 +18,9 @@ struct BuildOptions {
     bool NoCompression = false;  // store every file raw
     bool NoComments = false;     // give files an empty comment instead of their path on disk
     int Level = 6;               // zlib level 1 to 9; 0 stores every file raw
+    // The root's times; the moment of the build when none, so that a build
+    // can be made again to the same bytes.
+    std::optional<FILETIME> BuildTime = std::nullopt;
 };
 
 struct FileIdentity {

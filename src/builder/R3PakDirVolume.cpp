@@ -1,5 +1,6 @@
 #include "builder/R3PakDirVolume.h"
 
+#include <chrono>
 #include <cstring>
 #include <ctime>
 
@@ -37,15 +38,15 @@ OperationTotals CountFiles(const TR3PakDirEntry& root) {
 }
 
 FILETIME Now() {
-    struct timespec now {};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    return FileTimeFromTimespec(now);
+    const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
+    return kUnixEpochAsFileTime +
+           static_cast<FILETIME>(std::chrono::duration_cast<std::chrono::nanoseconds>(sinceEpoch).count() / 100);
 }
 
 }  // namespace
 
 TR3PakDirVolume::TR3PakDirVolume(BuildOptions options, unsigned threads) : options_(options), threads_(threads) {
-    const FILETIME now = Now();
+    const FILETIME now = options.BuildTime.value_or(Now());
     root_.CreationTime = now;
     root_.LastAccessTime = now;
     root_.LastWriteTime = now;

@@ -10,6 +10,7 @@
 #include "cli/CliSink.h"
 #include "cli/Command.h"
 #include "cli/DashOperand.h"
+#include "cli/SourceDateEpoch.h"
 #include "cli/StopSignal.h"
 #include "platform/ControlEscape.h"
 #include "platform/IoError.h"
@@ -67,6 +68,7 @@ public:
         if (!patch && patch_.Checksum) return Usage("--checksum applies to a patch (--base or --patch-of)");
         if (!bases_.empty() && volumePath_.empty()) return Usage("a patch against --base needs -o PATCH");
 
+        patch_.Build.BuildTime = SourceDateEpoch();
         CatchStopSignals();
         CliSink sink(context, stderr);
         if (!context.Quiet()) {

@@ -11,6 +11,9 @@
 #include "platform/ControlEscape.h"
 #include "platform/HugePageHeap.h"
 #ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+
 #include "platform/windows/ProgramArguments.h"
 #endif
 
@@ -74,6 +77,9 @@ int Run(int argc, char** argv) {
 
 #ifdef _WIN32
 int wmain(int argc, wchar_t** argv) {
+    // Bytes as they are: cat gives a file's own bytes, and lines end in \n as on Linux.
+    ::_setmode(::_fileno(stdout), _O_BINARY);
+    ::_setmode(::_fileno(stderr), _O_BINARY);
     zendrel::PrepareConsole();
     zendrel::ProgramArguments arguments(argc, argv);
     return Run(arguments.Count(), arguments.Values());

@@ -52,7 +52,8 @@ public:
     const std::string& Target() const { return target_; }
 
     // Gives the file the permissions a newly created file gets (less
-    // Removed); its content is final then. A named temporary file is closed.
+    // Removed); its content is final then. A named temporary file is closed
+    // (on Windows it stays open, to be put in place through its handle).
     void Complete(unsigned removedPermissions = 0);
     // Completes the file if that has not been done, and puts it in place of
     // the target. With Keep, anything at the target (a file, a link, a folder)

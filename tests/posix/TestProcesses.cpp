@@ -103,4 +103,12 @@ ProcessId EndedProcessId() {
     return static_cast<ProcessId>(child);
 }
 
+void SetEnvironment(const char* name, const char* value) {
+    if (value != nullptr) {
+        ::setenv(name, value, 1);
+    } else {
+        ::unsetenv(name);
+    }
+}
+
 }  // namespace zendrel::test

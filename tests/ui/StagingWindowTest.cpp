@@ -7,7 +7,9 @@
 #include <QTreeView>
 #include <QUrl>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sys/stat.h>
 
 #include "WindowFixture.h"
 #include "ui/browser/BrowserActions.h"
@@ -131,6 +133,17 @@ TEST_F(StagingWindowTest, EachChangeIsMarkedCountedAndUndone) {
          {"textures", "b.txt", "gone.txt", "× keep.txt", "new.txt"},
          3,
          "Staged: deleted"},
+        {"two files deleted at once",
+         [](TfrmMain& window) {
+             SelectRow(window, "keep.txt");
+             const int row = window.Shown().ListModel().RowOf(window.Shown().EntryAt("new.txt"));
+             List(window).selectionModel()->select(List(window).model()->index(row, 0),
+                                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+             Key(window, Qt::Key_Delete);
+         },
+         {"textures", "b.txt", "gone.txt", "× keep.txt", "×! new.txt"},
+         4,
+         "Staged: deleted\nThe patch g.p00 gives this entry too."},
         {"a file renamed with F2",
          [this](TfrmMain& window) {
              nextName_ = "renamed.txt";
@@ -140,6 +153,23 @@ TEST_F(StagingWindowTest, EachChangeIsMarkedCountedAndUndone) {
          {"textures", "b.txt", "gone.txt", "new.txt", "→ renamed.txt"},
          4,
          "Staged: renamed"},
+        {"a file renamed in letter case only",
+         [this](TfrmMain& window) {
+             nextName_ = "Keep.TXT";
+             SelectRow(window, "keep.txt");
+             Key(window, Qt::Key_F2);
+         },
+         {"textures", "b.txt", "gone.txt", "→ Keep.TXT", "new.txt"},
+         3,
+         "Staged: renamed"},
+        {"a link dropped, as the file it points to",
+         [this](TfrmMain& window) {
+             fs::create_symlink(dir_ / "disk/added.txt", dir_ / "disk/link.txt");
+             Drop(window, {Path("disk/link.txt")});
+         },
+         {"textures", "b.txt", "gone.txt", "keep.txt", "+ link.txt", "new.txt"},
+         4,
+         "Staged: added"},
         {"a folder made in the context menu",
          [this](TfrmMain& window) {
              nextName_ = "sounds";
@@ -208,35 +238,65 @@ TEST_F(StagingWindowTest, RefusedChangesSayWhyAndStageNothing) {
     struct Case {
         const char* Name;  // asked for, or the case
         std::function<void(TfrmMain& window)> Make;
-        const char* Told;
+        std::string Told;
+    };
+    const std::string disk = (dir_ / "disk").string();
+    const std::string kept =
+        fs::path(StagedChanges::FolderOf({Path("g.pak").toStdString(), Path("g.p00").toStdString()})).filename();
+    // b.txt renamed to the case's name.
+    const auto renameB = [](TfrmMain& window) {
+        SelectRow(window, "b.txt");
+        Key(window, Qt::Key_F2);
     };
     const Case cases[] = {
-        {"keep.txt",
-         [](TfrmMain& window) {
-             SelectRow(window, "b.txt");
-             Key(window, Qt::Key_F2);
-         },
-         "keep.txt: cannot be changed: File exists"},
-        {"a/b.txt",
-         [](TfrmMain& window) {
-             SelectRow(window, "b.txt");
-             Key(window, Qt::Key_F2);
-         },
-         "a/b.txt cannot be a name: it may not hold / or \\ nor be . or .."},
+        {"keep.txt", renameB, "keep.txt: cannot be changed: File exists"},
+        {"a/b.txt", renameB, "a/b.txt cannot be a name: it may not hold / or \\ nor be . or .."},
         {"a folder b.txt",
          [this](TfrmMain& window) {
              WriteFile(dir_ / "disk/folder/b.txt/x.txt", "x");
              Drop(window, {Path("disk/folder/b.txt")});
          },
          "b.txt: cannot be replaced by a folder: Not a directory"},
+        {"a pipe",
+         [this](TfrmMain& window) {
+             ASSERT_EQ(::mkfifo((dir_ / "disk/pipe").c_str(), 0600), 0);
+             Drop(window, {Path("disk/pipe")});
+         },
+         disk + "/pipe: cannot be staged: it is neither a file nor a folder"},
+        {"the folder that holds the staged changes' own",
+         [this](TfrmMain& window) {
+             ASSERT_EQ(::setenv("XDG_CACHE_HOME", (dir_ / "disk/cache").c_str(), 1), 0);
+             Drop(window, {Path("disk")});
+             ASSERT_EQ(::setenv("XDG_CACHE_HOME", (dir_ / "cache").c_str(), 1), 0);
+         },
+         disk + ": cannot be staged: it holds " + disk + "/cache/zendrel/staged/" + kept +
+             ", where the staged changes are kept"},
+        {"日本.txt", renameB, "日本.txt: cannot be staged: its name has characters that windows-1252 cannot hold"},
+        {"日本", [](TfrmMain& window) { window.Staging().MakeFolder(); },
+         "日本: cannot be staged: its name has characters that windows-1252 cannot hold"},
+        {"KEEP.TXT", renameB, "KEEP.TXT: cannot be staged: the game takes it for keep.txt, as it ignores letter case"},
+        {"TEXTURES", [](TfrmMain& window) { window.Staging().MakeFolder(); },
+         "TEXTURES: cannot be staged: the game takes it for textures, as it ignores letter case"},
+        {"a file dropped whose name is another's but for letter case",
+         [this](TfrmMain& window) {
+             WriteFile(dir_ / "disk/case/B.TXT", "b");
+             Drop(window, {Path("disk/case/B.TXT")});
+         },
+         "B.TXT: cannot be staged: the game takes it for b.txt, as it ignores letter case"},
+        {"a folder with a name that is no UTF-8",
+         [this](TfrmMain& window) {
+             WriteFile(dir_ / "disk/odd/caf\xe9.txt", "odd");
+             Drop(window, {Path("disk/odd")});
+         },
+         "odd/caf\uFFFD.txt: cannot be staged: its name has characters that windows-1252 cannot hold"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         auto window = StartChain();
-        nextName_ = c.Name;
+        nextName_ = QString::fromUtf8(c.Name);
         MessageBox::SetNextAnswer(QMessageBox::Ok);
         c.Make(*window);
-        EXPECT_EQ(MessageBox::TakeAnswered().value(0).section('|', 1), c.Told);
+        EXPECT_EQ(MessageBox::TakeAnswered().value(0).section('|', 1), QString::fromStdString(c.Told));
         EXPECT_FALSE(window->Shown().Staged());
         EXPECT_EQ(Rows(*window), (QStringList{"textures", "b.txt", "gone.txt", "keep.txt", "new.txt"}));
     }
@@ -288,6 +348,86 @@ TEST_F(StagingWindowTest, ChangesOutliveACrash) {
     EXPECT_FALSE(fs::exists(folder + "/undo/3"));
     Key(*window, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(Rows(*window), (QStringList{"textures", "+ added.txt", "b.txt", "gone.txt", "keep.txt", "new.txt"}));
+}
+
+// A second window on the chain stages nothing while the first has changes,
+// and says so; it leaves the first one's changes as they are, even a change
+// the first is in the middle of. Once the first has nothing staged, the
+// second may stage.
+TEST_F(StagingWindowTest, ASecondWindowOnTheChainLeavesTheFirstOnesChangesAlone) {
+    auto first = StartChain();
+    Drop(*first, {Path("disk/added.txt")});
+    const std::string folder = first->Shown().Changes()->Folder();
+    // The first window is making its second change.
+    fs::create_directories(folder + "/undo/2/upper");
+    WriteFile(folder + "/undo/2/whiteouts", "");
+
+    MessageBox::SetNextAnswer(QMessageBox::Ok);
+    auto second = StartChain();
+    EXPECT_FALSE(second->Shown().Staged());
+    EXPECT_TRUE(fs::exists(folder + "/undo/2"));
+    EXPECT_EQ(ReadFile(folder + "/overlay/upper/added.txt"), "added");
+    SelectRow(*second, "keep.txt");
+    second->Staging().DeleteSelection();
+    EXPECT_EQ(MessageBox::TakeAnswered().value(0).section('|', 1),
+              QString::fromStdString(folder) +
+                  ": cannot keep the changes: another window has the changes to this chain open");
+    EXPECT_FALSE(second->Shown().Staged());
+    fs::remove_all(folder + "/undo/2");
+
+    SelectRow(*first, "keep.txt");
+    first->Staging().DeleteSelection();
+    EXPECT_EQ(first->Shown().Changes()->Changes().size(), 2u);
+    first->Staging().UndoLast();
+    first->Staging().UndoLast();
+    EXPECT_FALSE(first->Shown().Staged());
+    SelectRow(*second, "keep.txt");
+    second->Staging().DeleteSelection();
+    EXPECT_TRUE(second->Shown().Staged());
+    MessageBox::SetNextAnswer(QMessageBox::No);
+    EXPECT_TRUE(second->close());
+    MessageBox::TakeAnswered();
+}
+
+// The patch is built against the volumes on disk: one changed there since the
+// window read it is told, and nothing is written; the changes stay staged.
+TEST_F(StagingWindowTest, SaveAsPatchRefusesAVolumeChangedOnDisk) {
+    struct Case {
+        const char* Change;
+        std::function<void()> Make;
+    };
+    const fs::path patch = dir_ / "g.p00";
+    const Case cases[] = {
+        {"removed", [&] { fs::remove(patch); }},
+        {"replaced",
+         [&] {
+             WriteFile(dir_ / "other.p00", zendrel::test::VolumeOfFiles({{"b.txt", "BB", test::kFile, 2},
+                                                                         {"new.txt", "n", test::kFile, 2},
+                                                                         {"more.txt", "m", test::kFile, 2}}));
+             fs::rename(dir_ / "other.p00", patch);
+         }},
+        {"grown in place", [&] { std::ofstream(patch, std::ios::app) << "more"; }},
+    };
+    const std::string original = ReadFile(patch);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Change);
+        WriteFile(patch, original);
+        auto window = StartChain();
+        Drop(*window, {Path("disk/added.txt")});
+        c.Make();
+        window->Staging().ChoosePatchFile = [](const QString& proposed) { return proposed; };
+        MessageBox::SetNextAnswer(QMessageBox::Ok);
+        Trigger(*window, "mmiSaveAsPatch");
+        EXPECT_EQ(MessageBox::TakeAnswered().value(0).section('|', 1),
+                  Path("g.p00") +
+                      " has been changed, replaced or removed on disk since it was opened. Open the chain "
+                      "again, keeping the staged changes, to save them over it.");
+        EXPECT_FALSE(fs::exists(dir_ / "g.p01"));
+        EXPECT_TRUE(window->Shown().Staged());
+        MessageBox::SetNextAnswer(QMessageBox::No);
+        EXPECT_TRUE(window->close());
+        MessageBox::TakeAnswered();
+    }
 }
 
 // The application that opens the file is the test: it saves the file, and

@@ -128,4 +128,6 @@ ProcessId EndedProcessId() {
     return id;
 }
 
+void SetEnvironment(const char* name, const char* value) { ::_putenv_s(name, value != nullptr ? value : ""); }
+
 }  // namespace zendrel::test

@@ -1,6 +1,10 @@
 #include "platform/windows/ProgramArguments.h"
 
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
+
+#include <cstdio>
 
 namespace zendrel {
 
@@ -25,6 +29,8 @@ ProgramArguments::ProgramArguments(int argc, wchar_t** argv) {
 }
 
 void PrepareConsole() {
+    // Bytes as they are: cat writes files, and lines end in "\n" as on Linux.
+    for (std::FILE* stream : {stdin, stdout, stderr}) ::_setmode(::_fileno(stream), _O_BINARY);
     ::SetConsoleOutputCP(CP_UTF8);
     ::SetConsoleCP(CP_UTF8);
     for (const DWORD stream : {STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {

@@ -20,7 +20,7 @@ private:
 
 // What the program writes is UTF-8 with the terminal's escapes for the
 // progress line: the console is told so; files and pipes take the bytes as
-// they are.
+// they are, with no "\r" added.
 void PrepareConsole();
 
 }  // namespace zendrel

@@ -89,17 +89,46 @@ void Session::ShowStaged() {
     treeModel_->SetStaged(nullptr);
     listModel_->SetStaged(nullptr);
     staged_.reset();
+    ReleaseUnstaged();
     if (changes_ && !changes_->Empty()) staged_ = std::make_unique<StagedTree>(*changes_, chain_, *codes_);
     treeModel_->SetStaged(staged_.get());
     listModel_->SetStaged(staged_.get());
 }
 
+// Nothing staged, another window on the chain may stage instead.
+void Session::ReleaseUnstaged() {
+    if (changes_ && changes_->Empty()) changes_.reset();
+}
+
+void Session::ReadStaged(const std::function<void(StagedChanges&)>& read) {
+    try {
+        read(OpenedChanges());
+    } catch (...) {
+        if (!staged_) ReleaseUnstaged();
+        throw;
+    }
+    if (!staged_) ReleaseUnstaged();
+}
+
+std::optional<std::string> Session::VolumeChangedOnDisk() const {
+    for (std::size_t volume = 0; volume < volumes_.size(); ++volume) {
+        const FileStatus now = StatusOfPath(volumes_[volume]);
+        const FileStatus& read = read_[volume];
+        if (now.Kind != FileKind::Regular || now.Device != read.Device || now.Inode != read.Inode ||
+            now.Size != read.Size || now.LastWriteTime != read.LastWriteTime) {
+            return volumes_[volume];
+        }
+    }
+    return std::nullopt;
+}
 #endif
 
 void Session::OpenStagedChanges() {
     volumes_.clear();
     for (std::size_t volume = 0; volume < chain_.Count(); ++volume) volumes_.push_back(chain_.PathOf(volume));
 #if ZENDREL_STAGING
+    read_.clear();
+    for (const std::string& volume : volumes_) read_.push_back(StatusOfPath(volume));
     const std::string folder = StagedChanges::FolderOf(volumes_);
     if (!StagedChanges::HasChanges(folder)) return;
     try {
@@ -161,6 +190,7 @@ void Session::Close() {
 #if ZENDREL_STAGING
     staged_.reset();
     changes_.reset();
+    read_.clear();
 #endif
     volumes_.clear();
     chain_.Close();

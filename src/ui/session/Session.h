@@ -8,10 +8,12 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/CodePage.h"
+#include "platform/FileSystem.h"
 #include "ui/session/ChainListModel.h"
 #include "ui/session/EntryModels.h"
 #if ZENDREL_STAGING
@@ -54,10 +56,14 @@ public:
     // first); the models are emptied first and StagingChanged tells that
     // they are to be filled again, also after what Change throws.
     void ChangeStaged(const std::function<void(StagedChanges&)>& change);
-    // Reads what the changes give, opening their folder at the first.
-    void ReadStaged(const std::function<void(StagedChanges&)>& read) { read(OpenedChanges()); }
-    // Null until something is staged.
+    // Reads what the changes give; with nothing staged, their folder is open
+    // for the read only.
+    void ReadStaged(const std::function<void(StagedChanges&)>& read);
+    // Null while nothing is staged.
     StagedChanges* Changes() { return changes_.get(); }
+    // The first volume that its path no longer gives as it was read: changed,
+    // replaced or removed on disk since.
+    std::optional<std::string> VolumeChangedOnDisk() const;
 #else
     bool Staged() const { return false; }
 #endif
@@ -105,11 +111,13 @@ private:
 #if ZENDREL_STAGING
     StagedChanges& OpenedChanges();
     void ShowStaged();
+    void ReleaseUnstaged();
 #endif
 
     VolumeChain chain_;
     std::vector<std::string> volumes_;
 #if ZENDREL_STAGING
+    std::vector<FileStatus> read_;  // each volume's file as it was opened
     // Declared after the chain, which they point into.
     std::unique_ptr<StagedChanges> changes_;
     std::unique_ptr<StagedTree> staged_;

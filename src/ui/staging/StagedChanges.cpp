@@ -1,6 +1,7 @@
 #include "ui/staging/StagedChanges.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <sstream>
 
 #include "extract/ShownAttributes.h"
+#include "platform/Collation.h"
 #include "platform/FileHandle.h"
 #include "platform/IoError.h"
 #include "platform/ReplacingFile.h"
@@ -22,6 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kJournal = "journal";
+constexpr const char* kLock = "lock";
 // Large enough for whole files of a game at a time, small enough for a stack of undos.
 constexpr std::uint64_t kCacheBytes = 16u << 20;
 
@@ -54,6 +57,7 @@ StagedChanges::StagedChanges(const VolumeChain& chain, const CodePage& codes, st
     std::error_code error;
     fs::create_directories(folder_ + "/undo", error);
     if (error) throw IoError(folder_, "cannot make the folder", error.value());
+    Lock();
     ReadJournal();
     // A snapshot beyond the journal is of a change that never ended, or of
     // one undone before its snapshot was put back.
@@ -81,6 +85,20 @@ std::string StagedChanges::FolderOf(const std::vector<std::string>& volumes) {
 bool StagedChanges::HasChanges(const std::string& folder) {
     std::error_code error;
     return fs::file_size(folder + "/" + kJournal, error) > 0 && !error;
+}
+
+// Two windows on one chain would each journal over the other's changes, and
+// one's recovery would take back a change the other is making.
+void StagedChanges::Lock() {
+    const std::string name = folder_ + "/" + kLock;
+    lock_ = FileHandle(::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    if (!lock_.IsValid()) throw IoError(name, "cannot open", errno);
+    if (::flock(lock_.Get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK) {
+            throw IoError(folder_, "cannot keep the changes", "another window has the changes to this chain open");
+        }
+        throw IoError(name, "cannot lock", errno);
+    }
 }
 
 std::string StagedChanges::OverlayFolder() const { return folder_ + "/overlay"; }
@@ -206,6 +224,8 @@ void StagedChanges::Check(int error, const std::string& path) {
 
 void StagedChanges::AddFile(const std::string& source, MergedFolder::Node folder, const std::string& name) {
     const std::string path = Join(tree_->PathOf(folder), name);
+    RefuseUnholdableName(path);
+    RefuseNameSeenAsAnother(folder, name, std::nullopt);
     std::ifstream in(source, std::ios::binary);
     if (!in) throw IoError(source, "cannot open", errno);
     struct stat info {};
@@ -235,6 +255,8 @@ void StagedChanges::AddTree(const std::string& source, MergedFolder::Node folder
     const fs::file_status status = fs::symlink_status(source);
     if (fs::is_regular_file(status)) return AddFile(source, folder, name);
     if (!fs::is_directory(status)) return;  // what a scan of a folder would leave out too
+    RefuseUnholdableName(Join(tree_->PathOf(folder), name));
+    RefuseNameSeenAsAnother(folder, name, std::nullopt);
     MergedFolder::Node made = 0;
     if (const std::optional<MergedFolder::Node> there = tree_->Child(folder, name)) {
         if (!tree_->At(*there).Directory) {
@@ -247,11 +269,50 @@ void StagedChanges::AddTree(const std::string& source, MergedFolder::Node folder
     for (const auto& item : fs::directory_iterator(source)) AddTree(item.path().string(), made, item.path().filename());
 }
 
+// What was dropped is taken as the file manager showed it: a link as what it
+// points to. Anything else but a file or a folder would stage nothing, and a
+// folder that holds the changes' own would grow while it is copied.
+std::string StagedChanges::DroppedSource(const std::string& source) const {
+    std::error_code error;
+    const fs::path path = fs::canonical(source, error);
+    if (error) throw IoError(source, "cannot be staged", error.value());
+    const fs::file_status status = fs::status(path, error);
+    if (!fs::is_regular_file(status) && !fs::is_directory(status)) {
+        throw IoError(source, "cannot be staged", "it is neither a file nor a folder");
+    }
+    const fs::path kept = fs::weakly_canonical(folder_, error);
+    const fs::path inside = kept.lexically_relative(path);
+    if (fs::is_directory(status) && !inside.empty() && *inside.begin() != "..") {
+        throw IoError(source, "cannot be staged", "it holds " + kept.string() + ", where the staged changes are kept");
+    }
+    return path.string();
+}
+
+void StagedChanges::RefuseUnholdableName(const std::string& path) const {
+    if (!codes_.FromUtf8(path)) {
+        throw IoError(path, "cannot be staged", "its name has characters that " + codes_.Name() + " cannot hold");
+    }
+}
+
+// Of two names that differ only in letter case the game finds one.
+void StagedChanges::RefuseNameSeenAsAnother(MergedFolder::Node folder, const std::string& name,
+                                            std::optional<MergedFolder::Node> itself) const {
+    const std::string folded = FoldCase(codes_.FromUtf8(name).value_or(name));
+    for (const auto& [other, node] : tree_->At(folder).Children) {
+        if (other != name && node != itself && FoldCase(codes_.FromUtf8(other).value_or(other)) == folded) {
+            throw IoError(Join(tree_->PathOf(folder), name), "cannot be staged",
+                          "the game takes it for " + other + ", as it ignores letter case");
+        }
+    }
+}
+
 void StagedChanges::Add(const std::vector<Source>& sources, const std::string& folder) {
     if (sources.empty()) return;
+    std::vector<std::string> paths;
+    for (const Source& source : sources) paths.push_back(DroppedSource(source.Path));
     const std::string path = sources.size() == 1 ? Join(folder, sources.front().Name) : folder;
     Stage({Change::Kind::Add, path, ""}, [&] {
-        for (const Source& source : sources) AddTree(source.Path, Existing(folder), source.Name);
+        for (std::size_t i = 0; i < sources.size(); ++i) AddTree(paths[i], Existing(folder), sources[i].Name);
     });
 }
 
@@ -266,23 +327,32 @@ void StagedChanges::DeleteTree(MergedFolder::Node node) {
     Check(tree_->RemoveFolder(parent, name), tree_->PathOf(node));
 }
 
-void StagedChanges::Delete(const std::string& path) {
-    Stage({Change::Kind::Delete, path, ""}, [&] { DeleteTree(Existing(path)); });
+void StagedChanges::Delete(const std::vector<std::string>& paths) {
+    if (paths.empty()) return;
+    const std::string path = paths.size() == 1 ? paths.front() : SplitPath(paths.front()).first;
+    Stage({Change::Kind::Delete, path, ""}, [&] {
+        for (const std::string& deleted : paths) DeleteTree(Existing(deleted));
+    });
 }
 
 void StagedChanges::Rename(const std::string& path, const std::string& name) {
     const std::string to = Join(SplitPath(path).first, name);
+    RefuseUnholdableName(to);
     Stage({Change::Kind::Rename, path, to}, [&] {
         const MergedFolder::Node node = Existing(path);
         const MergedFolder::Node parent = tree_->At(node).Parent;
+        RefuseNameSeenAsAnother(parent, name, node);
         Check(tree_->Rename(parent, tree_->At(node).Name, parent, name, true), to);
     });
 }
 
 void StagedChanges::MakeFolder(const std::string& folder, const std::string& name) {
+    RefuseUnholdableName(Join(folder, name));
     Stage({Change::Kind::MakeFolder, Join(folder, name), ""}, [&] {
+        const MergedFolder::Node into = Existing(folder);
+        RefuseNameSeenAsAnother(into, name, std::nullopt);
         MergedFolder::Node made = 0;
-        Check(tree_->MakeFolder(Existing(folder), name, 0777, made), Join(folder, name));
+        Check(tree_->MakeFolder(into, name, 0777, made), Join(folder, name));
     });
 }
 
@@ -298,10 +368,13 @@ void StagedChanges::Undo() {
     OpenTree();
 }
 
+// The lock stays, or another window could take the folder meanwhile.
 void StagedChanges::Discard() {
     CloseTree();
     changes_.clear();
-    Remove(folder_);
+    for (const auto& item : fs::directory_iterator(folder_)) {
+        if (item.path().filename() != kLock) Remove(item.path());
+    }
     fs::create_directories(folder_ + "/undo");
     OpenTree();
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "extract/MergedFolder.h"
 #include "extract/Overlay.h"
 #include "platform/CodePage.h"
+#include "platform/FileHandle.h"
 #include "volume/VolumeChain.h"
 
 namespace zendrel::ui {
@@ -31,7 +33,7 @@ public:
 
     // Opens the changes kept in Folder over Chain (which must outlive them),
     // making the folder where missing, and takes back a change a crash cut
-    // short. Throws IoError.
+    // short. Throws IoError, also while another window has them open.
     StagedChanges(const VolumeChain& chain, const CodePage& codes, std::string folder);
     // Removes the folder when nothing is staged.
     ~StagedChanges();
@@ -55,8 +57,8 @@ public:
         std::string Name;
     };
     void Add(const std::vector<Source>& sources, const std::string& folder);
-    // A file or folder, with everything below it.
-    void Delete(const std::string& path);
+    // Files and folders, with everything below them, all one change.
+    void Delete(const std::vector<std::string>& paths);
     void Rename(const std::string& path, const std::string& name);
     void MakeFolder(const std::string& folder, const std::string& name);
     // The last change taken back; nothing happens when none is staged.
@@ -74,6 +76,8 @@ public:
     std::vector<const TR3PakEntry*> ChainFilesShown() const { return tree_->ChainFilesShown(); }
 
 private:
+    // Throws IoError when another window has the folder.
+    void Lock();
     std::string OverlayFolder() const;
     std::string SnapshotFolder(std::size_t change) const;
     void OpenTree();
@@ -88,6 +92,14 @@ private:
     MergedFolder::Node Existing(const std::string& path) const;
     // An errno of the tree as an error, with its refusal when it gave one.
     void Check(int error, const std::string& path);
+    // The path to copy of what was dropped at Source. Throws IoError.
+    std::string DroppedSource(const std::string& source) const;
+    // Throws IoError when no patch could hold the name in the code page.
+    void RefuseUnholdableName(const std::string& path) const;
+    // Throws IoError when Name is another entry's of Folder but for letter
+    // case; Itself is the entry given the name, when it has one.
+    void RefuseNameSeenAsAnother(MergedFolder::Node folder, const std::string& name,
+                                 std::optional<MergedFolder::Node> itself) const;
     void AddFile(const std::string& source, MergedFolder::Node folder, const std::string& name);
     void AddTree(const std::string& source, MergedFolder::Node folder, const std::string& name);
     void DeleteTree(MergedFolder::Node node);
@@ -95,6 +107,7 @@ private:
     const VolumeChain& chain_;
     const CodePage& codes_;
     std::string folder_;
+    FileHandle lock_;
     std::vector<Change> changes_;
     std::unique_ptr<Overlay> overlay_;
     std::unique_ptr<FolderView> view_;

@@ -228,16 +228,15 @@ void StagingCommands::DeleteSelection() {
             paths.push_back(frame_.Shown.PathOf(*entry));
         }
     }
-    for (const std::string& path : paths) {
-        Change([&](StagedChanges& changes) { changes.Delete(path); });
-    }
+    // One change, as one drop of several files is.
+    if (!paths.empty()) Change([&](StagedChanges& changes) { changes.Delete(paths); });
 }
 
 void StagingCommands::DeleteTreeFolder() {
     const TR3PakEntry* folder = TreeCurrent();
     if (folder == nullptr || !tree_.currentIndex().parent().isValid()) return;
     const std::string path = frame_.Shown.PathOf(*folder);
-    Change([&](StagedChanges& changes) { changes.Delete(path); });
+    Change([&](StagedChanges& changes) { changes.Delete({path}); });
 }
 
 void StagingCommands::RenameCurrent() {
@@ -342,6 +341,13 @@ void StagingCommands::SavePatch() {
     const QString target = ChoosePatchFile(next ? WindowPath(*next) : QString());
     frame_.Window.activateWindow();
     if (target.isEmpty()) return;
+    // The patch is built against the volumes on disk, the changes were staged over those read.
+    if (const std::optional<std::string> changed = frame_.Shown.VolumeChangedOnDisk()) {
+        ShowError(frame_.Window, tr("%1 has been changed, replaced or removed on disk since it was opened. Open the "
+                                    "chain again, keeping the staged changes, to save them over it.")
+                                     .arg(WindowPath(*changed)));
+        return;
+    }
     std::error_code error;
     for (const std::string& volume : volumes) {
         if (std::filesystem::equivalent(LocalPath(target), volume, error)) {

@@ -560,6 +560,10 @@
         <translation>%1 — архив показанной цепочки; патч идёт после них.</translation>
     </message>
     <message>
+        <source>%1 has been changed, replaced or removed on disk since it was opened. Open the chain again, keeping the staged changes, to save them over it.</source>
+        <translation>%1 изменён, заменён или удалён на диске после открытия. Откройте цепочку снова, сохранив подготовленные изменения, чтобы записать их поверх неё.</translation>
+    </message>
+    <message>
         <source>Stopped after %1 files; nothing was written.</source>
         <translation>Остановлено после файлов: %1; ничего не записано.</translation>
     </message>
