@@ -220,7 +220,12 @@ TEST_F(BrowserFeaturesTest, TheLogIsCaptionedLogAndCentredOverTheWindow) {
     EXPECT_EQ(logTitle, "Log");
     const QPoint screenCentre = window->screen()->availableGeometry().center();
     EXPECT_LE((window->frameGeometry().center() - screenCentre).manhattanLength(), 10);
-    EXPECT_LE((logFrame.center() - window->frameGeometry().center()).manhattanLength(), 10);
+    // Wine's frames under a window manager have no side borders, and Qt then
+    // guesses a dialog's frame as 10 by 40 pixels, which misplaces it by half.
+    const bool framesKnown = !zendrel::test::UnderWine();
+    if (framesKnown) {
+        EXPECT_LE((logFrame.center() - window->frameGeometry().center()).manhattanLength(), 10);
+    }
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
 
     // The batch message box of an extraction with nothing to extract.
@@ -230,7 +235,9 @@ TEST_F(BrowserFeaturesTest, TheLogIsCaptionedLogAndCentredOverTheWindow) {
     auto batch = std::make_unique<TfrmMain>(QStringList{"--extract-all"});
     batch->show();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !modals_.Seen.isEmpty(); }, 5000));
-    EXPECT_LE((boxFrame.center() - screenCentre).manhattanLength(), 10);
+    if (framesKnown) {
+        EXPECT_LE((boxFrame.center() - screenCentre).manhattanLength(), 10);
+    }
 }
 
 TEST_F(BrowserFeaturesTest, ToolTipsShowTheWholeTextOfCutCells) {
