@@ -7,6 +7,11 @@ if(NOT ZENDREL_WINDOWS_PREFIX OR NOT EXISTS "${ZENDREL_WINDOWS_PREFIX}/lib/libde
   message(FATAL_ERROR "ZENDREL_WINDOWS_PREFIX must name what scripts/windows-deps.sh built (make windows does)")
 endif()
 
+# pkg-config reads only the prefix's own .pc files (the window's libraries).
+set(ENV{PKG_CONFIG_LIBDIR} "${ZENDREL_WINDOWS_PREFIX}/lib/pkgconfig")
+set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
+find_package(PkgConfig REQUIRED)
+
 set(ZLIB_USE_STATIC_LIBS ON)
 find_package(ZLIB REQUIRED)
 

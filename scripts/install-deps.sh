@@ -19,9 +19,10 @@ fuzz_packages="clang libclang-rt-14-dev"
 windows_packages="cmake ninja-build make dpkg-dev zip libgtest-dev libfmt-dev libcli11-dev nlohmann-json3-dev
 mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64"
 # The window on Windows: Qt's host tools for the cross build of Qt and of the
-# window, Qt's translations to ship, the installer and its icon.
+# window, Qt's translations to ship, the installer and its icon, and the
+# display its tests run on under Wine.
 windows_qt_packages="$windows_packages qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-l10n-tools
-qt6-translations-l10n libstb-dev nsis icoutils librsvg2-bin"
+qt6-translations-l10n libstb-dev nsis icoutils librsvg2-bin xvfb xauth x11-utils openbox"
 
 case "$group" in
     build) wanted="$build_packages" ;;

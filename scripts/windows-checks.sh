@@ -17,9 +17,11 @@ trap 'rm -rf "$work"' EXIT
 failed=0
 fail() { echo "FAIL: $*" >&2; failed=1; }
 
-# The DLLs every Windows has; anything else must come in the zip.
+# The DLLs every Windows (7 and later) has; anything else must come in the
+# zip. The second line is what Qt and the window import.
 system_dlls="kernel32.dll user32.dll advapi32.dll msvcrt.dll ntdll.dll shell32.dll ole32.dll ws2_32.dll
-bcrypt.dll"
+bcrypt.dll authz.dll comdlg32.dll d3d11.dll d3d9.dll dwmapi.dll dxgi.dll gdi32.dll imm32.dll mpr.dll netapi32.dll
+oleaut32.dll shcore.dll shlwapi.dll userenv.dll uxtheme.dll version.dll winmm.dll wtsapi32.dll"
 mkdir "$work/zip"
 (cd "$work/zip" && unzip -q "$zip")
 for program in $(find "$work/zip" -iname '*.exe' -o -iname '*.dll'); do

@@ -2,7 +2,9 @@
 # Builds the Windows installer from a staged folder and tries it under Wine,
 # in a Wine prefix of its own: a silent install puts the files, the Start
 # menu entry, the file types and the Uninstall entry where they belong, and
-# a silent uninstall takes all of them away again.
+# a silent uninstall takes all of them away again. The installed window
+# extracts a volume named on its command line and ends, and keeps the
+# language in the registry; it needs a display (scripts/windows-display.sh).
 #
 #   windows-installer-check.sh STAGE [VERSION]
 #
@@ -76,6 +78,22 @@ check "the volume type has the icon" reg_value "$classes\\Zendrel.Volume\\Defaul
 check "a volume opens with zendrel.exe" reg_value "$classes\\Zendrel.Volume\\shell\\open\\command" 'zendrel.exe" "%1"'
 check "the Uninstall entry is there" reg_key "$uninstall_key"
 
+# The installed programs at work: a volume built by r3pak.exe, extracted by
+# the window from its command line, which then ends by itself.
+mkdir -p "$work/src/textures"
+printf 'guard = 1\n' >"$work/src/guard.lua"
+printf 'stone' >"$work/src/textures/stone.dds"
+settings='HKCU\Software\R3Zendrel'
+check "r3pak.exe builds a volume" wine "$programs/r3pak.exe" create -q "Z:$work/src" -o "Z:$work/game.pak"
+check "zendrel.exe --extract-all extracts and ends" \
+    wine "$programs/zendrel.exe" --extract-all "Z:$work/game.pak" "Z:$work/out"
+check "what it extracted is the folder" diff -r "$work/src" "$work/out"
+check "the window stored its language" sh -c "wine reg query '$settings' /v Language | tr -d '\r' | grep -q 'RU\$'"
+wine reg add "$settings" /v Language /d EN /f >/dev/null 2>&1
+check "zendrel.exe starts again in English" \
+    wine "$programs/zendrel.exe" --extract-all "Z:$work/game.pak" "Z:$work/again"
+check "the language chosen is kept" sh -c "wine reg query '$settings' /v Language | tr -d '\r' | grep -q 'EN\$'"
+
 wine "$programs/uninstall.exe" /S
 # The uninstaller runs on from a copy of itself; wait for that one too.
 wineserver -w
@@ -89,6 +107,7 @@ for ext in .pak .p00 .p42 .p99; do
 done
 check "the volume type is gone" absent reg_key "$classes\\Zendrel.Volume"
 check "the Uninstall entry is gone" absent reg_key "$uninstall_key"
+check "the window's settings are gone" absent reg_key "$settings"
 
 echo "installer: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -226,4 +226,8 @@ RunResult Run(const std::vector<std::string>& arguments, const std::filesystem::
 RunResult RunAndSignal(const std::vector<std::string>& arguments, const std::filesystem::path& workingDir, int signal,
                        int delayMs);
 
+// Whether the tests run under Wine, whose Windows differs from Windows' own
+// in places; false on any other system.
+bool UnderWine();
+
 }  // namespace zendrel::test

@@ -53,10 +53,7 @@ FILETIME FileTimeOf(const ::FILETIME& time) {
 // Wine keeps no creation time apart from the last write on Linux's file
 // systems, and shows every file with the archive bit: what only Windows
 // itself can show is checked there alone.
-bool UnderWine() {
-    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
-    return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
-}
+using test::UnderWine;
 
 // Read-only files would keep the temporary folder from being removed.
 void MakeAllWritable(const std::filesystem::path& root) {

@@ -141,5 +141,7 @@ Section "Uninstall"
   DeleteRegKey HKCU "${CLASSES}\${PROGID}"
 
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
+  ; The window's settings, which it writes from its first start on.
+  DeleteRegKey HKCU "Software\R3Zendrel"
   System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
 SectionEnd

@@ -111,4 +111,6 @@ void SetEnvironment(const char* name, const char* value) {
     }
 }
 
+bool UnderWine() { return false; }
+
 }  // namespace zendrel::test

@@ -27,6 +27,7 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
+#include "OwnSettings.h"
 #include "WindowFixture.h"
 #include "platform/CodePage.h"
 #include "ui/browser/BrowserActions.h"
@@ -49,7 +50,7 @@ class BrowserFeaturesTest : public test::WindowFixture {
 protected:
     // The window in English, active, so that its shortcuts reach it.
     std::unique_ptr<TfrmMain> StartActive(const QStringList& arguments = {}, bool english = true) {
-        QSettings("R3Zendrel", "Zendrel").setValue("Language", english ? "EN" : "RU");
+        test::OwnSettings().setValue("Language", english ? "EN" : "RU");
         auto window = Start(arguments);
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -219,7 +220,12 @@ TEST_F(BrowserFeaturesTest, TheLogIsCaptionedLogAndCentredOverTheWindow) {
     EXPECT_EQ(logTitle, "Log");
     const QPoint screenCentre = window->screen()->availableGeometry().center();
     EXPECT_LE((window->frameGeometry().center() - screenCentre).manhattanLength(), 10);
-    EXPECT_LE((logFrame.center() - window->frameGeometry().center()).manhattanLength(), 10);
+    // Wine's frames under a window manager have no side borders, and Qt then
+    // guesses a dialog's frame as 10 by 40 pixels, which misplaces it by half.
+    const bool framesKnown = !zendrel::test::UnderWine();
+    if (framesKnown) {
+        EXPECT_LE((logFrame.center() - window->frameGeometry().center()).manhattanLength(), 10);
+    }
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
 
     // The batch message box of an extraction with nothing to extract.
@@ -229,7 +235,9 @@ TEST_F(BrowserFeaturesTest, TheLogIsCaptionedLogAndCentredOverTheWindow) {
     auto batch = std::make_unique<TfrmMain>(QStringList{"--extract-all"});
     batch->show();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !modals_.Seen.isEmpty(); }, 5000));
-    EXPECT_LE((boxFrame.center() - screenCentre).manhattanLength(), 10);
+    if (framesKnown) {
+        EXPECT_LE((boxFrame.center() - screenCentre).manhattanLength(), 10);
+    }
 }
 
 TEST_F(BrowserFeaturesTest, ToolTipsShowTheWholeTextOfCutCells) {
@@ -317,7 +325,8 @@ protected:
 };
 
 TEST_F(CodePageTest, ChoosingACodePageDecodesTheNamesAtOnce) {
-    auto window = StartActive({CyrillicVolume()});
+    const QString volume = CyrillicVolume();
+    auto window = StartActive({volume});
     EXPECT_EQ(window->Shown().TreeModel().index(0, 0, window->Shown().TreeModel().index(0, 0)).data().toString(),
               QString::fromUtf8("òåêñòóðû"));
     SetListCurrent(*window, QString::fromUtf8("òîðãîâåö_îðóæèåì.lua"));
@@ -326,11 +335,11 @@ TEST_F(CodePageTest, ChoosingACodePageDecodesTheNamesAtOnce) {
     EXPECT_EQ(window->Shown().TreeModel().index(0, 0, window->Shown().TreeModel().index(0, 0)).data().toString(),
               QString::fromUtf8("текстуры"));
     EXPECT_EQ(Cell(*window, List(*window)->currentIndex().row(), 0), QString::fromUtf8("торговец_оружием.lua"));
-    EXPECT_EQ(QSettings("R3Zendrel", "Zendrel").value("CodePage").toString(), "windows-1251");
+    EXPECT_EQ(test::OwnSettings().value("CodePage").toString(), "windows-1251");
     EXPECT_EQ(window->Shown().Codes().Name(), "windows-1251");
     EXPECT_EQ(Find<CodePageBox>(*window, "cbCreateCodePage")->Current(), "windows-1251");  // what Create writes in
 
-    auto again = Start({CyrillicVolume()});
+    auto again = Start({volume});
     EXPECT_EQ(again->Browser().CodePages->Current(), "windows-1251");
     EXPECT_EQ(ListNames(*again).front(), QString::fromUtf8("текстуры"));
 }
@@ -344,7 +353,7 @@ TEST_F(CodePageTest, DetectChoosesTheCodePageOfTheNamesAndSaysSo) {
         QStringList{"Code page|The names are written in code page windows-1251; it is now in use for this volume."});
     EXPECT_EQ(window->Browser().CodePages->Current(), "windows-1251");
     EXPECT_EQ(ListNames(*window).front(), QString::fromUtf8("текстуры"));
-    EXPECT_FALSE(QSettings("R3Zendrel", "Zendrel").contains("CodePage"));
+    EXPECT_FALSE(test::OwnSettings().contains("CodePage"));
 
     // The next volume is read in the stored code page again.
     modals_.Seen.clear();
@@ -571,10 +580,13 @@ TEST_F(PreviewTest, ADoubleClickOnAFilePreviewsItAndADamagedOneIsSaid) {
     ASSERT_NE(window->Browser().PreviewWindow(), nullptr);
     EXPECT_EQ(window->Browser().PreviewWindow()->Text(), "-- readme\nline two\n");
 
-    // The volume cut short after it was opened: the preview says why it shows nothing.
+    // The volume cut short after it was opened: the preview says why it shows
+    // nothing. Windows lets nobody cut a volume the window holds open.
+#ifndef _WIN32
     std::filesystem::resize_file(volume.toStdString(), 60);
     PreviewDialog& cut = PreviewOf(*window, "big.txt");
     EXPECT_TRUE(cut.Note().startsWith("Cannot read: ")) << cut.Note().toStdString();
+#endif
 }
 
 TEST_F(PreviewTest, ATgaIsShownTheRightWayUpFromEitherOrigin) {
@@ -651,8 +663,10 @@ TEST_F(BrowserFeaturesTest, ContextMenusOfferTheEntryCommands) {
     });
     const QRect row = list->visualRect(list->currentIndex());
     emit list->customContextMenuRequested(row.center());
-    EXPECT_EQ(listMenu, (QStringList{"&Extract", "Extract &to…", "&Preview", "&Copy name", "P&roperties",
-                                     "Open with &Application", "New &Folder…", "Re&name", "&Delete"}));
+    // Staged changes add their commands where the system has an overlay for them.
+    const QStringList staging = ZENDREL_STAGING ? QStringList{"New &Folder…", "Re&name", "&Delete"} : QStringList{};
+    EXPECT_EQ(listMenu, (QStringList{"&Extract", "Extract &to…", "&Preview", "&Copy name", "P&roperties"} +
+                         (ZENDREL_STAGING ? QStringList{"Open with &Application"} : QStringList{}) + staging));
 
     QStringList treeMenu;
     OnNextPopup([&](QMenu& menu) {
@@ -663,8 +677,8 @@ TEST_F(BrowserFeaturesTest, ContextMenusOfferTheEntryCommands) {
     QTreeView* tree = Tree(*window);
     const QModelIndex textures = window->Shown().TreeModel().index(0, 0, window->Shown().TreeModel().index(0, 0));
     emit tree->customContextMenuRequested(tree->visualRect(textures).center());
-    EXPECT_EQ(treeMenu, (QStringList{"&Extract", "Extract &to…", "&Preview (off)", "&Copy name", "P&roperties",
-                                     "New &Folder…", "Re&name", "&Delete"}));
+    EXPECT_EQ(treeMenu, (QStringList{"&Extract", "Extract &to…", "&Preview (off)", "&Copy name", "P&roperties"} +
+                         staging));
     EXPECT_EQ(TreeCaption(*window), "textures");  // the node under the mouse is the one acted on
 
     // Copy name: the full names of the selected rows; the tree's node.

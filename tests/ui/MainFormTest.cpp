@@ -29,6 +29,7 @@
 #include <cstring>
 #include <functional>
 
+#include "OwnSettings.h"
 #include "WindowFixture.h"
 #include "builder/VolumeBuild.h"
 #include "ui/browser/BrowserActions.h"
@@ -83,7 +84,7 @@ TEST_F(MainFormTest, StartUpLanguageFollowsTheStoredValue) {
         {QVariant(7), "Извлечь все", "RU"},
     };
     for (const Case& c : cases) {
-        QSettings settings("R3Zendrel", "Zendrel");
+        QSettings settings = test::OwnSettings();
         if (c.Stored.isValid()) {
             settings.setValue("Language", c.Stored);
         } else {
@@ -92,7 +93,7 @@ TEST_F(MainFormTest, StartUpLanguageFollowsTheStoredValue) {
         settings.sync();
         auto window = Start();
         EXPECT_EQ(Find<QPushButton>(*window, "btnExtractAll")->text(), QString::fromUtf8(c.Caption));
-        EXPECT_EQ(QSettings("R3Zendrel", "Zendrel").value("Language").toString(), c.Rewritten);
+        EXPECT_EQ(test::OwnSettings().value("Language").toString(), c.Rewritten);
     }
 }
 
@@ -254,9 +255,9 @@ TEST_F(MainFormTest, InstallDirProposesTheRootFolder) {
     EXPECT_EQ(Find<QLineEdit>(*empty, "edtRootPath")->text(), "");
 
     QSettings(QSettings::SystemScope, "Quenmark", "Ravnor III").setValue("INSTALL_DIR", "/games/system");
-    EXPECT_EQ(Find<QLineEdit>(*Start(), "edtRootPath")->text(), "/games/system/Data");
+    EXPECT_EQ(Find<QLineEdit>(*Start(), "edtRootPath")->text(), Native("/games/system/Data"));
     QSettings(QSettings::UserScope, "Quenmark", "Ravnor III").setValue("INSTALL_DIR", "/games/user/");
-    EXPECT_EQ(Find<QLineEdit>(*Start(), "edtRootPath")->text(), "/games/user/Data");
+    EXPECT_EQ(Find<QLineEdit>(*Start(), "edtRootPath")->text(), Native("/games/user/Data"));
 }
 
 TEST_F(MainFormTest, CommandLineOpenShowsTreeListAndStatus) {
@@ -340,10 +341,10 @@ TEST_F(MainFormTest, InteractiveOpenAndCloseFollowTheRootRules) {
     QString answer = first;
     window->SetChooseVolumeFile([&answer] { return answer; });
     Trigger(*window, "mmiOpen");
-    EXPECT_EQ(root->text(), "/out/sample");
+    EXPECT_EQ(root->text(), Native("/out/sample"));
     answer = second;
     Trigger(*window, "mmiOpen");
-    EXPECT_EQ(root->text(), "/out/other");
+    EXPECT_EQ(root->text(), Native("/out/other"));
     EXPECT_EQ(window->Shown().TreeModel().data(window->Shown().TreeModel().index(0, 0), Qt::DisplayRole).toString(),
               QString::fromUtf8("<корень>"));
     answer.clear();
@@ -351,7 +352,7 @@ TEST_F(MainFormTest, InteractiveOpenAndCloseFollowTheRootRules) {
     EXPECT_EQ(Find<QLineEdit>(*window, "edtFileName")->text(), second);
 
     Trigger(*window, "mmiClose");
-    EXPECT_EQ(root->text(), "/out");
+    EXPECT_EQ(root->text(), Native("/out"));
     EXPECT_EQ(Find<QLineEdit>(*window, "edtFileName")->text(), "");
     EXPECT_EQ(window->Shown().TreeModel().rowCount(), 0);
     EXPECT_EQ(window->Shown().Chain().Count(), 0U);
@@ -432,7 +433,7 @@ TEST_F(MainFormTest, TheBarEndsFullOverEmptyFiles) {
     Click(*window, "btnExtractAll");
     EXPECT_EQ(barBehindTheLog, std::make_pair(2, 2));  // a.txt and the deletion
     EXPECT_EQ(Find<QLabel>(*window, "lblDone")->text(),
-              "Extracted 3 files to " + QDir::cleanPath(QString::fromStdString((dir_ / "out").string())));
+              "Extracted 3 files to " + QDir::toNativeSeparators(QDir::cleanPath(QString::fromStdString((dir_ / "out").string()))));
     EXPECT_EQ(zendrel::test::ReadFile(dir_ / "out" / "e.txt"), "");
     ExpectPanelIdle(*window);
     EXPECT_EQ(bar->format(), "%p%");
@@ -468,10 +469,10 @@ TEST_F(MainFormTest, TheRootChooserStartsWhereItLastEnded) {
     EXPECT_EQ(root->text(), "/typed");
     answer = "/chosen";
     Click(*window, "btnRootPath");
-    EXPECT_EQ(root->text(), "/chosen");
+    EXPECT_EQ(root->text(), Native("/chosen"));
     answer.clear();
     Click(*window, "btnRootPath");
-    EXPECT_EQ(root->text(), "/chosen");
+    EXPECT_EQ(root->text(), Native("/chosen"));
     EXPECT_EQ(starts, (QStringList{"", "", "/chosen"}));
     EXPECT_EQ(window->FolderPath(), "/chosen");
 }
@@ -532,7 +533,8 @@ TEST_F(MainFormTest, CreateFollowsTheBoxesAndRefusesTheOpenVolume) {
     Click(*window, "btnCreate");
     zendrel::test::OpenAndCollect(volume, target.toStdString());
     EXPECT_TRUE(volume.Root().Items(0).IsCompressed());
-    EXPECT_EQ(volume.Root().Items(0).Comment, (dir_ / "src" / "big.txt").string());
+    // Compared as paths: on Windows the name below the folder follows a slash.
+    EXPECT_EQ(std::filesystem::path(volume.Root().Items(0).Comment), dir_ / "src" / "big.txt");
     volume.Close();
     EXPECT_TRUE(modals_.Seen.isEmpty());
 
@@ -570,7 +572,7 @@ TEST_F(MainFormTest, TheQuestionBeforeReplacingNamesAFileThatIsNoVolume) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Fragment);
         const QString target = Write(c.Name, c.Content);
-        QSettings("R3Zendrel", "Zendrel").setValue("Language", c.Language);
+        test::OwnSettings().setValue("Language", c.Language);
         auto window = Start();
         Trigger(*window, "mmiCreateMode");
         auto* folders = Find<QTreeView>(*window, "trvFolders");
@@ -616,19 +618,22 @@ TEST_F(MainFormTest, TheWindowKeepsTheBoundariesOfTheCore) {
                                                  ": cannot read the folder: No such file or directory")});
     EXPECT_EQ(zendrel::test::ReadFile(dir_ / "kept.pak"), "earlier volume");
 
-    ASSERT_EQ(::mkfifo((dir_ / "fifo.pak").c_str(), 0644), 0);
-    const QString fifo = QString::fromStdString((dir_ / "fifo.pak").string());
-    window->SetChooseSaveFile([&fifo] { return fifo; });
-    MessageBox::SetNextAnswer(QMessageBox::Ok);
-    Click(*window, "btnCreate");
-    const QStringList asked = MessageBox::TakeAnswered();
-    ASSERT_EQ(asked.size(), 1);
-    EXPECT_TRUE(asked[0].endsWith("fifo.pak: cannot create: not a regular file")) << asked[0].toStdString();
-    EXPECT_TRUE(modals_.Seen.isEmpty());
-    EXPECT_TRUE(std::filesystem::is_fifo(dir_ / "fifo.pak"));
+    // Windows has no FIFOs.
+    if (zendrel::test::MakeFifo(dir_ / "fifo.pak")) {
+        const QString fifo = QString::fromStdString((dir_ / "fifo.pak").string());
+        window->SetChooseSaveFile([&fifo] { return fifo; });
+        MessageBox::SetNextAnswer(QMessageBox::Ok);
+        Click(*window, "btnCreate");
+        const QStringList asked = MessageBox::TakeAnswered();
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_TRUE(asked[0].endsWith("fifo.pak: cannot create: not a regular file")) << asked[0].toStdString();
+        EXPECT_TRUE(modals_.Seen.isEmpty());
+        EXPECT_TRUE(std::filesystem::is_fifo(dir_ / "fifo.pak"));
+    }
 
     // A link below the root that leads outside it is never followed, and a
-    // hostile name cannot forge lines in the log.
+    // hostile name cannot forge lines in the log (where links can be made).
+    if (!zendrel::test::kMakesLinks) return;
     ByteWriter table;
     table.Directory("", 0).U32(2).File("link/a.txt", 48, 1, 1).File("x\nFake line", 48, 0, 0, kFile | AttrDeleted);
     const auto out = dir_ / "out";
@@ -697,7 +702,7 @@ TEST_F(MainFormTest, VerifyDataReadsEveryBlockAndReportsInTheLog) {
 // Chosen or named on the command line, a FIFO is refused at once and said
 // so; only a path where nothing is opens nothing and says nothing.
 TEST_F(MainFormTest, AFifoAsVolumeIsRefusedAtOnce) {
-    ASSERT_EQ(::mkfifo((dir_ / "fifo.pak").c_str(), 0644), 0);
+    if (!zendrel::test::MakeFifo(dir_ / "fifo.pak")) GTEST_SKIP() << "the system has no FIFOs";
     const QString fifo = QString::fromStdString((dir_ / "fifo.pak").string());
     const QStringList refused{QString::fromUtf8("Log|Ошибка: Failed to open the volume for read access! (0x0000001D)")};
     {
@@ -909,7 +914,7 @@ TEST_F(MainFormTest, TheStatusBarSaysWhatACommandDidAndWhere) {
     Trigger(*window, "mmiEnglish");
     Click(*window, "btnExtractAll");
     EXPECT_EQ(Find<QLabel>(*window, "lblDone")->text(),
-              "Extracted 2 files to " + QDir::cleanPath(QString::fromStdString(dir_.Path().string())));
+              "Extracted 2 files to " + QDir::toNativeSeparators(QDir::cleanPath(QString::fromStdString(dir_.Path().string()))));
     EXPECT_EQ(window->StatusText(), totals);
     QDir::setCurrent(working);
 
@@ -996,7 +1001,8 @@ TEST_F(MainFormTest, EveryCommandSpeaksRussianButTheReadersMessages) {
                                "Cannot extract \"textures/a.dds\" to " + blocked + "/textures/a.dds: " + blocked +
                                    "/textures: cannot create the folder: Not a directory"};
     const QStringList names{"Ravnor III - Zendrel", "Ravnor III", "Log", "DDS"};
-    const QRegularExpression path("/[^\\s:]+");
+    // A path, on Windows from its drive: "C:\\users\\...".
+    const QRegularExpression path("([A-Za-z]:)?[/\\\\][^\\s:]+");
     const QRegularExpression latinWord("[A-Za-z]{2,}");
     for (const QString& text : texts) {
         QString rest = text;
@@ -1011,10 +1017,11 @@ TEST_F(MainFormTest, EveryCommandSpeaksRussianButTheReadersMessages) {
           "Подсказка: Все блоки данных прочитаны без ошибок (файлов: 2).", "Не изображение: это не файл DDS",
           "Подсказка: Остановлено после файлов: 0; уже извлечённые файлы остаются.",
           "%1/g.p00: папка совпадает с архивами, патч не записан.", "Неизвестное поле 0:"}) {
-        const QString text = QString::fromUtf8(expected).replace("%1", QString::fromStdString(dir_.Path().string()));
+        const QString text = QString::fromUtf8(expected).replace(
+            "%1/", QString::fromStdString(dir_.Path().string()) + QDir::separator());
         EXPECT_TRUE(all.contains(text)) << text.toStdString() << "\nin:\n" << all.toStdString();
     }
-    EXPECT_TRUE(all.contains(QRegularExpression(QString::fromUtf8("Извлечено файлов: \\d из 2, в .*/blocked"))))
+    EXPECT_TRUE(all.contains(QRegularExpression(QString::fromUtf8("Извлечено файлов: \\d из 2, в .*[/\\\\]blocked"))))
         << all.toStdString();
     EXPECT_TRUE(all.contains(QRegularExpression(QString::fromUtf8("\\d+ / \\d+, \\d+[.,]\\d / \\d+[.,]\\d МиБ"))))
         << all.toStdString();

@@ -11,10 +11,12 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QDir>
 #include <QSettings>
 #include <QTreeView>
 #include <QtTest/QTest>
 
+#include "OwnSettings.h"
 #include "JobWait.h"
 #include "ModalWatcher.h"
 #include "TestSupport.h"
@@ -41,7 +43,7 @@ constexpr std::uint32_t kDeleted = AttrVirtual | AttrArchive | AttrDeleted;
 class PatchWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        QSettings(QSettings::UserScope, "R3Zendrel", "Zendrel").clear();
+        test::OwnSettings().clear();
         QSettings(QSettings::UserScope, "Quenmark", "Ravnor III").clear();
         QSettings(QSettings::SystemScope, "Quenmark", "Ravnor III").clear();
     }
@@ -284,10 +286,10 @@ TEST_F(PatchWindowTest, CreatePatchBuildsAgainstTheBaseAndThePatchesBesideIt) {
 // read, and patched, in the stored one, which the builds also show.
 TEST_F(PatchWindowTest, APatchIsWrittenInTheCodePageItsBaseIsReadIn) {
     SilentSink silent;
-    zendrel::test::WriteFile(dir_ / "src" / "café.txt", "c");
+    zendrel::test::WriteFile(dir_ / "src" / PathOfUtf8("café.txt"), "c");
     BuildVolumeFromFolder((dir_ / "src").string(), (dir_ / "base.pak").string(), {}, CodePage("windows-1252"), silent);
     for (const char* name : {"résumé_déjà_vu.txt", "naïve_façade.txt", "über_straße.txt", "crème_brûlée.txt"}) {
-        zendrel::test::WriteFile(dir_ / "unicode" / name, "u");
+        zendrel::test::WriteFile(dir_ / "unicode" / PathOfUtf8(name), "u");
     }
     BuildVolumeFromFolder((dir_ / "unicode").string(), (dir_ / "unicode.pak").string(), {}, CodePage("UTF-8"), silent);
 
@@ -298,7 +300,7 @@ TEST_F(PatchWindowTest, APatchIsWrittenInTheCodePageItsBaseIsReadIn) {
     Trigger(*window, "mmiOpen");
     Trigger(*window, "mmiDetectCodePage");
     EXPECT_EQ(window->Shown().Codes().Name(), "UTF-8");
-    EXPECT_FALSE(QSettings("R3Zendrel", "Zendrel").contains("CodePage"));
+    EXPECT_FALSE(test::OwnSettings().contains("CodePage"));
     chosen = Path("base.pak");
     Trigger(*window, "mmiOpen");
     EXPECT_EQ(window->Shown().Codes().Name(), "windows-1252");
@@ -341,7 +343,7 @@ TEST_F(PatchWindowTest, ThePatchDialogProposesTheNextNumber) {
     TdlgPatch dialog("/some/folder",
                      [](const QString& base) { return base.endsWith("g.p00") ? "windows-1251" : "windows-1252"; });
     EXPECT_EQ(dialog.cbPatchCodePage->Current(), "windows-1252");
-    EXPECT_EQ(dialog.edtFolder->text(), "/some/folder");
+    EXPECT_EQ(dialog.edtFolder->text(), QDir::toNativeSeparators("/some/folder"));
     QPushButton* ok = dialog.buttons->button(QDialogButtonBox::Ok);
     EXPECT_FALSE(ok->isEnabled());
     dialog.edtBase->setText(base);

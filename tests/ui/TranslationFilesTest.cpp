@@ -48,6 +48,9 @@ std::multiset<QString> Marks(const QString& text) {
 }
 
 TEST(TranslationFiles, EveryTextOfTheSourcesHasAFinishedTranslation) {
+#ifdef _WIN32
+    GTEST_SKIP() << "lupdate is the build system's program; the sources are the same for every system";
+#endif
     const QString sources = SOURCE_DIR "/src/ui";
     const QStringList shipped = QDir(sources + "/translations").entryList({"*.ts"}, QDir::Files);
     ASSERT_FALSE(shipped.isEmpty());

@@ -67,6 +67,32 @@ TEST(RootPathRules, CloseDropsTheVolumesFolder) {
     EXPECT_EQ(RootPathAfterClose("/out", ""), "/out");
 }
 
+#ifdef _WIN32
+// Windows' paths: either slash, a drive's root keeps its backslash, a drive's
+// colon ends a name.
+TEST(RootPathRules, WindowsPathsKeepTheirDrivesAndSeparators) {
+    struct Case {
+        const char* Root;
+        const char* Shown;
+        const char* Chosen;
+        const char* Opened;
+        const char* Closed;
+    };
+    const Case cases[] = {
+        {"C:\\out", "", "C:\\g\\a.pak", "C:\\out\\a", "C:\\out"},
+        {"C:\\out\\a", "C:\\g\\a.pak", "D:\\g\\b.p01", "C:\\out\\b", "C:\\out"},
+        {"C:\\out\\a\\", "C:\\g\\a.pak", "D:/g/b.pak", "C:\\out\\b", "C:\\out"},
+        {"C:\\a", "C:\\g\\a.pak", "C:\\g\\c.pak", "C:\\c", "C:\\"},
+        {"C:\\", "", "C:a.pak", "C:\\a", "C:\\"},
+        {"C:a", "C:\\g\\a.pak", "C:b.pak", "C:b", "C:"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RootPathAfterOpen(c.Root, c.Shown, c.Chosen), c.Opened) << c.Root << " " << c.Chosen;
+        EXPECT_EQ(RootPathAfterClose(c.Root, c.Shown), c.Closed) << c.Root;
+    }
+}
+#endif
+
 TEST(RootPathRules, CommandLine) {
     struct Case {
         QStringList Arguments;

@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
 #include <QPushButton>
 #include <QSettings>
 #include <QtTest/QTest>
 
+#include "OwnSettings.h"
 #include "JobWait.h"
 #include "ModalWatcher.h"
 #include "TestSupport.h"
@@ -25,7 +27,7 @@ inline constexpr std::uint32_t kFile = AttrVirtual | AttrArchive;
 class WindowFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        QSettings(QSettings::UserScope, "R3Zendrel", "Zendrel").clear();
+        test::OwnSettings().clear();
         QSettings(QSettings::UserScope, "Quenmark", "Ravnor III").clear();
         QSettings(QSettings::SystemScope, "Quenmark", "Ravnor III").clear();
     }
@@ -57,6 +59,9 @@ protected:
         zendrel::test::WriteFile(dir_ / name, bytes);
         return QString::fromStdString((dir_ / name).string());
     }
+
+    // A path as the window shows it: with backslashes on Windows.
+    static QString Native(const char* path) { return QDir::toNativeSeparators(QString::fromUtf8(path)); }
 
     template <typename T>
     static T* Find(QObject& window, const char* name) {

@@ -1,7 +1,5 @@
 #include "ui/browser/RootPathRules.h"
 
-#include <QFile>
-
 #include "volume/ChainOrder.h"
 #include "volume/TargetPath.h"
 
@@ -9,22 +7,51 @@ namespace zendrel::ui {
 
 namespace {
 
-// One trailing "/" goes, unless it is the whole path.
+// Windows takes either slash, and a drive's colon ends a name too ("C:a.pak").
+#ifdef _WIN32
+constexpr QChar kSeparator = '\\';
+bool IsSeparator(QChar c) { return c == '/' || c == '\\'; }
+bool EndsName(QChar c) { return IsSeparator(c) || c == ':'; }
+#else
+constexpr QChar kSeparator = '/';
+bool IsSeparator(QChar c) { return c == '/'; }
+bool EndsName(QChar c) { return c == '/'; }
+#endif
+
+int LastNameEnd(const QString& path) {
+    for (int i = static_cast<int>(path.size()) - 1; i >= 0; --i) {
+        if (EndsName(path[i])) return i;
+    }
+    return -1;
+}
+
+// The separator a path already uses, else the system's.
+QChar SeparatorOf(const QString& path) {
+    for (int i = static_cast<int>(path.size()) - 1; i >= 0; --i) {
+        if (IsSeparator(path[i])) return path[i];
+    }
+    return kSeparator;
+}
+
+// A root of its own, which keeps its separator: "/", and on Windows "C:\".
+bool IsRoot(const QString& path) { return path.size() == 1 || (path.size() == 3 && path[1] == ':'); }
+
+// One trailing separator goes, unless the path is a root.
 QString WithoutTrailingSlash(const QString& path) {
-    return path.size() > 1 && path.endsWith('/') ? path.left(path.size() - 1) : path;
+    return !path.isEmpty() && IsSeparator(path.back()) && !IsRoot(path) ? path.left(path.size() - 1) : path;
 }
 
 }  // namespace
 
 QString BaseName(const QString& volumePath) {
-    const QString fileName = volumePath.mid(volumePath.lastIndexOf('/') + 1);
+    const QString fileName = volumePath.mid(LastNameEnd(volumePath) + 1);
     const int dot = fileName.lastIndexOf('.');
     return dot < 0 ? fileName : fileName.left(dot);
 }
 
 QString LastFolder(const QString& rootPath) {
     const QString path = WithoutTrailingSlash(rootPath);
-    return path.mid(path.lastIndexOf('/') + 1);
+    return path.mid(LastNameEnd(path) + 1);
 }
 
 bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
@@ -34,9 +61,9 @@ QString RootPathAfterOpen(const QString& rootPath, const QString& shownVolume, c
     const QString shownBase = shownVolume.isEmpty() ? QString() : BaseName(shownVolume);
     if (SameName(shownBase, LastFolder(root))) {
         root = WithoutTrailingSlash(root);
-        root = root.left(root.lastIndexOf('/') + 1);
+        root = root.left(LastNameEnd(root) + 1);
     }
-    if (!root.isEmpty() && !root.endsWith('/')) root += '/';
+    if (!root.isEmpty() && !EndsName(root.back())) root += SeparatorOf(root);
     return root + BaseName(chosenFile);
 }
 
@@ -44,13 +71,15 @@ QString RootPathAfterClose(const QString& rootPath, const QString& shownVolume) 
     const QString shownBase = shownVolume.isEmpty() ? QString() : BaseName(shownVolume);
     if (!SameName(shownBase, LastFolder(rootPath))) return rootPath;
     const QString path = WithoutTrailingSlash(rootPath);
-    const int slash = path.lastIndexOf('/');
+    const int slash = LastNameEnd(path);
     if (slash < 0) return QString();
-    return slash == 0 ? QString("/") : path.left(slash);
+    const bool keep = path[slash] == ':' || IsRoot(path.left(slash + 1));
+    return keep ? path.left(slash + 1) : path.left(slash);
 }
 
+// Split as text: the path keeps its separators.
 QString FirstVolumeOf(const QString& path) {
-    return QFile::decodeName(SplitChainOperand(QFile::encodeName(path).toStdString()).front().c_str());
+    return QString::fromStdString(SplitChainOperand(path.toStdString()).front());
 }
 
 TCommandLineOptions ParseCommandLine(const QStringList& arguments) {

@@ -50,10 +50,14 @@ void SessionView::ShowDirectory(const QModelIndex& node) {
 }
 
 QString SessionView::StagedCount() const {
+#if ZENDREL_STAGING
     if (!session_.Staged()) return {};
     const std::size_t count = session_.Changes()->Changes().size();
     return " | " + QCoreApplication::translate("zendrel::ui::SessionView", "Staged: %1 (Ctrl+Z undoes the last)")
                        .arg(QString::fromStdString(FormatNumber(static_cast<std::uint64_t>(count))));
+#else
+    return {};
+#endif
 }
 
 void SessionView::FillList(const TR3PakEntry& directory) {

@@ -1,5 +1,6 @@
 #include "ui/browser/ViewModePanel.h"
 
+#include <QDir>
 #include <QEvent>
 #include <QHeaderView>
 #include <QStyle>
@@ -67,9 +68,10 @@ QTreeView& ViewModePanel::Tree() const { return *ui_->trvFileView; }
 QTreeView& ViewModePanel::List() const { return *ui_->livFileView; }
 QProgressBar& ViewModePanel::Bar() const { return *ui_->prbExtract; }
 QString ViewModePanel::FileName() const { return ui_->edtFileName->text(); }
-void ViewModePanel::SetFileName(const QString& path) { ui_->edtFileName->setText(path); }
+// Paths as the system writes them, whatever the dialog or the drop gave.
+void ViewModePanel::SetFileName(const QString& path) { ui_->edtFileName->setText(QDir::toNativeSeparators(path)); }
 QString ViewModePanel::RootPath() const { return ui_->edtRootPath->text(); }
-void ViewModePanel::SetRootPath(const QString& path) { ui_->edtRootPath->setText(path); }
+void ViewModePanel::SetRootPath(const QString& path) { ui_->edtRootPath->setText(QDir::toNativeSeparators(path)); }
 
 void ViewModePanel::EnableControls(bool enabled) {
     // A disabled focused view hands the focus on for good, and the keys of

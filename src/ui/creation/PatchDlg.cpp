@@ -1,5 +1,6 @@
 #include "ui/creation/PatchDlg.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -68,7 +69,7 @@ TdlgPatch::TdlgPatch(const QString& folder, std::function<QString(const QString&
     connect(edtTarget, &QLineEdit::textChanged, this, [this] { UpdateOk(); });
     connect(cbPatchCodePage, &QComboBox::activated, this, [this] { codePageChosen_ = true; });
     cbPatchCodePage->SetCurrent(codePageOf_(QString()));
-    edtFolder->setText(folder);
+    edtFolder->setText(QDir::toNativeSeparators(folder));
     UpdateOk();
 }
 

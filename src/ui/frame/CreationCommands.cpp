@@ -102,14 +102,14 @@ void CreationCommands::Build(Job::Work build, const std::function<void(const Job
 }
 
 QString CreationCommands::BuiltText(const QString& volume, std::uint64_t files) const {
-    const QString path = QFileInfo(volume).absoluteFilePath();
+    const QString path = ShownAbsolutePath(volume);
     if (files == 1) return tr("Built %1: 1 file").arg(path);
     return tr("Built %1: %2 files").arg(path, QString::fromStdString(FormatNumber(files)));
 }
 
 QString CreationCommands::BuiltPatchText(const QString& patch, const PatchSummary& summary) const {
     return tr("Built %1: %2 added or changed, %3 deleted")
-        .arg(QFileInfo(patch).absoluteFilePath(), QString::fromStdString(FormatNumber(summary.Written)),
+        .arg(ShownAbsolutePath(patch), QString::fromStdString(FormatNumber(summary.Written)),
              QString::fromStdString(FormatNumber(summary.Deleted)));
 }
 

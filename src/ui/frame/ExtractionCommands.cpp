@@ -160,7 +160,7 @@ void ExtractionCommands::Verify() {
 }
 
 QString ExtractionCommands::ExtractedText(std::uint64_t files, const QString& rootPath) const {
-    const QString folder = QDir::cleanPath(QDir::current().absoluteFilePath(rootPath));
+    const QString folder = ShownAbsolutePath(rootPath);
     if (files == 1) return tr("Extracted 1 file to %1").arg(folder);
     return tr("Extracted %1 files to %2").arg(QString::fromStdString(FormatNumber(files)), folder);
 }
@@ -168,7 +168,7 @@ QString ExtractionCommands::ExtractedText(std::uint64_t files, const QString& ro
 QString ExtractionCommands::PartlyExtractedText(std::uint64_t files, std::uint64_t of, const QString& rootPath) const {
     return tr("Extracted %1 of %2 files to %3")
         .arg(QString::fromStdString(FormatNumber(files)), QString::fromStdString(FormatNumber(of)),
-             QDir::cleanPath(QDir::current().absoluteFilePath(rootPath)));
+             ShownAbsolutePath(rootPath));
 }
 
 }  // namespace zendrel::ui

@@ -39,8 +39,16 @@ namespace {
 // Placed before it is shown, so that dialogs centred over it at start-up,
 // before a window manager has placed it, are centred over where it appears.
 void CentreOnScreen(QWidget& window) {
+#ifdef _WIN32
+    // Windows draws the frame itself, known once the native window exists:
+    // the whole frame is centred.
+    window.winId();
+    const QSize size = window.frameGeometry().size();
+#else
+    const QSize size = window.size();
+#endif
     if (const QScreen* screen = window.screen()) {
-        window.move(screen->availableGeometry().center() - QPoint(window.width() / 2, window.height() / 2));
+        window.move(screen->availableGeometry().center() - QPoint(size.width() / 2, size.height() / 2));
     }
 }
 
@@ -77,13 +85,15 @@ TfrmMain::TfrmMain(const QStringList& arguments, QWidget* parent) : QMainWindow(
     status_ = new QLabel(this);
     statusBar()->addWidget(status_);
     view_ = std::make_unique<SessionView>(*session_, *ViewPanel, strings_, *status_);
+#if ZENDREL_STAGING
     BuildStaging();
+#endif
     BuildMenu();
     panels->addWidget(ViewPanel);
     panels->addWidget(CreatePanel);
     setCentralWidget(central);
     open_ = std::make_unique<OpenCommands>(OpenCommands::Frame{*this, *session_, *ViewPanel, *view_, *browser_, log_,
-                                                               *status_, [this] { return staging_->MayLeave(); }});
+                                                               *status_, [this] { return MayLeaveStaged(); }});
     // What a command did takes the room the totals leave, and is cut there
     // rather than cutting them.
     done_ = new DoneNote(this);
@@ -137,6 +147,15 @@ void TfrmMain::BuildCommands() {
     connect(browser_->KeepExisting, &QAction::toggled, this, [](bool keep) { StoreKeepExisting(keep); });
 }
 
+bool TfrmMain::MayLeaveStaged() {
+#if ZENDREL_STAGING
+    return staging_->MayLeave();
+#else
+    return true;
+#endif
+}
+
+#if ZENDREL_STAGING
 void TfrmMain::BuildStaging() {
     staging_ = new StagingCommands(StagingCommands::Frame{
         *this, *session_, *ViewPanel, *view_, *browser_, jobs_, log_, [this](const QString& text) { done_->Show(text); },
@@ -153,6 +172,7 @@ void TfrmMain::BuildStaging() {
     connect(session_, &Session::StagingChanged, this,
             [this] { view_->ShowDirectory(ViewPanel->Tree().currentIndex()); });
 }
+#endif
 
 void TfrmMain::ExtractTo(const std::vector<const TR3PakEntry*>& entries, const QString& title,
                          const std::string& relativeTo) {
@@ -187,10 +207,12 @@ void TfrmMain::BuildMenu() {
     mmiVerify = action("mmiVerify", &TfrmMain::mmiVerifyClick);
     browser_->NeedsVolume(*mmiVerify);
     file->addAction(mmiVerify);
+#if ZENDREL_STAGING
     file->addSeparator();
     file->addAction(staging_->SaveAsPatch);
     file->addAction(staging_->Discard);
     file->addAction(staging_->Undo);
+#endif
     file->addSeparator();
     file->addAction(mmiCreate);
     file->addAction(mmiCreatePatch);
@@ -312,13 +334,19 @@ void TfrmMain::RetranslateUi() {
     SetFilter(*dlgSaveVolume, tr("Ravnor 3 Volumes") + "|*.pak;");
     strings_ = RunTimeStrings::Current();
     browser_->Retranslate();
+#if ZENDREL_STAGING
     staging_->Retranslate();
+#endif
 }
 
 void TfrmMain::ProposeRootFromInstallDir() {
     std::optional<QString> folder = GameInstallDir();
     if (!folder) return;
+#ifdef _WIN32
+    if (!folder->endsWith('\\') && !folder->endsWith('/')) *folder += '\\';
+#else
     if (!folder->endsWith('/')) *folder += '/';
+#endif
     ViewPanel->SetRootPath(*folder + "Data");
 }
 
@@ -354,7 +382,9 @@ void TfrmMain::btnRootPathClick() {
 void TfrmMain::mmiCreateModeClick() {
     if (session_->IsBusy()) return;
     browser_->SetViewMode(false);
+#if ZENDREL_STAGING
     staging_->SetViewMode(false);
+#endif
     mmiViewMode->setEnabled(true);
     mmiCreateMode->setEnabled(false);
     mmiOpen->setEnabled(false);
@@ -371,7 +401,9 @@ void TfrmMain::mmiCreateModeClick() {
 void TfrmMain::mmiViewModeClick() {
     if (session_->IsBusy()) return;
     browser_->SetViewMode(true);
+#if ZENDREL_STAGING
     staging_->SetViewMode(true);
+#endif
     mmiCreateMode->setEnabled(true);
     mmiViewMode->setEnabled(false);
     mmiOpen->setEnabled(true);
@@ -421,7 +453,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
         jobs_.RequestStopAndClose();
         return;
     }
-    if (!staging_->MayLeave()) return event->ignore();
+    if (!MayLeaveStaged()) return event->ignore();
     event->accept();
 }
 

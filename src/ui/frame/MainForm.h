@@ -63,7 +63,9 @@ public:
     const RunTimeStrings& Strings() const { return strings_; }
     QString StatusText() const { return status_->text(); }
     BrowserActions& Browser() { return *browser_; }
+#if ZENDREL_STAGING
     StagingCommands& Staging() { return *staging_; }
+#endif
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -89,7 +91,11 @@ private:
     void BuildMenu();
     void BuildDialogs();
     void BuildCommands();
+#if ZENDREL_STAGING
     void BuildStaging();
+#endif
+    // Whether the staged changes, if any, let the window leave what it shows.
+    bool MayLeaveStaged();
     // Stores the language and makes the interface speak it.
     void ApplyLanguage(const QString& code);
     void RetranslateUi();
@@ -139,7 +145,9 @@ private:
     QAction* mmiAbout = nullptr;
     QActionGroup* languages_ = nullptr;
     BrowserActions* browser_ = nullptr;
+#if ZENDREL_STAGING
     StagingCommands* staging_ = nullptr;
+#endif
 };
 
 }  // namespace zendrel::ui

@@ -8,7 +8,15 @@ namespace zendrel::ui {
 
 namespace {
 
-QSettings OwnSettings() { return QSettings("R3Zendrel", "Zendrel"); }
+// On Windows the values are in the key itself, where earlier versions keep
+// them, not in a key of the application's name below it.
+QSettings OwnSettings() {
+#ifdef _WIN32
+    return QSettings("HKEY_CURRENT_USER\\Software\\R3Zendrel", QSettings::NativeFormat);
+#else
+    return QSettings("R3Zendrel", "Zendrel");
+#endif
+}
 
 }  // namespace
 

@@ -10,13 +10,27 @@
 #include "platform/FileTime.h"
 #include "ui/common/EntryColours.h"
 #include "ui/common/NumberFormat.h"
+#if ZENDREL_STAGING
 #include "ui/staging/StagedLook.h"
+#include "ui/staging/StagedTree.h"
+#endif
 #include "volume/AttributeLetters.h"
 #include "volume/EntryWalk.h"
 
 namespace zendrel::ui {
 
 namespace {
+
+// What staged changes show of Entry in Role; nothing where none are staged.
+QVariant StagedData([[maybe_unused]] const StagedTree* staged, [[maybe_unused]] const TR3PakEntry& entry,
+                    [[maybe_unused]] int role, [[maybe_unused]] bool first, [[maybe_unused]] const QString& caption) {
+#if ZENDREL_STAGING
+    if (const StagedTree::Staged* of = staged != nullptr ? staged->Of(entry) : nullptr) {
+        return StagedLook::Data(*of, role, first, caption);
+    }
+#endif
+    return {};
+}
 
 QString Decode(const std::string& bytes, const CodePage& codes) {
     return QString::fromStdString(codes.ToUtf8Lossy(bytes));
@@ -118,10 +132,7 @@ int DirectoryTreeModel::columnCount(const QModelIndex&) const { return 1; }
 QVariant DirectoryTreeModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     const Node& node = nodes_[static_cast<std::size_t>(index.internalId())];
-    if (const StagedTree::Staged* staged = staged_ != nullptr ? staged_->Of(*node.Entry) : nullptr) {
-        const QVariant look = StagedLook::Data(*staged, role, true, node.Caption);
-        if (look.isValid()) return look;
-    }
+    if (const QVariant look = StagedData(staged_, *node.Entry, role, true, node.Caption); look.isValid()) return look;
     if (role == Qt::DisplayRole) return node.Caption;
     if (role == Qt::DecorationRole) return folderIcon_;
     return {};
@@ -184,9 +195,8 @@ QVariant EntryListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     const Row& row = rows_[static_cast<std::size_t>(index.row())];
     const TR3PakEntry& entry = *row.Entry;
-    if (const StagedTree::Staged* staged = staged_ != nullptr ? staged_->Of(entry) : nullptr) {
-        const QVariant look = StagedLook::Data(*staged, role, index.column() == 0, row.Caption);
-        if (look.isValid()) return look;
+    if (const QVariant look = StagedData(staged_, entry, role, index.column() == 0, row.Caption); look.isValid()) {
+        return look;
     }
     switch (role) {
         case Qt::DisplayRole:

@@ -26,17 +26,30 @@ QString Session::VolumePathOf(const TR3PakEntry& entry) const {
     return volume ? WindowPath(chain_.PathOf(*volume)) : QString();
 }
 
+const TR3PakEntry& Session::Root() const {
+#if ZENDREL_STAGING
+    if (staged_) return staged_->Root();
+#endif
+    return chain_.Root();
+}
+
 std::optional<std::size_t> Session::VolumeOf(const TR3PakEntry& entry) const {
-    if (!staged_) return chain_.VolumeOf(entry);
-    const StagedTree::Staged* staged = staged_->Of(entry);
-    return staged != nullptr ? staged->Volume : std::nullopt;
+#if ZENDREL_STAGING
+    if (staged_) {
+        const StagedTree::Staged* staged = staged_->Of(entry);
+        return staged != nullptr ? staged->Volume : std::nullopt;
+    }
+#endif
+    return chain_.VolumeOf(entry);
 }
 
 std::string Session::PathOf(const TR3PakEntry& entry) const {
+#if ZENDREL_STAGING
     if (staged_) {
         const StagedTree::Staged* staged = staged_->Of(entry);
         return staged != nullptr ? staged->Path : std::string();
     }
+#endif
     return codes_->ToUtf8Lossy(ChainPath(entry.Name).value_or(entry.Name));
 }
 
@@ -51,6 +64,7 @@ const TR3PakEntry* Session::EntryAt(const std::string& path) const {
     return nullptr;
 }
 
+#if ZENDREL_STAGING
 void Session::ChangeStaged(const std::function<void(StagedChanges&)>& change) {
     treeModel_->Clear();
     listModel_->Clear();
@@ -107,14 +121,14 @@ std::optional<std::string> Session::VolumeChangedOnDisk() const {
     }
     return std::nullopt;
 }
+#endif
 
 void Session::OpenStagedChanges() {
     volumes_.clear();
+    for (std::size_t volume = 0; volume < chain_.Count(); ++volume) volumes_.push_back(chain_.PathOf(volume));
+#if ZENDREL_STAGING
     read_.clear();
-    for (std::size_t volume = 0; volume < chain_.Count(); ++volume) {
-        volumes_.push_back(chain_.PathOf(volume));
-        read_.push_back(StatusOfPath(chain_.PathOf(volume)));
-    }
+    for (const std::string& volume : volumes_) read_.push_back(StatusOfPath(volume));
     const std::string folder = StagedChanges::FolderOf(volumes_);
     if (!StagedChanges::HasChanges(folder)) return;
     try {
@@ -124,6 +138,7 @@ void Session::OpenStagedChanges() {
         return;
     }
     ShowStaged();
+#endif
 }
 
 void Session::Open(const std::vector<std::string>& volumes) {
@@ -172,10 +187,12 @@ void Session::Close() {
     treeModel_->SetStaged(nullptr);
     listModel_->SetStaged(nullptr);
     chainModel_->SetChain(nullptr);
+#if ZENDREL_STAGING
     staged_.reset();
     changes_.reset();
-    volumes_.clear();
     read_.clear();
+#endif
+    volumes_.clear();
     chain_.Close();
 }
 
@@ -183,7 +200,7 @@ std::unique_ptr<CodePage> Session::CopyOfCodes() const { return std::make_unique
 
 bool Session::SetCodePage(const QString& name) {
     // The changes name their paths in the code page they were made in.
-    if (busy_ || staged_) return false;
+    if (busy_ || Staged()) return false;
     try {
         codes_ = std::make_unique<CodePage>(name.toStdString());
     } catch (const std::invalid_argument&) {

@@ -16,12 +16,17 @@
 #include "platform/FileSystem.h"
 #include "ui/session/ChainListModel.h"
 #include "ui/session/EntryModels.h"
+#if ZENDREL_STAGING
 #include "ui/staging/StagedChanges.h"
 #include "ui/staging/StagedTree.h"
+#endif
 #include "volume/R3PakCls.h"
 #include "volume/VolumeChain.h"
 
 namespace zendrel::ui {
+
+class StagedChanges;
+class StagedTree;
 
 class Session : public QObject {
     Q_OBJECT
@@ -33,19 +38,18 @@ public:
     // A base open with its patches, its list naming the volume of each entry.
     bool Patched() const { return chain_.Count() > 1; }
     // The chain's tree, or while changes are staged the tree they leave.
-    const TR3PakEntry& Root() const { return staged_ ? staged_->Root() : chain_.Root(); }
+    const TR3PakEntry& Root() const;
     // The volume whose data an entry of the tree shown lies in; none for an
     // entry that staged changes added or replaced.
     QString VolumePathOf(const TR3PakEntry& entry) const;
     std::optional<std::size_t> VolumeOf(const TR3PakEntry& entry) const;
     // The paths of the volumes shown, a base first.
     const std::vector<std::string>& Volumes() const { return volumes_; }
-    // The first volume that its path no longer gives as it was read: changed,
-    // replaced or removed on disk since.
-    std::optional<std::string> VolumeChangedOnDisk() const;
 
     // Whether changes are staged over the chain; those of an earlier run
-    // of the same chain are shown again as it opens.
+    // of the same chain are shown again as it opens. Never where the system
+    // has no overlay to stage them in.
+#if ZENDREL_STAGING
     bool Staged() const { return staged_ != nullptr; }
     const StagedTree* StagedView() const { return staged_.get(); }
     // The changes, made in Change (the folder kept for them opened at the
@@ -57,6 +61,12 @@ public:
     void ReadStaged(const std::function<void(StagedChanges&)>& read);
     // Null while nothing is staged.
     StagedChanges* Changes() { return changes_.get(); }
+    // The first volume that its path no longer gives as it was read: changed,
+    // replaced or removed on disk since.
+    std::optional<std::string> VolumeChangedOnDisk() const;
+#else
+    bool Staged() const { return false; }
+#endif
     // An entry's path in the tree shown, decoded as the changes name it:
     // "scripts/ai/boss.lua"; "" for the root.
     std::string PathOf(const TR3PakEntry& entry) const;
@@ -98,16 +108,20 @@ signals:
 
 private:
     void OpenStagedChanges();
+#if ZENDREL_STAGING
     StagedChanges& OpenedChanges();
     void ShowStaged();
     void ReleaseUnstaged();
+#endif
 
     VolumeChain chain_;
     std::vector<std::string> volumes_;
+#if ZENDREL_STAGING
     std::vector<FileStatus> read_;  // each volume's file as it was opened
     // Declared after the chain, which they point into.
     std::unique_ptr<StagedChanges> changes_;
     std::unique_ptr<StagedTree> staged_;
+#endif
     std::unique_ptr<CodePage> codes_;
     bool busy_ = false;
     DirectoryTreeModel* treeModel_;

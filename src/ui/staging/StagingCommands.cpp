@@ -155,10 +155,6 @@ void StagingCommands::UpdateCommands() {
     }
 }
 
-QString StagingCommands::SaveOrDiscardFirst() {
-    return tr("Changes are staged: save them as a patch (File > Save as Patch…) or discard them first.");
-}
-
 // Items off for the menu's row only: their keys reach them again once it has gone.
 void StagingCommands::AddListItems(QMenu& menu, bool onRow) {
     UpdateCommands();

@@ -74,8 +74,13 @@ public:
     // Before the chain shown is left: with changes staged the user keeps
     // them for the next time, discards them or stays (false).
     bool MayLeave();
-    // What commands that read the volumes' data say while changes are staged.
-    static QString SaveOrDiscardFirst();
+    // What commands that read the volumes' data say while changes are staged;
+    // inline, as those commands are built where staging is not.
+    static QString SaveOrDiscardFirst() {
+        return QCoreApplication::translate(
+            "zendrel::ui::StagingCommands",
+            "Changes are staged: save them as a patch (File > Save as Patch…) or discard them first.");
+    }
 
     // The files and folders on disk into the folder shown by Folder.
     void AddPaths(const QStringList& paths, const TR3PakEntry& folder);
