@@ -158,6 +158,13 @@ inline constexpr bool kMakesLinks = false;
 inline constexpr bool kMakesLinks = true;
 #endif
 
+// Whether names that differ only in letter case are one file, as on Windows.
+#ifdef _WIN32
+inline constexpr bool kNamesIgnoreCase = true;
+#else
+inline constexpr bool kNamesIgnoreCase = false;
+#endif
+
 // Whether r3pak mounts volumes: Windows has no FUSE, and its mount only says so.
 #ifdef _WIN32
 inline constexpr bool kMounts = false;
