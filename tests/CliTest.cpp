@@ -1010,6 +1010,14 @@ TEST_F(CliTest, CreatePatchOfABaseWritesTheNextNumber) {
 
     ASSERT_EQ(R3pak({"extract", "-q", "game.pak", "game.p00", "-C", "check"}).Status, 0);
     EXPECT_EQ(test::FilesBelow(dir_ / "check"), test::FilesBelow(dir_ / "work"));
+
+    // A folder at the next number is passed over: the patch could not be written there.
+    std::filesystem::create_directory(dir_ / "game.p01");
+    test::WriteFile(dir_ / "work" / "c.txt", "c");
+    result = R3pak({"create", "work", "--patch-of", "game.pak"});
+    EXPECT_EQ(result.Status, 0);
+    EXPECT_EQ(result.Err, "game.p02: 1 added or changed, 0 deleted\n");
+    EXPECT_TRUE(std::filesystem::is_directory(dir_ / "game.p01"));
 }
 
 // Folders and volumes named in any letters, given whole: the chain is
