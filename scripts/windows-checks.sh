@@ -11,7 +11,7 @@ set -eu
 
 linux_r3pak=$1
 build=$2
-zip=$(realpath "$(ls "$build"/zendrel-*-windows-x86_64.zip)")
+zip=$(realpath "$(ls "$build"/zendrel-*-windows-x86_64.zip)")  # unpacked from another folder
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0

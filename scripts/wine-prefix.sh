@@ -12,4 +12,9 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     wineboot --init >/dev/null 2>&1
     wineserver --wait
 fi
+# Wine's own processes (its server, services) are started here, holding none
+# of the command's output open: ones that the first test started would hold
+# that test's, and ctest would count the whole run as its time.
+wineserver -p10 </dev/null >/dev/null 2>&1 || true
+wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 exec "$@"

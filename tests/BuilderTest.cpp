@@ -23,6 +23,26 @@ namespace {
 
 using test::ByteWriter;
 
+// On Windows the attributes are the file's own, so a dot-file is hidden only
+// when marked so; and under Wine the scan itself moves a file's access time.
+#ifdef _WIN32
+constexpr bool kDotFilesAreHidden = false;
+constexpr bool kScanKeepsAccessTime = false;
+#else
+constexpr bool kDotFilesAreHidden = true;
+constexpr bool kScanKeepsAccessTime = true;
+#endif
+
+// The access time a volume keeps of a file whose access time was Before
+// ahead of the build.
+void ExpectAccessTimeOfScan(FILETIME kept, FILETIME before) {
+    if (kScanKeepsAccessTime) {
+        EXPECT_EQ(kept, before);
+    } else {
+        EXPECT_GE(kept, before);
+    }
+}
+
 class BuilderTest : public ::testing::Test {
 protected:
     std::string Build(const BuildOptions& options = {}, unsigned threads = WorkerPool::DefaultThreads()) {
@@ -169,6 +189,11 @@ TEST_F(BuilderTest, OneSmallFileWithoutCommentsGivesThe187ByteVolume) {
     std::string expected = test::BuildVolume("hello", table.Bytes());
     ASSERT_EQ(bytes.size(), 187u);
     std::memcpy(expected.data() + 53, bytes.data() + 53, 24);  // the root's three times
+    constexpr std::size_t kAccessTime = 109;                  // a.txt's
+    FILETIME kept = 0;
+    std::memcpy(&kept, bytes.data() + kAccessTime, sizeof kept);
+    ExpectAccessTimeOfScan(kept, info.LastAccessTime);
+    std::memcpy(expected.data() + kAccessTime, &kept, sizeof kept);
     EXPECT_EQ(bytes, expected);
 }
 
@@ -220,7 +245,7 @@ TEST_F(BuilderTest, ScanNamesSortsAndSkipsDotFolders) {
     const TR3PakEntry& c = volume.Root().Items(0).Items(0).Items(0);
     EXPECT_EQ(c.Comment, test::Below(source_, "a/b/c.txt"));
     EXPECT_EQ(volume.Root().Items(0).Attributes, AttrVirtual | AttrDirectory);
-    EXPECT_EQ(volume.Root().Items(1).Attributes, AttrVirtual | AttrArchive | AttrHidden);
+    EXPECT_EQ(volume.Root().Items(1).Attributes, AttrVirtual | AttrArchive | (kDotFilesAreHidden ? AttrHidden : 0));
     EXPECT_EQ(volume.Root().Items(4).Attributes, AttrVirtual | AttrArchive | AttrReadOnly);
 }
 
@@ -251,7 +276,7 @@ TEST_F(BuilderTest, RoundTripKeepsEveryScannedValue) {
     EXPECT_EQ(bytes.substr(packed.Offset, packed.StoredSize), test::ZlibCompress(text));
     EXPECT_EQ(bytes.substr(packed.Offset, 2), "\x78\x9C");
 
-    EXPECT_EQ(packed.LastAccessTime, info.LastAccessTime);
+    ExpectAccessTimeOfScan(packed.LastAccessTime, info.LastAccessTime);
     EXPECT_EQ(packed.LastWriteTime, info.LastWriteTime);
     EXPECT_EQ(packed.CreationTime, info.CreationTime);
     EXPECT_EQ(packed.Comment, test::Below(source_, "text.txt"));

@@ -130,11 +130,14 @@ TEST_F(ChainExtractTest, TheResultAndTheWarningsAreThoseOfOneVolumeAfterAnother)
          {{"x.txt", {"333", true}}, {"d/x.txt", {"d", false}}},
          {},
          4},
-        {"letter case makes another file",
+        // Where names ignore letter case, A.txt is the file a.txt itself.
+        {"letter case makes another file where names heed it",
          {{{"a.txt", "a"}}, {{"A.txt", "", kDeleted}}},
          {},
-         {{"a.txt", {"a", false}}},
-         {"Entry is marked for deletion, but target file does not exist. (A.txt)"},
+         test::kNamesIgnoreCase ? test::FileTree{} : test::FileTree{{"a.txt", {"a", false}}},
+         test::kNamesIgnoreCase
+             ? std::vector<std::string>{}
+             : std::vector<std::string>{"Entry is marked for deletion, but target file does not exist. (A.txt)"},
          1},
     };
     int index = 0;

@@ -162,11 +162,9 @@ TEST_F(ChainOperandsTest, ANameWithWildcardsSelectsThatEntryAlone) {
     EXPECT_EQ(R3pak({"cat", "odd.pak", "[x,y]", "[z]"}).Out, "xyz");
 
     // Exactly a name is that name, letter case included; otherwise case is
-    // ignored, as ever.
-    std::filesystem::create_directory(dir_ / "cases");
-    test::WriteFile(dir_ / "cases/Index.html", "I");
-    test::WriteFile(dir_ / "cases/index.html", "i");
-    ASSERT_EQ(R3pak({"create", "cases", "-o", "cases.pak", "-q"}).Status, 1);  // names the game takes for one
+    // ignored, as ever. The volume is made in code: a folder cannot hold
+    // both names where the file system ignores case.
+    Volume("cases.pak", {{"Index.html", "I"}, {"index.html", "i"}});
     EXPECT_EQ(R3pak({"cat", "cases.pak", "index.html"}).Out, "i");
     EXPECT_EQ(R3pak({"cat", "cases.pak", "Index.html"}).Out, "I");
     EXPECT_EQ(R3pak({"list", "cases.pak", "-x", "Index.html"}).Out, "\nindex.html\n");

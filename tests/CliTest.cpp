@@ -163,7 +163,7 @@ TEST_F(CliTest, ExtractGoesOnPastTheFaultsOfSingleEntries) {
     for (std::string line; std::getline(lines, line);) errors.push_back(line);
     ASSERT_EQ(errors.size(), 4u) << result.Err;
     EXPECT_EQ(errors[0].rfind("Error: Cannot extract \"f20.txt\" to out/f20.txt: corrupt compressed data (", 0), 0u);
-    EXPECT_EQ(errors[1], "Warning: Entry name has a part longer than 255 bytes, entry skipped. (" + tooLong + ")");
+    EXPECT_EQ(errors[1], "Warning: " + std::string(test::kPartTooLong) + ", entry skipped. (" + tooLong + ")");
     EXPECT_EQ(errors[2], "Error: Cannot extract \"f70.txt\" to out/f70.txt: the volume ends before 4 bytes could be read");
     EXPECT_EQ(errors[3], "r3pak: 3 of 100 files not extracted");
     const test::FileTree files = test::FilesBelow(dir_ / "out");
@@ -527,8 +527,16 @@ TEST_F(CliTest, ControlCharactersInNamesAreShownEscaped) {
     EXPECT_NE(result.Out.find("\"name\": \"evil\\nError: fake\""), std::string::npos) << result.Out;
     EXPECT_NE(result.Out.find("\"name\": \"\\u001b]0;title\\u0007\x7f.txt\""), std::string::npos) << result.Out;
     result = R3pak({"extract", volume, "-C", "out\x1b"});
-    EXPECT_EQ(result.Err, "Warning: Unsupported flags in attributes (0x00120020 - \"evil\\nError: fake\")\n");
-    EXPECT_TRUE(std::filesystem::exists(dir_ / "out\x1b" / "evil\nError: fake"));
+    std::string warnings = "Warning: Unsupported flags in attributes (0x00120020 - \"evil\\nError: fake\")\n";
+    if (test::kWindowsNameRule) {
+        warnings +=
+            "Warning: Entry name has a \":\", which Windows takes for a data stream, entry skipped. "
+            "(evil\\nError: fake)\n"
+            "Warning: Entry name has a character that Windows file names cannot hold, entry skipped. "
+            "(\\x1b]0;title\\a\\x7f.txt)\n";
+    }
+    EXPECT_EQ(result.Err, warnings);
+    EXPECT_EQ(std::filesystem::exists(dir_ / "out\x1b" / "evil\nError: fake"), !test::kWindowsNameRule);
 }
 
 #ifndef _WIN32  // the shell, /dev/full and pipes closed early
@@ -1002,6 +1010,14 @@ TEST_F(CliTest, CreatePatchOfABaseWritesTheNextNumber) {
 
     ASSERT_EQ(R3pak({"extract", "-q", "game.pak", "game.p00", "-C", "check"}).Status, 0);
     EXPECT_EQ(test::FilesBelow(dir_ / "check"), test::FilesBelow(dir_ / "work"));
+
+    // A folder at the next number is passed over: the patch could not be written there.
+    std::filesystem::create_directory(dir_ / "game.p01");
+    test::WriteFile(dir_ / "work" / "c.txt", "c");
+    result = R3pak({"create", "work", "--patch-of", "game.pak"});
+    EXPECT_EQ(result.Status, 0);
+    EXPECT_EQ(result.Err, "game.p02: 1 added or changed, 0 deleted\n");
+    EXPECT_TRUE(std::filesystem::is_directory(dir_ / "game.p01"));
 }
 
 // Folders and volumes named in any letters, given whole: the chain is

@@ -40,14 +40,26 @@ std::string GeneratedName(std::mt19937& random, int index) {
     return name + "f" + std::to_string(index);
 }
 
-bool IsInside(const std::filesystem::path& path, const std::filesystem::path& root) {
-    const std::string resolved = Utf8OfPath(std::filesystem::canonical(path));
-    const std::string base = Utf8OfPath(std::filesystem::canonical(root) / "");  // with the system's separator
-    return resolved.compare(0, base.size(), base) == 0;
+// The regular files below Folder, by the program's own listing, which takes
+// paths past MAX_PATH on Windows; links are not followed.
+void CollectFiles(const std::filesystem::path& folder, std::vector<std::filesystem::path>& files) {
+    const std::optional<std::vector<ListedName>> names = ListFolder(Utf8OfPath(folder));
+    ASSERT_TRUE(names) << folder;
+    for (const ListedName& listed : *names) {
+        const std::filesystem::path path = folder / PathOfUtf8(listed.Name);
+        if (listed.Kind == FileKind::Directory) CollectFiles(path, files);
+        if (listed.Kind == FileKind::Regular) files.push_back(path);
+    }
 }
 
+// 100 000 names take minutes to write under Wine; fewer of the same kinds serve there.
+#ifdef _WIN32
+constexpr int kNames = 3000;
+#else
+constexpr int kNames = 100000;
+#endif
+
 TEST(ContainmentProperty, EveryGeneratedNameIsRefusedOrWrittenInsideTheRoot) {
-    constexpr int kNames = 100000;
     std::mt19937 random(20261215);
     test::TempDir sandbox;
     const auto root = sandbox / "root";
@@ -79,15 +91,18 @@ TEST(ContainmentProperty, EveryGeneratedNameIsRefusedOrWrittenInsideTheRoot) {
     EXPECT_GT(refused, kNames / 10);
     EXPECT_GT(sink.Written, kNames / 10);
 
-    int files = 0;
-    for (const auto& item : std::filesystem::recursive_directory_iterator(sandbox.Path())) {
-        if (!item.is_regular_file()) continue;
-        if (item.path() == sandbox / "v.pak") continue;
-        ASSERT_TRUE(IsInside(item.path(), root)) << item.path();
-        EXPECT_EQ(targets.count(Utf8OfPath(item.path())), 1u) << item.path();  // exactly where the rule puts it
-        ++files;
+    // The walk goes through the sandbox's real folders only, so a file below
+    // root/ on it lies inside the root.
+    std::vector<std::filesystem::path> files;
+    CollectFiles(sandbox.Path(), files);
+    const std::string base = Utf8OfPath(root / "");  // with the system's separator
+    for (const std::filesystem::path& file : files) {
+        if (file == sandbox / "v.pak") continue;
+        const std::string path = Utf8OfPath(file);
+        ASSERT_EQ(path.compare(0, base.size(), base), 0) << path;
+        EXPECT_EQ(targets.count(path), 1u) << path;  // exactly where the rule puts it
     }
-    EXPECT_EQ(files, sink.Written);
+    EXPECT_EQ(files.size(), static_cast<std::size_t>(sink.Written) + 1);  // and v.pak
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ protected:
         Write("new/content.txt", "54321");  // same size and time
         fs::permissions(dir_ / "new/ro.txt", fs::perms::owner_write, fs::perm_options::remove);
         fs::remove(dir_ / "new/gone.txt");
-        fs::rename(dir_ / "new/Case.txt", dir_ / "new/case.txt");
+        fs::rename(dir_ / "new/Case.txt", dir_ / "new/case2.txt");
         Write("new/added/new.txt", "new");
         ASSERT_EQ(R3pak({"create", "-q", "old", "-o", "old.pak"}).Status, 0);
         ASSERT_EQ(R3pak({"create", "-q", "new", "-o", "new.pak"}).Status, 0);
@@ -63,7 +63,7 @@ protected:
 constexpr const char* kChanges =
     "removed Case.txt\n"
     "added added/new.txt\n"
-    "added case.txt\n"
+    "added case2.txt\n"
     "changed content.txt (size 5 -> 5)\n"
     "removed gone.txt\n"
     "changed grows.txt (size 1 -> 3)\n"
@@ -83,7 +83,7 @@ TEST_F(DiffTest, EverySideKindGivesTheSameChangesInNameOrder) {
             expected =
                 "added Case.txt\n"
                 "removed added/new.txt\n"
-                "removed case.txt\n"
+                "removed case2.txt\n"
                 "changed content.txt (size 5 -> 5)\n"
                 "added gone.txt\n"
                 "changed grows.txt (size 3 -> 1)\n"
@@ -104,7 +104,7 @@ TEST_F(DiffTest, QuickTrustsSizeAndTime) {
     EXPECT_EQ(quick.Out,
               "removed Case.txt\n"
               "added added/new.txt\n"
-              "added case.txt\n"
+              "added case2.txt\n"
               "removed gone.txt\n"
               "changed grows.txt (size 1 -> 3)\n"
               "changed ro.txt (size 2 -> 2)\n");

@@ -34,6 +34,7 @@ struct stat Stat(const fs::path& path) {
 class ExtractionTest : public ::testing::Test {
 protected:
     void Open(const std::vector<std::vector<VolumeFile>>& volumes) {
+        chain_.Close();  // Windows lets no one write a volume open in the reader
         std::vector<std::string> paths;
         for (std::size_t i = 0; i < volumes.size(); ++i) {
             const fs::path path = dir_ / (i == 0 ? std::string("g.pak") : fmt::format("g.p{:02}", i - 1));
@@ -131,12 +132,14 @@ TEST_F(ExtractionTest, KeepingLeavesWhatStoodBeforeTheRunDeletionsIncluded) {
          {{"a.txt", {"mine", false}}},
          {"exists a.txt"},
          1},
+        // Where names ignore letter case, A.txt is the file a.txt itself.
         {"only the other letter case stood there",
          {{{"a.txt", "base"}}, {{"a.txt", "", kDeleted}, {"b.txt", "b"}}},
          {{"A.txt", "mine"}},
          {{"A.txt", {"mine", false}}, {"b.txt", {"b", false}}},
-         {"create b.txt"},
-         0},
+         test::kNamesIgnoreCase ? std::vector<std::string>{"exists a.txt", "create b.txt"}
+                                : std::vector<std::string>{"create b.txt"},
+         test::kNamesIgnoreCase ? 1u : 0u},
     };
     int index = 0;
     for (const Case& c : cases) {

@@ -196,7 +196,7 @@ TEST_F(FolderViewTest, LeavesOutNamesThatCannotBeShown) {
         {{{"../up.txt", "x"}}, "W: Entry would be written outside the root folder, entry skipped. (../up.txt)\n"},
         {{{"caf\xE9.txt", "x"}},
          "W: Entry name has bytes that UTF-8 does not define, entry skipped. (caf\xE9.txt)\n"},
-        {{{longName, "x"}}, "W: Entry name has a part longer than 255 bytes, entry skipped. (" + longName + ")\n"},
+        {{{longName, "x"}}, "W: " + std::string(test::kPartTooLong) + ", entry skipped. (" + longName + ")\n"},
         {{{"./", "x"}}, "W: Entry would be written as the root folder itself, entry skipped. (./)\n"},
         {{{"x/inner.txt", "x"}, {"x", "x"}},
          "W: Entry and another are a file and a folder of the same name, entry skipped. (x)\n"},

@@ -31,11 +31,7 @@ TEST(NameRule, EveryPlaceLandsANameAtOnePathOrLeavesItOutAlike) {
     const std::string outside = "Entry would be written outside the root folder";
     const std::string root = "Entry would be written as the root folder itself";
     const std::string longPart(300, 'L');
-#ifdef _WIN32
-    const std::string tooLong = "Entry name has a part longer than 255 UTF-16 units";
-#else
-    const std::string tooLong = "Entry name has a part longer than 255 bytes";
-#endif
+    const std::string tooLong = test::kPartTooLong;
     const Case cases[] = {
         {".", "", root, ""},
         {"./", "", root, ""},

@@ -135,13 +135,19 @@ TEST_F(PatchBuildTest, TheReadOnlyBitIsAChange) {
 }
 
 // The new name comes after the deletion of the old one in every list, so a
-// reader that ignores case ends with the file too.
+// reader that ignores case ends with the file too. Where names ignore case,
+// the rename changes nothing.
 TEST_F(PatchBuildTest, ARenameThatOnlyChangesCaseDeletesFirst) {
     StartFrom({{"a.txt", "a"}, {"dir/x.txt", "x"}, {"up/B.txt", "b"}});
     std::filesystem::rename(dir_ / "work" / "a.txt", dir_ / "work" / "A.txt");
     std::filesystem::rename(dir_ / "work" / "dir", dir_ / "work" / "Dir");
     std::filesystem::rename(dir_ / "work" / "up" / "B.txt", dir_ / "work" / "up" / "b.txt");
-    Patch();
+    const PatchSummary summary = Patch();
+    if (test::kNamesIgnoreCase) {  // where the renamed files are the same files, nothing changed
+        EXPECT_TRUE(summary.Empty());
+        EXPECT_FALSE(std::filesystem::exists(PatchPath()));
+        return;
+    }
     EXPECT_EQ(PatchEntries(),
               " 00020010 0\n"
               "dir/ 00020010 0\n"

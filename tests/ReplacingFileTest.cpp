@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "platform/IoError.h"
 #include "platform/ReplacingFile.h"
+#include "platform/TemporaryName.h"
 
 namespace zendrel {
 namespace {
@@ -12,6 +13,26 @@ namespace {
 std::vector<std::string> NamesIn(const std::filesystem::path& folder) {
     std::vector<std::string> names;
     for (const auto& item : std::filesystem::directory_iterator(folder)) names.push_back(item.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Where the system has no files without a name, the content is written
+// under a temporary name beside the target, which may be seen meanwhile.
+#ifdef _WIN32
+constexpr bool kUnnamedFiles = false;
+#else
+constexpr bool kUnnamedFiles = true;
+#endif
+
+// The names in Folder while Target is written, a temporary file of this
+// process for it named "(temporary)".
+std::vector<std::string> NamesWhileWriting(const std::filesystem::path& folder, const std::string& target) {
+    std::vector<std::string> names = NamesIn(folder);
+    for (std::string& name : names) {
+        const std::optional<TemporaryName> temporary = ParseTemporaryName(name);
+        if (temporary && temporary->Target == target && temporary->Pid == CurrentProcessId()) name = "(temporary)";
+    }
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -36,7 +57,10 @@ TEST(ReplacingFileTest, TheTargetChangesOnlyOnCommit) {
         {
             ReplacingFile file(target.string(), ReplacingFile::Flush::No);
             WriteAll(file, "new");
-            EXPECT_EQ(NamesIn(dir.Path()), c.earlier ? std::vector<std::string>{"t.bin"} : std::vector<std::string>{});
+            std::vector<std::string> expected;
+            if (!kUnnamedFiles) expected.push_back("(temporary)");
+            if (c.earlier) expected.push_back("t.bin");
+            EXPECT_EQ(NamesWhileWriting(dir.Path(), "t.bin"), expected);
             if (c.commit) file.Commit();
         }
         if (c.expected) {

@@ -158,6 +158,24 @@ inline constexpr bool kMakesLinks = false;
 inline constexpr bool kMakesLinks = true;
 #endif
 
+// Whether names that differ only in letter case are one file, as on Windows.
+#ifdef _WIN32
+inline constexpr bool kNamesIgnoreCase = true;
+#else
+inline constexpr bool kNamesIgnoreCase = false;
+#endif
+
+// Whether extraction leaves out names Windows cannot hold (a ':', control
+// characters), and why a name with a part too long is left out: Windows
+// measures parts in UTF-16 units.
+#ifdef _WIN32
+inline constexpr bool kWindowsNameRule = true;
+inline constexpr const char* kPartTooLong = "Entry name has a part longer than 255 UTF-16 units";
+#else
+inline constexpr bool kWindowsNameRule = false;
+inline constexpr const char* kPartTooLong = "Entry name has a part longer than 255 bytes";
+#endif
+
 // Whether r3pak mounts volumes: Windows has no FUSE, and its mount only says so.
 #ifdef _WIN32
 inline constexpr bool kMounts = false;

@@ -132,8 +132,7 @@ TEST_F(VolumeChainTest, TheChainEndsBeforeAVolumeThatCannotBeOpened) {
 }
 
 TEST_F(VolumeChainTest, PatchesBesideAVolumeAndTheNextNumber) {
-    for (const char* name : {"g.pak", "g.p00", "g.p02", "g.p1", "g.P03", "h.p05"}) test::WriteFile(dir_ / name, "");
-    std::filesystem::create_directories(dir_ / "g.p04");
+    for (const char* name : {"g.pak", "g.p00", "g.p02", "g.p1", "h.p05"}) test::WriteFile(dir_ / name, "");
     const std::string g = (dir_ / "g").string();
     using Paths = std::vector<std::string>;
     EXPECT_EQ(PatchesBeside(g + ".pak"), (Paths{g + ".p00", g + ".p02"}));
@@ -146,6 +145,26 @@ TEST_F(VolumeChainTest, PatchesBesideAVolumeAndTheNextNumber) {
     test::WriteFile(dir_ / "h.p99", "");
     EXPECT_EQ(NextPatchPath((dir_ / "h.pak").string()), std::nullopt);
     EXPECT_EQ(NextPatchPath((dir_ / "noext").string()), (dir_ / "noext.p00").string());
+}
+
+// A folder is no patch, but the next patch could not be written where it stands.
+TEST_F(VolumeChainTest, TheNextNumberPassesOverAFolder) {
+    for (const char* name : {"g.pak", "g.p00"}) test::WriteFile(dir_ / name, "");
+    std::filesystem::create_directories(dir_ / "g.p01");
+    const std::string g = (dir_ / "g").string();
+    EXPECT_EQ(PatchesBeside(g + ".pak"), std::vector<std::string>{g + ".p00"});
+    EXPECT_EQ(NextPatchPath(g + ".pak"), g + ".p02");
+}
+
+// A patch's extension is in small letters; where names ignore letter case,
+// g.P01 is the file g.p01 itself.
+TEST_F(VolumeChainTest, AnExtensionInCapitalsIsAPatchOnlyWhereNamesIgnoreCase) {
+    for (const char* name : {"g.pak", "g.p00", "g.P01"}) test::WriteFile(dir_ / name, "");
+    const std::string g = (dir_ / "g").string();
+    using Paths = std::vector<std::string>;
+    EXPECT_EQ(PatchesBeside(g + ".pak"),
+              test::kNamesIgnoreCase ? (Paths{g + ".p00", g + ".p01"}) : (Paths{g + ".p00"}));
+    EXPECT_EQ(NextPatchPath(g + ".pak"), test::kNamesIgnoreCase ? g + ".p02" : g + ".p01");
 }
 
 }  // namespace

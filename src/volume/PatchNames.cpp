@@ -42,11 +42,12 @@ std::vector<std::string> PatchesBeside(const std::string& volumePath) {
     return patches;
 }
 
+// Past anything at a number, a folder too: the patch could not be written there.
 std::optional<std::string> NextPatchPath(const std::string& volumePath) {
     const auto [stem, own] = SplitVolumeName(volumePath);
     int next = own + 1;
     for (int number = next; number < kPatchNumbers; ++number) {
-        if (IsFile(PatchPath(stem, number))) next = number + 1;
+        if (StatusOfPath(PatchPath(stem, number), Links::DoNotFollow).Kind != FileKind::Missing) next = number + 1;
     }
     if (next >= kPatchNumbers) return std::nullopt;
     return PatchPath(stem, next);

@@ -22,7 +22,8 @@ VolumeName SplitVolumeName(const std::string& volumePath);
 std::vector<std::string> PatchesBeside(const std::string& volumePath);
 
 // Where the next patch of Volume goes: one number past the highest patch
-// beside it, so that it applies last; none after .p99.
+// beside it, so that it applies last, and past any other file or folder
+// that takes a number; none after .p99.
 //   "/g/a.pak" with a.p00 and a.p02 beside it -> "/g/a.p03";  with none -> "/g/a.p00"
 std::optional<std::string> NextPatchPath(const std::string& volumePath);
 

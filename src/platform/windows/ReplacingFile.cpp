@@ -82,23 +82,32 @@ bool ChangeReadOnly(HANDLE folder, const std::string& name, bool readOnly, const
     throw IoError(target, "cannot create", EAGAIN, "file is in use");
 }
 
+// A target held open without sharing its deletion (as this program's readers
+// and writers hold theirs) cannot be renamed over. What stands there, opened,
+// and whether anything does.
+struct Standing {
+    FileHandle File;
+    bool Exists = false;
+};
+Standing OpenUnlessInUse(NativeFile folder, const std::string& name, const std::string& target) {
+    const OpenedAt existing = OpenAt(folder, name, DELETE | FILE_READ_ATTRIBUTES, kShareAll, FILE_OPEN);
+    if (existing.Handle != INVALID_HANDLE_VALUE) return {FileHandle(existing.Handle), true};
+    if (existing.Error == EAGAIN) ThrowInUse(target);
+    return {FileHandle(), existing.Error != ENOENT && existing.Error != ENOTDIR && existing.Error != EINVAL};
+}
+
 }  // namespace
 
 // Windows has no mask of permissions for new files.
 unsigned ProcessUmask() { return 0; }
 
-// A target held open without sharing its deletion (as this program's readers
-// and writers hold theirs) cannot be renamed over, and a folder is never
-// replaced by a file.
+// A folder is never replaced by a file.
 bool RefuseUnreplaceableTarget(NativeFile folder, const std::string& name, const std::string& target) {
-    const OpenedAt existing = OpenAt(folder, name, DELETE | FILE_READ_ATTRIBUTES, kShareAll, FILE_OPEN);
-    if (existing.Handle == INVALID_HANDLE_VALUE) {
-        if (existing.Error == EAGAIN) ThrowInUse(target);
-        return existing.Error != ENOENT && existing.Error != ENOTDIR && existing.Error != EINVAL;
+    const Standing standing = OpenUnlessInUse(folder, name, target);
+    if (standing.File.IsValid() && StatusOf(standing.File.Get()).Kind == FileKind::Directory) {
+        throw IoError(target, "cannot create", EISDIR);
     }
-    const FileHandle file(existing.Handle);
-    if (StatusOf(file.Get()).Kind == FileKind::Directory) throw IoError(target, "cannot create", EISDIR);
-    return true;
+    return standing.Exists;
 }
 
 void RefuseUnreplaceableTarget(const std::string& target) {
@@ -125,7 +134,8 @@ ReplacingFile::ReplacingFile(std::shared_ptr<const FileHandle> folder, std::stri
 // temporary name beside the target, and the open file is renamed in the end.
 void ReplacingFile::Create() {
     if (name_.empty() || name_ == "." || name_ == "..") throw IoError(target_, "cannot create", EISDIR);
-    RefuseUnreplaceableTarget(folder_->Get(), name_, target_);
+    // A folder at the target is left to Commit, which keeps it or refuses it, as on Linux.
+    OpenUnlessInUse(folder_->Get(), name_, target_);
     CreateNamedTemporary();
 }
 
