@@ -9,20 +9,6 @@
 
 namespace zendrel {
 
-FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
-    if (this != &other) {
-        Reset();
-        file_ = other.Release();
-    }
-    return *this;
-}
-
-int FileHandle::Release() {
-    const int fd = file_;
-    file_ = kNoFile;
-    return fd;
-}
-
 void FileHandle::Reset() {
     if (file_ >= 0) {
         ::close(file_);

@@ -12,20 +12,6 @@
 
 namespace zendrel {
 
-FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
-    if (this != &other) {
-        Reset();
-        file_ = other.Release();
-    }
-    return *this;
-}
-
-NativeFile FileHandle::Release() {
-    const NativeFile file = file_;
-    file_ = kNoFile;
-    return file;
-}
-
 void FileHandle::Reset() {
     if (IsValid()) {
         ::CloseHandle(file_);

@@ -15,9 +15,6 @@ namespace zendrel {
 
 namespace {
 
-// Folders are visited in walk order, so a few handles serve nearly every lookup.
-constexpr std::size_t kRememberedFolders = 64;
-
 constexpr ACCESS_MASK kFolderAccess = FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES;
 
 // The path and each folder above it, made where missing; whether the last
@@ -55,8 +52,6 @@ bool IsReparsePoint(HANDLE folder) {
 }
 
 }  // namespace
-
-RootFolder::RootFolder(std::string rootPath) : rootPath_(std::move(rootPath)) {}
 
 std::string RootFolder::FolderPath(const std::string& relative) const {
     if (rootPath_.empty()) return relative;
@@ -157,25 +152,6 @@ RootFolder::Folder RootFolder::Found(const std::string& relative, FileHandle han
     Remember(relative, shared);
     std::lock_guard<std::mutex> lock(mutex_);
     return {Status::Found, shared, WasMade(relative)};
-}
-
-bool RootFolder::WasMade(const std::string& relative) const { return made_.count(relative) != 0; }
-
-// The folder found moves to the front: the ones a walk is in stay, however
-// many workers it has.
-std::shared_ptr<const FileHandle> RootFolder::Recall(const std::string& relative) {
-    const auto known = std::find_if(folders_.begin(), folders_.end(),
-                                    [&relative](const auto& folder) { return folder.first == relative; });
-    if (known == folders_.end()) return nullptr;
-    std::rotate(folders_.begin(), known, known + 1);
-    return folders_.front().second;
-}
-
-void RootFolder::Remember(const std::string& relative, const std::shared_ptr<const FileHandle>& handle) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (Recall(relative)) return;
-    folders_.emplace_front(relative, handle);
-    if (folders_.size() > kRememberedFolders) folders_.pop_back();
 }
 
 }  // namespace zendrel
