@@ -14,6 +14,19 @@ constexpr std::size_t kRememberedFolders = 64;
 
 RootFolder::RootFolder(std::string rootPath) : rootPath_(std::move(rootPath)) {}
 
+RootFolder::Folder RootFolder::Open(const std::string& relative, bool create) {
+    std::string trimmed = relative;
+    while (!trimmed.empty() && trimmed.back() == '/') trimmed.pop_back();
+    if (trimmed.empty()) return OpenRoot(create);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (std::shared_ptr<const FileHandle> known = Recall(trimmed)) {
+            return {Status::Found, std::move(known), WasMade(trimmed)};
+        }
+    }
+    return OpenBelow(trimmed, create);
+}
+
 bool RootFolder::WasMade(const std::string& relative) const { return made_.count(relative) != 0; }
 
 // The folder found moves to the front: the ones a walk is in stay, however

@@ -49,19 +49,6 @@ bool RootFolder::IsGone() {
     return !root_ || ::fstat(root_->Get(), &info) != 0 || info.st_nlink == 0;
 }
 
-RootFolder::Folder RootFolder::Open(const std::string& relative, bool create) {
-    std::string trimmed = relative;
-    while (!trimmed.empty() && trimmed.back() == '/') trimmed.pop_back();
-    if (trimmed.empty()) return OpenRoot(create);
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (std::shared_ptr<const FileHandle> known = Recall(trimmed)) {
-            return {Status::Found, std::move(known), WasMade(trimmed)};
-        }
-    }
-    return OpenBelow(trimmed, create);
-}
-
 RootFolder::Folder RootFolder::OpenRoot(bool create) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (root_) return {Status::Found, root_, WasMade("")};

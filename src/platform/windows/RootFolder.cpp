@@ -68,19 +68,6 @@ bool RootFolder::IsGone() {
     return standard.DeletePending != FALSE;
 }
 
-RootFolder::Folder RootFolder::Open(const std::string& relative, bool create) {
-    std::string trimmed = relative;
-    while (!trimmed.empty() && trimmed.back() == '/') trimmed.pop_back();
-    if (trimmed.empty()) return OpenRoot(create);
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (std::shared_ptr<const FileHandle> known = Recall(trimmed)) {
-            return {Status::Found, std::move(known), WasMade(trimmed)};
-        }
-    }
-    return OpenBelow(trimmed, create);
-}
-
 // The root itself may be a reparse point: it is what the user named.
 RootFolder::Folder RootFolder::OpenRoot(bool create) {
     std::lock_guard<std::mutex> lock(mutex_);
